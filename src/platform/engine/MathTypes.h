@@ -1,9 +1,9 @@
 #pragma once
 
 // The engine's vector and rotation types. Space is left-handed: +X right, +Y up, +Z forward. Euler
-// angles are in degrees and apply Z first, then X, then Y. GLM supplies the arithmetic; its few
-// right-handed helpers (lookAt, perspective, quatLookAt) are wrapped in Rotations.h and never called
-// directly by the game.
+// angles are in degrees and apply Z first, then X, then Y. GLM supplies the arithmetic, but its lookAt,
+// perspective and quatLookAt assume -Z forward: use Quat::LookRotation (Rotations.h) and GLM's
+// left-handed matrices (lookAtLH, perspectiveLH_NO) instead.
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
