@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace sky {
 
@@ -16,6 +18,7 @@ class Logger;
 class SceneManager;
 class Settings;
 class World;
+class Templates;
 
 // One running copy of the game on one device. Everything the game treats as a static (time, input,
 // the store, the random generator, the log, the scene, the game's own static fields) lives here and is
@@ -31,6 +34,10 @@ public:
         // Empty: found from the executable's location (or $SKYDROP_CONTENT).
         std::filesystem::path contentRoot;
         unsigned int seed = 0;
+        // Real time follows the frames' unscaled time, so a run is reproducible (headless drivers).
+        bool simulatedRealTime = true;
+        // Log lines also go to standard error.
+        bool consoleLog = true;
     };
 
     explicit App(Options options);
@@ -65,6 +72,7 @@ public:
     Logger& log() { return *m_log; }
     SceneManager& scenes() { return *m_scenes; }
     World& world() { return *m_world; }
+    Templates& templates() { return *m_templates; }
     const Settings& settings() const { return *m_settings; }
 
     // A per-App slot standing in for a static field of the game: created on first use, destroyed with
@@ -77,6 +85,11 @@ public:
         }
         return *static_cast<T*>(entry.get());
     }
+
+    // Hooks the platform layers add to every frame (physics after each fixed step, drawing after the
+    // late update). Run on the App's thread, in registration order.
+    void AddFixedStepHook(std::function<void()> hook) { m_fixedStepHooks.push_back(std::move(hook)); }
+    void AddFrameEndHook(std::function<void()> hook) { m_frameEndHooks.push_back(std::move(hook)); }
 
     // Runs one frame of `frameSeconds` of unscaled time (capped at the frame-time limit). Makes the App
     // current for the duration of the frame.
@@ -98,6 +111,9 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_slots;
     std::unique_ptr<World> m_world;
     std::unique_ptr<SceneManager> m_scenes;
+    std::unique_ptr<Templates> m_templates;
+    std::vector<std::function<void()>> m_fixedStepHooks;
+    std::vector<std::function<void()>> m_frameEndHooks;
     bool m_quitRequested = false;
 };
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace sky {
+
+// A settings file that cannot be used: the message names the file and the offending key.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RegionEndpoint {
+    std::string host;
+    int port = 0;
+};
+
+// The build's and the operator's configuration of one App: service identity, regions, links, key
+// bindings and the ads stand-in. Read once at start; the game treats it as read-only.
+class Settings {
+public:
+    Settings();
+
+    // Reads `file`. A missing file yields the defaults; an unreadable or malformed file, or a key of
+    // the wrong type, throws SettingsError naming the file and the key.
+    static Settings Load(const std::filesystem::path& file);
+    static Settings FromJson(const nlohmann::json& json, const std::string& source);
+
+    const std::string& applicationId() const { return m_applicationId; }
+    const std::string& gameVersion() const { return m_gameVersion; }
+    // Prefixes the saved player-class key.
+    const std::string& productName() const { return m_productName; }
+    const std::map<std::string, RegionEndpoint>& regions() const { return m_regions; }
+    const std::string& defaultRegion() const { return m_defaultRegion; }
+    const std::string& termsLink() const { return m_termsLink; }
+    const std::string& privacyLink() const { return m_privacyLink; }
+    // Button or axis name -> key names, replacing the input layer's defaults for that name.
+    const std::map<std::string, std::vector<std::string>>& keyBindings() const { return m_keyBindings; }
+    double adsFillRate() const { return m_adsFillRate; }
+    // The whole document, for services that read keys of their own.
+    const nlohmann::json& raw() const { return m_raw; }
+    const std::string& source() const { return m_source; }
+
+private:
+    std::string m_source = "(defaults)";
+    std::string m_applicationId = "skydrop-dev";
+    std::string m_gameVersion = "1.0";
+    std::string m_productName = "skydrop";
+    std::map<std::string, RegionEndpoint> m_regions;
+    std::string m_defaultRegion;
+    std::string m_termsLink;
+    std::string m_privacyLink;
+    std::map<std::string, std::vector<std::string>> m_keyBindings;
+    double m_adsFillRate = 1.0;
+    nlohmann::json m_raw = nlohmann::json::object();
+};
+
+}  // namespace sky

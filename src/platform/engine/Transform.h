@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/MathTypes.h"
+
+namespace sky {
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of an object, relative to its parent. World values are derived from the
+// chain of parents on demand. Euler angles are degrees (Z, then X, then Y) and read back in [0, 360).
+class Transform final : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& other);
+
+    // --- local pose ---
+    const Vector3& localPosition() const { return m_localPosition; }
+    void SetLocalPosition(const Vector3& position) { m_localPosition = position; }
+    const Quaternion& localRotation() const { return m_localRotation; }
+    void SetLocalRotation(const Quaternion& rotation);
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+    const Vector3& localScale() const { return m_localScale; }
+    void SetLocalScale(const Vector3& scale) { m_localScale = scale; }
+
+    // --- world pose ---
+    Vector3 position() const;
+    void SetPosition(const Vector3& position);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& rotation);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 forward() const;
+    Vector3 right() const;
+    Vector3 up() const;
+    void SetForward(const Vector3& direction);
+
+    // --- hierarchy ---
+    Transform* parent() const { return m_parent; }
+    // `worldPositionStays` keeps the world pose; otherwise the local values are kept as they are.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    void DetachChildren();
+    Transform& root();
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    // Null when the index is out of range.
+    Transform* GetChild(int index) const;
+    // A direct child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // True when this is `ancestor` or lies below it.
+    bool IsChildOf(const Transform& ancestor) const;
+    const std::vector<Transform*>& children() const { return m_children; }
+
+    // --- moves ---
+    void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
+    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up);
+
+    // --- space conversions ---
+    Vector3 TransformPoint(const Vector3& point) const;
+    Vector3 InverseTransformPoint(const Vector3& point) const;
+    Vector3 TransformDirection(const Vector3& direction) const;
+    Vector3 InverseTransformDirection(const Vector3& direction) const;
+    Vector3 TransformVector(const Vector3& vector) const;
+    Vector3 InverseTransformVector(const Vector3& vector) const;
+
+    std::string TypeName() const override { return "Transform"; }
+    void WriteState(nlohmann::json& out) const override;
+
+private:
+    friend class GameObject;
+    friend class World;
+    void RemoveChild(Transform& child);
+
+    Vector3 m_localPosition{0.0f};
+    Quaternion m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 m_localScale{1.0f};
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+};
+
+}  // namespace sky

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Routine.h"
+
+namespace sky {
+
+class App;
+class GameObject;
+class Component;
+class Transform;
+
+// The objects of one App and the machinery that runs them: the life cycle, the per-frame hook lists,
+// delayed routines, repeating timers and deferred destruction.
+class World {
+public:
+    explicit World(App& app);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    App& app() const { return m_app; }
+
+    GameObject& CreateObject(std::string name);
+    // Copies an object with its children and components; handles inside the copy that named parts of
+    // the original name the copy's parts. The copy's name gets "(Clone)".
+    GameObject& Clone(const GameObject& original);
+
+    // Objects built inside a batch get their Awake and OnEnable only when the batch ends, so a
+    // builder can set a component's fields first, as a designer's values are set before Awake.
+    void BeginBatch();
+    void EndBatch();
+
+    void Destroy(Object& object, double delaySeconds);
+    void DestroyImmediate(Object& object);
+    void MarkPersistent(GameObject& object);
+    // Destroys every object that does not survive scene loads; `sceneId` becomes the current scene.
+    void ClearScene(int nextSceneId);
+    int currentSceneId() const { return m_sceneId; }
+
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return m_objects; }
+    const std::vector<GameObject*>& roots() const { return m_roots; }
+    GameObject* FindActive(std::string_view nameOrPath) const;
+
+    // --- frame phases, driven by the App ---
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunAfterFixedStep();
+    void RunUpdate();
+    void RunAfterUpdate();
+    void RunLateUpdate();
+    void RunEndOfFrame();
+
+    // --- routines and timers of behaviours ---
+    RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
+    void StopRoutine(const Behaviour& owner, RoutineHandle handle);
+    void StopRoutinesOf(const Behaviour& owner);
+    void StopRoutinesOn(const GameObject& object);
+    size_t routineCount() const;
+
+    void AddTimer(Behaviour& owner, std::string operation, double delay, double repeat);
+    void CancelTimers(const Behaviour& owner, std::string_view operation);
+    bool HasTimer(const Behaviour& owner, std::string_view operation) const;
+
+    // --- used by GameObject, Behaviour and Transform ---
+    void AddRoot(GameObject& object);
+    void RemoveRoot(GameObject& object);
+    int RootIndex(const GameObject& object) const;
+    void SetRootIndex(GameObject& object, int index);
+    void OnComponentAdded(Component& component);
+    void OnHierarchyActivityMaybeChanged(GameObject& object, bool wasActive);
+    void OnBehaviourEnabledChanged(Behaviour& behaviour);
+    // Logs an exception thrown by a behaviour's hook with the object's name; the frame goes on.
+    void ReportException(const Component& component, std::string_view hook, std::exception_ptr error);
+
+private:
+    struct RoutineEntry;
+    struct Timer;
+    struct DelayedDestroy {
+        std::weak_ptr<Object> object;
+        double when;
+    };
+
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void SetLive(Behaviour& behaviour, bool live);
+    void Awaken(GameObject& object);
+    void RemoveFromPhases(Behaviour& behaviour);
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CompactPhases();
+    void ProcessDestroys(bool endOfFrame);
+    void ResumeRoutines(WaitKind kind);
+    bool Drive(RoutineEntry& entry);
+    void RunTimers();
+    template <class F>
+    void Guarded(Behaviour& behaviour, const char* hook, F&& call);
+
+    App& m_app;
+    std::vector<std::shared_ptr<GameObject>> m_objects;
+    std::vector<GameObject*> m_roots;
+    int m_sceneId = 1;
+    int m_batchDepth = 0;
+    std::vector<std::weak_ptr<GameObject>> m_batchObjects;
+
+    std::vector<Behaviour*> m_update;
+    std::vector<Behaviour*> m_fixedUpdate;
+    std::vector<Behaviour*> m_lateUpdate;
+    std::vector<std::weak_ptr<Object>> m_pendingStarts;
+    bool m_phasesDirty = false;
+
+    std::vector<std::unique_ptr<RoutineEntry>> m_routines;
+    std::uint64_t m_nextRoutineId = 1;
+    std::vector<Timer> m_timers;
+    std::vector<std::weak_ptr<Object>> m_endOfFrameDestroys;
+    std::vector<DelayedDestroy> m_delayedDestroys;
+    // Destroyed objects and components stay allocated until the frame ends, so a hook that destroys
+    // its own object can still return through it.
+    std::vector<std::shared_ptr<Object>> m_graveyard;
+    int m_routineLoopDepth = 0;
+};
+
+}  // namespace sky
