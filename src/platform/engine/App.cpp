@@ -100,6 +100,7 @@ App::Scope::~Scope() { t_current = m_previous; }
 
 void App::Step(double frameSeconds) {
     const Scope scope(*this);
+    m_input->BeginFrame();
     const int fixedSteps = m_clock->BeginFrame(frameSeconds);
     m_world->RunStarts();
     for (int i = 0; i < fixedSteps; ++i) {
