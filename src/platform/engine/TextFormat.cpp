@@ -105,7 +105,7 @@ double ToDouble(const Number& number) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-struct Spec {
+struct StandardFormat {
     char letter = 'G';
     int digits = -1;  // -1: the letter's default
 };
@@ -123,24 +123,24 @@ char AsciiUpper(const char c) {
 }
 
 // A standard format is one letter and at most two digits; anything else is a custom format (nullopt).
-std::optional<Spec> ParseStandard(const std::string_view format) {
+std::optional<StandardFormat> ParseStandard(const std::string_view format) {
     if (format.empty()) {
-        return Spec{};
+        return StandardFormat{};
     }
     if (!IsAsciiLetter(format[0]) || format.size() > 3) {
         return std::nullopt;
     }
-    Spec spec{format[0], -1};
+    StandardFormat standard{format[0], -1};
     for (std::size_t i = 1; i < format.size(); ++i) {
         if (!IsDigit(format[i])) {
             return std::nullopt;
         }
-        spec.digits = (spec.digits < 0 ? 0 : spec.digits * 10) + (format[i] - '0');
+        standard.digits = (standard.digits < 0 ? 0 : standard.digits * 10) + (format[i] - '0');
     }
-    return spec;
+    return standard;
 }
 
-[[noreturn]] void ThrowBadSpecifier(const std::string_view format, const std::string_view type) {
+[[noreturn]] void ThrowUnsupportedFormat(const std::string_view format, const std::string_view type) {
     throw std::invalid_argument(fmt::format("format \"{}\" is not a valid format for {}", format, type));
 }
 
@@ -255,27 +255,28 @@ std::string Signed(const Number& number, std::string text) {
 }
 
 // The standard formats shared by every numeric type. `precision` is the type's default for "G".
-std::string StandardText(Number number, const Spec spec, const int precision, const std::string_view format) {
-    switch (AsciiUpper(spec.letter)) {
+std::string StandardText(Number number, const StandardFormat standard, const int precision,
+                         const std::string_view format) {
+    switch (AsciiUpper(standard.letter)) {
         case 'F':
         case 'N': {
-            const int decimals = spec.digits < 0 ? 2 : spec.digits;
+            const int decimals = standard.digits < 0 ? 2 : standard.digits;
             Round(number, number.scale + decimals);
-            return Signed(number, FixedText(number, decimals, AsciiUpper(spec.letter) == 'N'));
+            return Signed(number, FixedText(number, decimals, AsciiUpper(standard.letter) == 'N'));
         }
         case 'E': {
-            const int significant = (spec.digits < 0 ? 6 : spec.digits) + 1;
+            const int significant = (standard.digits < 0 ? 6 : standard.digits) + 1;
             Round(number, significant);
-            const char letter = spec.letter == 'e' ? 'e' : 'E';
+            const char letter = standard.letter == 'e' ? 'e' : 'E';
             return Signed(number, ScientificText(number, significant, letter));
         }
         case 'G': {
-            const int digits = spec.digits < 1 ? precision : spec.digits;
+            const int digits = standard.digits < 1 ? precision : standard.digits;
             Round(number, digits);
-            return Signed(number, GeneralText(number, digits, spec.letter == 'g' ? 'e' : 'E'));
+            return Signed(number, GeneralText(number, digits, standard.letter == 'g' ? 'e' : 'E'));
         }
         case 'P': {
-            const int decimals = spec.digits < 0 ? 2 : spec.digits;
+            const int decimals = standard.digits < 0 ? 2 : standard.digits;
             if (!number.IsZero()) {
                 number.scale += 2;
             }
@@ -283,13 +284,13 @@ std::string StandardText(Number number, const Spec spec, const int precision, co
             return Signed(number, FixedText(number, decimals, true) + " %");
         }
         case 'C': {
-            const int decimals = spec.digits < 0 ? 2 : spec.digits;
+            const int decimals = standard.digits < 0 ? 2 : standard.digits;
             Round(number, number.scale + decimals);
             const std::string text = "\u00A4" + FixedText(number, decimals, true);
             return number.negative ? "(" + text + ")" : text;
         }
         default:
-            ThrowBadSpecifier(format, "a number");
+            ThrowUnsupportedFormat(format, "a number");
     }
 }
 
@@ -570,13 +571,13 @@ std::string CustomText(Number number, const std::string_view format) {
 }
 
 std::string IntegerText(const long long value, const std::string_view format, const Kind kind) {
-    const std::optional<Spec> spec = ParseStandard(format);
-    if (!spec) {
+    const std::optional<StandardFormat> standard = ParseStandard(format);
+    if (!standard) {
         return CustomText(FromInteger(value), format);
     }
-    switch (AsciiUpper(spec->letter)) {
+    switch (AsciiUpper(standard->letter)) {
         case 'G':
-            if (spec->digits < 1) {
+            if (standard->digits < 1) {
                 return std::to_string(value);
             }
             break;
@@ -584,7 +585,7 @@ std::string IntegerText(const long long value, const std::string_view format, co
             const Number number = FromInteger(value);
             std::string digits = std::to_string(value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                                           : static_cast<unsigned long long>(value));
-            const std::size_t width = static_cast<std::size_t>(std::max(spec->digits, 0));
+            const std::size_t width = static_cast<std::size_t>(std::max(standard->digits, 0));
             if (digits.size() < width) {
                 digits.insert(0, width - digits.size(), '0');
             }
@@ -594,16 +595,16 @@ std::string IntegerText(const long long value, const std::string_view format, co
             const unsigned long long bits =
                 kind == Kind::Int ? static_cast<unsigned long long>(static_cast<std::uint32_t>(value))
                                   : static_cast<unsigned long long>(value);
-            const std::size_t width = static_cast<std::size_t>(std::max(spec->digits, 0));
-            return spec->letter == 'x' ? fmt::format("{:0{}x}", bits, width)
-                                       : fmt::format("{:0{}X}", bits, width);
+            const std::size_t width = static_cast<std::size_t>(std::max(standard->digits, 0));
+            return standard->letter == 'x' ? fmt::format("{:0{}x}", bits, width)
+                                           : fmt::format("{:0{}X}", bits, width);
         }
         case 'R':
-            ThrowBadSpecifier(format, "an integer");
+            ThrowUnsupportedFormat(format, "an integer");
         default:
             break;
     }
-    return StandardText(FromInteger(value), *spec, kind == Kind::Int ? kIntPrecision : kLongPrecision,
+    return StandardText(FromInteger(value), *standard, kind == Kind::Int ? kIntPrecision : kLongPrecision,
                         format);
 }
 
@@ -617,14 +618,14 @@ std::string FloatingText(const double value, const std::string_view format, cons
     const bool single = kind == Kind::Float;
     const int precision = single ? kFloatPrecision : kDoublePrecision;
     const int maxPrecision = single ? kFloatMaxPrecision : kDoubleMaxPrecision;
-    const std::optional<Spec> spec = ParseStandard(format);
-    if (!spec) {
+    const std::optional<StandardFormat> standard = ParseStandard(format);
+    if (!standard) {
         return CustomText(FromFloating(value, precision), format);
     }
-    switch (AsciiUpper(spec->letter)) {
+    switch (AsciiUpper(standard->letter)) {
         case 'D':
         case 'X':
-            ThrowBadSpecifier(format, "a floating-point number");
+            ThrowUnsupportedFormat(format, "a floating-point number");
         case 'R': {
             // The usual digits when they read back as the same value, else enough to be exact.
             Number number = FromFloating(value, precision);
@@ -637,19 +638,19 @@ std::string FloatingText(const double value, const std::string_view format, cons
             return Signed(number, GeneralText(number, digits, 'E'));
         }
         case 'G':
-            if (spec->digits > precision) {
-                return StandardText(FromFloating(value, maxPrecision), *spec, precision, format);
+            if (standard->digits > precision) {
+                return StandardText(FromFloating(value, maxPrecision), *standard, precision, format);
             }
             break;
         case 'E':
-            if (spec->digits > precision - 1) {
-                return StandardText(FromFloating(value, maxPrecision), *spec, precision, format);
+            if (standard->digits > precision - 1) {
+                return StandardText(FromFloating(value, maxPrecision), *standard, precision, format);
             }
             break;
         default:
             break;
     }
-    return StandardText(FromFloating(value, precision), *spec, precision, format);
+    return StandardText(FromFloating(value, precision), *standard, precision, format);
 }
 
 // ---- Composite formatting ----
