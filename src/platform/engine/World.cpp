@@ -682,11 +682,11 @@ void World::ResumeRoutines(WaitKind kind) {
                 ready = kind == WaitKind::NextFrame && frame > p.frame;
                 break;
             case WaitKind::Seconds:
-                ready = kind == WaitKind::NextFrame && frame > p.frame && clock.timeAsDouble() >= p.until - 1e-9;
+                ready = kind == WaitKind::NextFrame && frame > p.frame && clock.timeAsDouble() >= p.until - 1e-6;
                 break;
             case WaitKind::RealSeconds:
                 ready = kind == WaitKind::NextFrame && frame > p.frame &&
-                        clock.unscaledTimeAsDouble() >= p.until - 1e-9;
+                        clock.unscaledTimeAsDouble() >= p.until - 1e-6;
                 break;
             case WaitKind::Until:
                 ready = kind == WaitKind::NextFrame && frame > p.frame && (!p.predicate || p.predicate());
@@ -763,7 +763,7 @@ void World::RunTimers() {
     const double now = m_app.clock().timeAsDouble();
     // Index loop: an operation may start new timers.
     for (size_t i = 0; i < m_timers.size(); ++i) {
-        if (m_timers[i].cancelled || m_timers[i].next > now + 1e-9) {
+        if (m_timers[i].cancelled || m_timers[i].next > now + 1e-6) {
             continue;
         }
         auto owner = m_timers[i].ownerRef.lock();
