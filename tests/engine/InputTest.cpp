@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/App.h"
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/InputState.h"
 #include "platform/engine/KeyCode.h"
 
@@ -312,6 +316,51 @@ TEST(KeyCodeTest, NamesRoundTrip) {
     EXPECT_EQ(KeyCodeName(static_cast<KeyCode>(250)), "None");
     EXPECT_EQ(MouseButtonKey(1), KeyCode::Mouse1);
     EXPECT_EQ(MouseButtonKey(3), KeyCode::None);
+}
+
+// Notes what the game sees of the jump key each frame through the static calls.
+class JumpWatcher : public Behaviour {
+public:
+    std::vector<KeyView> seen;
+    void Update() override {
+        seen.push_back({Input::GetKey(KeyCode::Space), Input::GetKeyDown(KeyCode::Space),
+                        Input::GetKeyUp(KeyCode::Space)});
+    }
+};
+
+TEST(InputFacadeTest, BehavioursSeeWhatTheDriverWroteBeforeTheFrame) {
+    App::Options options;
+    options.name = "input";
+    options.consoleLog = false;
+    App app(options);
+    App other(options);
+    JumpWatcher* watcher = nullptr;
+    {
+        const App::Scope scope(app);
+        watcher = &GameObject::Create("watcher").AddComponent<JumpWatcher>();
+    }
+    app.Step(0.02);
+    app.input().SetKey(KeyCode::Space, true);
+    app.Step(0.02);
+    app.Step(0.02);
+    app.input().SetKey(KeyCode::Space, false);
+    app.Step(0.02);
+    app.input().SetKey(KeyCode::Space, true);
+    app.input().SetKey(KeyCode::Space, false);
+    app.Step(0.02);
+    app.Step(0.02);
+    const std::vector<KeyView> expected = {
+        {false, false, false}, {true, true, false}, {true, false, false},
+        {false, false, true},  {true, true, true},  {false, false, false},
+    };
+    EXPECT_EQ(watcher->seen, expected);
+
+    // Each device has its own input and cursor.
+    const App::Scope scope(other);
+    Input::SetCursorLockState(CursorLockMode::Locked);
+    EXPECT_EQ(other.input().cursorLockState(), CursorLockMode::Locked);
+    EXPECT_EQ(app.input().cursorLockState(), CursorLockMode::None);
+    EXPECT_FALSE(Input::anyKey());
 }
 
 }  // namespace

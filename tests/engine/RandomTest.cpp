@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/engine/App.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/RandomGen.h"
 
 namespace sky {
@@ -176,6 +178,44 @@ TEST(RandomGenTest, RotationsAreUnitAndUniform) {
         forwardSum += q * Vec3::forward;
     }
     EXPECT_LT(glm::length(forwardSum) / draws, 0.03f);
+}
+
+App::Options QuietApp(const unsigned int seed) {
+    App::Options options;
+    options.name = "random";
+    options.consoleLog = false;
+    options.seed = seed;
+    return options;
+}
+
+std::vector<int> FacadeDraws(App& app, const int count) {
+    const App::Scope scope(app);
+    std::vector<int> draws;
+    for (int i = 0; i < count; ++i) {
+        draws.push_back(Random::Range(0, 1000));
+    }
+    return draws;
+}
+
+TEST(RandomFacadeTest, EachAppDrawsItsOwnSeededSequence) {
+    App first(QuietApp(21));
+    App second(QuietApp(21));
+    RandomGen reference(21);
+    std::vector<int> expected;
+    for (int i = 0; i < 6; ++i) {
+        expected.push_back(reference.Range(0, 1000));
+    }
+    // Interleaved draws on two devices do not disturb each other.
+    std::vector<int> fromFirst = FacadeDraws(first, 3);
+    const std::vector<int> fromSecond = FacadeDraws(second, 6);
+    const std::vector<int> rest = FacadeDraws(first, 3);
+    fromFirst.insert(fromFirst.end(), rest.begin(), rest.end());
+    EXPECT_EQ(fromFirst, expected);
+    EXPECT_EQ(fromSecond, expected);
+
+    const App::Scope scope(first);
+    Random::InitState(21);
+    EXPECT_EQ(Random::Range(0, 1000), expected[0]);
 }
 
 }  // namespace
