@@ -77,11 +77,15 @@ App::App(Options options) : m_options(std::move(options)) {
 
 App::~App() {
     const Scope scope(*this);
-    // Objects go first: their destroy hooks may still write to the store.
+    // Objects go first, while the App is whole: their destroy hooks may still use it and write to
+    // the store.
+    m_world->Shutdown();
     m_world.reset();
     m_slots.clear();
-    if (m_store) {
+    try {
         m_store->Flush();
+    } catch (const StoreError& e) {
+        m_log->Write(LogLevel::Error, e.what());
     }
 }
 

@@ -67,8 +67,9 @@ std::vector<Behaviour*> BehavioursOf(const GameObject& object) {
 
 World::World(App& app) : m_app(app) {}
 
-World::~World() {
-    // Quitting: every object is disabled and destroyed with its hooks, persistent ones included.
+World::~World() { Shutdown(); }
+
+void World::Shutdown() {
     const std::vector<GameObject*> roots = m_roots;
     for (GameObject* root : roots) {
         DestroyObjectNow(*root);

@@ -24,6 +24,8 @@ public:
     explicit World(App& app);
     ~World();
     World(const World&) = delete;
+    // Quitting: disables and destroys every object, persistent ones included, with their hooks.
+    void Shutdown();
     World& operator=(const World&) = delete;
 
     App& app() const { return m_app; }
