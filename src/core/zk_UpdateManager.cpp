@@ -61,7 +61,9 @@ void zk_UpdateManager::AddItem(zk_PulseBehaviour& behaviour) {
 }
 
 void zk_UpdateManager::RemoveSpecificItem(zk_PulseBehaviour& behaviour) {
-    zk_UpdateManager* manager = instance();
+    // A registered behaviour is only ever in the cached manager's lists, and a destroyed manager has
+    // emptied them; no search is needed (it would make tearing a scene down quadratic).
+    zk_UpdateManager* manager = sky::App::Current().Slot<CachedManager>().manager.get();
     if (manager == nullptr) {
         return;
     }

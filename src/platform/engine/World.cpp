@@ -71,9 +71,12 @@ World::~World() { Shutdown(); }
 
 void World::Shutdown() {
     const std::vector<GameObject*> roots = m_roots;
+    m_deferPurge = true;
     for (GameObject* root : roots) {
         DestroyObjectNow(*root);
     }
+    m_deferPurge = false;
+    PurgeDestroyed();
     m_routines.clear();
     m_graveyard.clear();
 }
@@ -387,6 +390,12 @@ void World::DestroyObjectNow(GameObject& object) {
     } else {
         RemoveRoot(object);
     }
+    if (!m_deferPurge) {
+        PurgeDestroyed();
+    }
+}
+
+void World::PurgeDestroyed() {
     const auto doomed = [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); };
     for (const auto& o : m_objects) {
         if (o->destroyed()) {
@@ -462,11 +471,14 @@ void World::MarkPersistent(GameObject& object) {
 
 void World::ClearScene(int nextSceneId) {
     const std::vector<GameObject*> roots = m_roots;
+    m_deferPurge = true;
     for (GameObject* root : roots) {
         if (!root->destroyed() && !root->m_persistent) {
             DestroyObjectNow(*root);
         }
     }
+    m_deferPurge = false;
+    PurgeDestroyed();
     m_sceneId = nextSceneId;
 }
 

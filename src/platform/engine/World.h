@@ -96,6 +96,8 @@ private:
     void Awaken(GameObject& object);
     void RemoveFromPhases(Behaviour& behaviour);
     void DestroyObjectNow(GameObject& object);
+    // Drops destroyed objects from the object list (once per batch of destruction).
+    void PurgeDestroyed();
     void DestroyComponentNow(Component& component);
     void CompactPhases();
     void ProcessDestroys(bool endOfFrame);
@@ -127,6 +129,7 @@ private:
     // its own object can still return through it.
     std::vector<std::shared_ptr<Object>> m_graveyard;
     int m_routineLoopDepth = 0;
+    bool m_deferPurge = false;
 };
 
 }  // namespace sky
