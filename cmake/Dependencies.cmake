@@ -18,3 +18,16 @@ target_compile_definitions(skydrop_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_
 find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
 add_library(skydrop_cli11 INTERFACE)
 target_include_directories(skydrop_cli11 SYSTEM INTERFACE ${CLI11_INCLUDE_DIR})
+
+# Physics (the float build of Bullet: never mix in the double define), navigation, audio, transport
+# and the wire codec. Imported targets' headers are SYSTEM, so -Werror does not apply to them.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+find_package(msgpack CONFIG REQUIRED NAMES msgpack msgpackc-cxx)
+
+# Recast ships neither pkg-config nor a CMake package.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+add_library(skydrop_recast INTERFACE)
+target_include_directories(skydrop_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(skydrop_recast INTERFACE Recast Detour DetourCrowd)
