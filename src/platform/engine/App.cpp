@@ -82,6 +82,7 @@ App::~App() {
     m_world->Shutdown();
     m_world.reset();
     m_slots.clear();
+    m_services.clear();
     try {
         m_store->Flush();
     } catch (const StoreError& e) {

@@ -91,6 +91,23 @@ public:
     void AddFixedStepHook(std::function<void()> hook) { m_fixedStepHooks.push_back(std::move(hook)); }
     void AddFrameEndHook(std::function<void()> hook) { m_frameEndHooks.push_back(std::move(hook)); }
 
+    // A platform service of this App (physics world, audio, interface layer, network client), made on
+    // first use as T(App&) and destroyed after every object, so components can still reach it from
+    // their destroy hooks.
+    template <class T>
+    T& Service() {
+        auto& entry = m_services[std::type_index(typeid(T))];
+        if (!entry) {
+            entry = std::make_shared<T>(*this);
+        }
+        return *static_cast<T*>(entry.get());
+    }
+    template <class T>
+    T* FindService() {
+        const auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // Runs one frame of `frameSeconds` of unscaled time (capped at the frame-time limit). Makes the App
     // current for the duration of the frame.
     void Step(double frameSeconds);
@@ -109,6 +126,7 @@ private:
     std::unique_ptr<PersistentStore> m_store;
     std::unique_ptr<RandomGen> m_random;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_slots;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_services;
     std::unique_ptr<World> m_world;
     std::unique_ptr<SceneManager> m_scenes;
     std::unique_ptr<Templates> m_templates;

@@ -13,6 +13,10 @@
 
 namespace sky {
 
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
+
 // A component with the engine's life cycle. The engine calls, in order: Awake when the object is
 // first active, OnEnable each time the behaviour becomes active and enabled, Start before its first
 // frame, then FixedUpdate per fixed step, Update per frame and LateUpdate after every Update; OnDisable
@@ -30,6 +34,22 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Physics contacts of this object's colliders (and of colliders on children of its body).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    // A character controller on this object touched a collider while moving.
+    virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
+    // The pointer pressed, dragged or released on a collider of this object.
+    virtual void OnMouseDown() {}
+    virtual void OnMouseDrag() {}
+    virtual void OnMouseUp() {}
+    // The animator's inverse-kinematics pass, once per animated layer.
+    virtual void OnAnimatorIK(int /*layer*/) {}
+    // The immediate-mode interface pass; called only for classes that override it.
+    virtual void OnGUI() {}
 
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
@@ -66,6 +86,9 @@ public:
         }
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) {
             traits |= Traits::kLateUpdate;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Behaviour::*)()>) {
+            traits |= Traits::kGui;
         }
         return traits;
     }

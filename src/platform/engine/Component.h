@@ -20,6 +20,7 @@ namespace Traits {
 inline constexpr std::uint32_t kUpdate = 1u << 0;
 inline constexpr std::uint32_t kFixedUpdate = 1u << 1;
 inline constexpr std::uint32_t kLateUpdate = 1u << 2;
+inline constexpr std::uint32_t kGui = 1u << 3;
 inline constexpr int kFirstClassTrait = 8;
 }  // namespace Traits
 

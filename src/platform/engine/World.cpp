@@ -300,6 +300,9 @@ void World::SetLive(Behaviour& behaviour, bool live) {
         if (traits & Traits::kLateUpdate) {
             m_lateUpdate.push_back(&behaviour);
         }
+        if (traits & Traits::kGui) {
+            m_gui.push_back(&behaviour);
+        }
         if (!behaviour.m_started && !behaviour.m_startQueued) {
             behaviour.m_startQueued = true;
             m_pendingStarts.push_back(behaviour.weak_from_this());
@@ -312,7 +315,7 @@ void World::SetLive(Behaviour& behaviour, bool live) {
 }
 
 void World::RemoveFromPhases(Behaviour& behaviour) {
-    for (auto* list : {&m_update, &m_fixedUpdate, &m_lateUpdate}) {
+    for (auto* list : {&m_update, &m_fixedUpdate, &m_lateUpdate, &m_gui}) {
         const auto it = std::find(list->begin(), list->end(), &behaviour);
         if (it != list->end()) {
             *it = nullptr;
@@ -328,6 +331,7 @@ void World::CompactPhases() {
     EraseNulls(m_update);
     EraseNulls(m_fixedUpdate);
     EraseNulls(m_lateUpdate);
+    EraseNulls(m_gui);
     m_phasesDirty = false;
 }
 
@@ -587,6 +591,29 @@ void World::RunLateUpdate() {
         Behaviour* b = m_lateUpdate[i];
         if (b != nullptr && b->m_started) {
             Guarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
+        }
+    }
+    CompactPhases();
+}
+
+void World::ForEachLive(const std::function<void(Behaviour&)>& visit) const {
+    for (const auto& object : m_objects) {
+        if (object->destroyed() || !object->activeInHierarchy()) {
+            continue;
+        }
+        for (const auto& c : object->components()) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->isActiveAndEnabled()) {
+                visit(*b);
+            }
+        }
+    }
+}
+
+void World::RunGui() {
+    for (size_t i = 0; i < m_gui.size(); ++i) {
+        Behaviour* b = m_gui[i];
+        if (b != nullptr && b->m_started) {
+            Guarded(*b, "OnGUI", [b] { b->OnGUI(); });
         }
     }
     CompactPhases();

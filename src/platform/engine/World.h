@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,12 @@ public:
     void RunAfterUpdate();
     void RunLateUpdate();
     void RunEndOfFrame();
+    // One immediate-mode interface pass: OnGUI of every live behaviour that overrides it, in the order
+    // they became live. The interface layer calls it (layout and repaint passes).
+    void RunGui();
+    // Every live behaviour, in creation order, for services that deliver callbacks to whoever
+    // implements them (network callbacks, for instance). The visitor must not create or destroy objects.
+    void ForEachLive(const std::function<void(Behaviour&)>& visit) const;
 
     // --- routines and timers of behaviours ---
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
@@ -117,6 +124,7 @@ private:
     std::vector<Behaviour*> m_update;
     std::vector<Behaviour*> m_fixedUpdate;
     std::vector<Behaviour*> m_lateUpdate;
+    std::vector<Behaviour*> m_gui;
     std::vector<std::weak_ptr<Object>> m_pendingStarts;
     bool m_phasesDirty = false;
 
