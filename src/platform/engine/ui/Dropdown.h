@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "platform/engine/Ref.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvent.h"
 
 namespace sky {
-
-class Image;
-class Text;
 
 // A list of options of which one is chosen; the caption shows the chosen option's text (and image).
 // The value is an index into the options, kept within them; a drop-down without options keeps

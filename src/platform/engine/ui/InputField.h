@@ -4,11 +4,10 @@
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiEvent.h"
 
 namespace sky {
-
-class Text;
 
 // A one-line (or multi-line) text entry. Its text is shown through its text component (as asterisks
 // for passwords), and its placeholder graphic is drawn only while the text is empty. The character

@@ -2,11 +2,10 @@
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/ToggleGroup.h"
 #include "platform/engine/ui/UiEvent.h"
 
 namespace sky {
-
-class ToggleGroup;
 
 // An on/off switch, optionally one of a group of which at most one is on. Its check-mark graphic is
 // faded in while it is on.
