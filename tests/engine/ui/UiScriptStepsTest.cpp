@@ -94,7 +94,7 @@ TEST_F(UiScriptStepsTest, FailuresNameThePathAndWhatWasFound) {
     const Case cases[] = {
         {R"({"do":"click","path":"Canvas/Menu/Nope"})", R"(click "Canvas/Menu/Nope": no object at this path)"},
         {R"({"do":"click","path":"Canvas/Menu/Title"})",
-         R"(click "Canvas/Menu/Title": no Button or Toggle (found Transform, RectTransform, Text))"},
+         R"(click "Canvas/Menu/Title": no widget to click (found Transform, RectTransform, Text))"},
         {R"({"do":"type","path":"Canvas/Menu/Play","text":"x"})",
          R"(type "Canvas/Menu/Play": no InputField (found Transform, RectTransform, Button))"},
         {R"({"do":"type","path":"Canvas/Menu/Name"})", R"(type "Canvas/Menu/Name": the step needs a string "text")"},
