@@ -7,6 +7,7 @@
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/engine/ui/ToggleGroup.h"
@@ -189,4 +190,25 @@ TEST_F(DropdownTest, RefreshShownValueFollowsOptionsEditedInPlace) {
     caption.SetText("stale");
     dropdown.RefreshShownValue();
     EXPECT_EQ(caption.text(), "On");
+}
+
+TEST_F(DropdownTest, WidgetsWriteWhatAScriptChecksIntoStateDumps) {
+    Dropdown& dropdown = Widget<Dropdown>("Quality");
+    dropdown.AddOptions({"Low", "High"});
+    dropdown.SetValue(1);
+    dropdown.SetInteractable(false);
+    Toggle& toggle = Widget<Toggle>("Bloom");
+    toggle.SetIsOn(true);
+    auto& slider = Widget<sky::Slider>("Volume");
+    slider.SetValue(0.5f);
+
+    nlohmann::json dropdownState;
+    dropdown.WriteState(dropdownState);
+    EXPECT_EQ(dropdownState, nlohmann::json::parse(R"({"interactable":false,"value":1,"caption":"High","options":["Low","High"]})"));
+    nlohmann::json toggleState;
+    toggle.WriteState(toggleState);
+    EXPECT_EQ(toggleState, nlohmann::json::parse(R"({"interactable":true,"isOn":true})"));
+    nlohmann::json sliderState;
+    slider.WriteState(sliderState);
+    EXPECT_EQ(sliderState, nlohmann::json::parse(R"({"interactable":true,"value":0.5,"minValue":0.0,"maxValue":1.0})"));
 }
