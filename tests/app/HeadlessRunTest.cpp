@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ClientRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the game client with `arguments` (already shell-safe: test-made paths only), both streams captured.
+ClientRun RunClient(const std::string& arguments) {
+    const std::string command = std::string(SKYDROP_BIN) + " " + arguments + " 2>&1";
+    ClientRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        run.output.append(buffer.data(), got);
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    HeadlessRunTest() {
+        dir = fs::temp_directory_path() / ("skydrop-app-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~HeadlessRunTest() override { fs::remove_all(dir); }
+
+    std::string Script(const char* name) const { return std::string(SKYDROP_SCRIPTS) + "/" + name; }
+
+    fs::path dir;
+};
+
+TEST_F(HeadlessRunTest, DefaultRunStepsTheFirstSceneAndSaysSo) {
+    const ClientRun run = RunClient("--headless --frames 600 --quiet --store " + (dir / "s.db").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("scene \"MainMenu\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("stepped 600 frames, 10.00 s of game time"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::exists(dir / "s.db"));
+}
+
+TEST_F(HeadlessRunTest, SameScriptTwiceGivesByteIdenticalDumps) {
+    for (const char* name : {"a", "b"}) {
+        const fs::path store = dir / (std::string(name) + ".db");
+        const ClientRun run = RunClient("--headless --quiet --store " + store.string() + " --script " +
+                                  Script("smoke.json") + " --dump " + (dir / name).string() + ".json");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("passed (10 steps)"), std::string::npos) << run.output;
+    }
+    const std::string first = ReadFile(dir / "a.json");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, ReadFile(dir / "b.json"));
+    const nlohmann::json dump = nlohmann::json::parse(first);
+    EXPECT_EQ(dump["scene"], "MainMenu");
+    EXPECT_EQ(dump["objects"][0]["name"], "UpdateManager");
+}
+
+TEST_F(HeadlessRunTest, FailedExpectationExitsNonZeroWithStepAndReason) {
+    const ClientRun run = RunClient("--headless --quiet --store " + (dir / "s.db").string() + " --script " +
+                              Script("failing.json"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("failed at step 2: scene is \"MainMenu\", expected \"GAME\""), std::string::npos)
+        << run.output;
+}
+
+TEST_F(HeadlessRunTest, StoreInUseIsAClearError) {
+    const fs::path store = dir / "s.db";
+    // A long first run holds the store while the second one starts.
+    const std::string holder = std::string(SKYDROP_BIN) + " --headless --quiet --frames 100000000 --store " +
+                               store.string() + " >/dev/null 2>&1 & echo $!";
+    FILE* pipe = popen(holder.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    long pid = 0;
+    ASSERT_EQ(std::fscanf(pipe, "%ld", &pid), 1);
+    pclose(pipe);
+    ClientRun second;
+    // The holder needs a moment to open the file; retry until it has, within a deadline.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        second = RunClient("--headless --quiet --frames 1 --store " + store.string());
+        if (second.status != 0) {
+            break;
+        }
+    }
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    EXPECT_EQ(second.status, 2) << second.output;
+    EXPECT_NE(second.output.find("in use"), std::string::npos) << second.output;
+}
+
+}  // namespace
