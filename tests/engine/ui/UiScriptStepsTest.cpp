@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "UiFixture.h"
+#include "platform/engine/ScriptRunner.h"
+#include "platform/engine/StateDump.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/InputField.h"
@@ -116,4 +118,25 @@ TEST_F(UiScriptStepsTest, FailuresNameThePathAndWhatWasFound) {
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.step), c.reason) << c.step;
     }
+}
+
+TEST_F(UiScriptStepsTest, TheAutomationScriptRunsTheInterfaceSteps) {
+    sky::RegisterUiScriptSteps();
+    const sky::ScriptResult ok = sky::ScriptRunner::Run(app, driver, json::parse(R"([
+        {"do": "type", "path": "Canvas/Menu/Name", "text": "Ana"},
+        {"do": "frames", "count": 2},
+        {"do": "click", "path": "Canvas/Menu/Play"},
+        {"do": "expectText", "path": "Canvas/Menu/Name", "text": "Ana"}
+    ])"));
+    EXPECT_TRUE(ok.ok) << ok.reason;
+    EXPECT_EQ(clicks, 1);
+    const json dump = sky::StateDump::Capture(app);
+    EXPECT_EQ(dump["ui"]["selected"], "Canvas/Menu/Play");
+
+    const sky::ScriptResult failed = sky::ScriptRunner::Run(
+        app, driver, json::parse(R"([{"do": "expectText", "path": "Canvas/Menu/Title", "text": "Menu"}])"));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.step, 1);
+    EXPECT_NE(failed.reason.find(R"(expectText "Canvas/Menu/Title": shows "Skydrop", expected "Menu")"), std::string::npos)
+        << failed.reason;
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/UiLayoutService.h"
 #include "platform/engine/ui/UiScreen.h"
+#include "platform/engine/ui/UiScriptSteps.h"
 
 namespace sky {
 
@@ -56,6 +57,8 @@ UiRect Canvas::rootRect() const {
 }
 
 Vector2 Canvas::ScreenToCanvasPoint(const Vector2& screenPoint) const { return screenPoint / scaleFactor(); }
+
+void Canvas::Awake() { RegisterUiScriptSteps(); }
 
 void Canvas::ForceUpdateCanvases() { App::Current().Service<UiLayoutService>().LayOut(); }
 
