@@ -145,8 +145,10 @@ public:
         AddCall(target, std::move(operation), ArgumentMode::Value, {});
     }
 
+    // The value is copied first, so a handler that changes the widget again does not change what
+    // the later handlers are told.
     template <class W>
-    void Invoke(W& sender, const T& value) const {
+    void Invoke(W& sender, T value) const {
         const auto snapshot = m_listeners;
         Raise(sender, std::any(&sender), std::any(value), [&snapshot, &sender, &value] {
             for (const auto& entry : snapshot) {
