@@ -83,3 +83,15 @@ TEST_F(HitTestTest, HigherSortingOrderWinsAndScreenPointsFollowTheScale) {
     popup.GetComponent<sky::Canvas>()->SetSortingOrder(-1);
     EXPECT_EQ(UiRaycast({150, 50}), &front);
 }
+
+TEST_F(HitTestTest, ATapClicksTheWidgetOnTop) {
+    int backClicks = 0;
+    int frontClicks = 0;
+    back.onClick().AddListener([&backClicks] { ++backClicks; });
+    front.onClick().AddListener([&frontClicks] { ++frontClicks; });
+    EXPECT_EQ(sky::UiClickAt({150, 50}), &front);
+    EXPECT_EQ(sky::UiClickAt({50, 50}), &back);
+    EXPECT_EQ(sky::UiClickAt({500, 500}), nullptr);
+    EXPECT_EQ(backClicks, 1);
+    EXPECT_EQ(frontClicks, 1);
+}

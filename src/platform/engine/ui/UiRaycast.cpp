@@ -95,4 +95,12 @@ UiRaycastHit UiRaycastTarget(const Vector2& screenPoint) {
 
 Selectable* UiRaycast(const Vector2& screenPoint) { return UiRaycastTarget(screenPoint).widget; }
 
+Selectable* UiClickAt(const Vector2& screenPoint) {
+    Selectable* widget = UiRaycast(screenPoint);
+    if (widget == nullptr || !widget->Click()) {
+        return nullptr;
+    }
+    return widget;
+}
+
 }  // namespace sky
