@@ -20,7 +20,8 @@ class HitTestTest : public UiTest {
 protected:
     // Two overlapping buttons: "Back" at (0..200, 0..100), "Front" at (100..300, 0..100), later sibling.
     HitTestTest()
-        : back(Widget<Button>("Back", {0, 0}, {200, 100})), front(Widget<Button>("Front", {100, 0}, {200, 100})) {}
+        : back(Widget<Button>("Back", {0, 0}, {200, 100})),
+          front(Widget<Button>("Front", {100, 0}, {200, 100})) {}
     Button& back;
     Button& front;
 };

@@ -93,7 +93,9 @@ UiRaycastHit UiRaycastTarget(const Vector2& screenPoint) {
     return {};
 }
 
-Selectable* UiRaycast(const Vector2& screenPoint) { return UiRaycastTarget(screenPoint).widget; }
+Selectable* UiRaycast(const Vector2& screenPoint) {
+    return UiRaycastTarget(screenPoint).widget;
+}
 
 Selectable* UiClickAt(const Vector2& screenPoint) {
     Selectable* widget = UiRaycast(screenPoint);

@@ -38,7 +38,9 @@ std::string ComponentList(const GameObject& object) {
     return out.empty() ? "no components" : out;
 }
 
-std::string Quote(const std::string& text) { return json(text).dump(); }
+std::string Quote(const std::string& text) {
+    return json(text).dump();
+}
 
 // "Root/Child/Leaf" of an object.
 std::string PathOf(const GameObject& object) {
@@ -93,7 +95,9 @@ public:
     }
 
 private:
-    std::string Fail(const std::string& why) const { return fmt::format("{} {}: {}", m_op, Quote(m_path), why); }
+    std::string Fail(const std::string& why) const {
+        return fmt::format("{} {}: {}", m_op, Quote(m_path), why);
+    }
 
     std::string Missing(const char* widget) const {
         return Fail(fmt::format("no {} (found {})", widget, ComponentList(*m_object)));
@@ -152,7 +156,8 @@ private:
                 for (const auto& o : options) {
                     texts += (texts.empty() ? "" : ", ") + Quote(o.text);
                 }
-                return Fail(fmt::format("no option {} (options: {})", Quote(wanted), texts.empty() ? "none" : texts));
+                return Fail(
+                    fmt::format("no option {} (options: {})", Quote(wanted), texts.empty() ? "none" : texts));
             }
             return {};
         }
