@@ -24,8 +24,7 @@ bool NavMesh::CalculatePath(const Vector3& sourcePosition, const Vector3& target
     return CurrentNavigation().CalculatePath(sourcePosition, targetPosition, areaMask, path);
 }
 
-bool NavMesh::Raycast(const Vector3& sourcePosition, const Vector3& targetPosition, NavMeshHit& hit,
-                      int areaMask) {
+bool NavMesh::Raycast(const Vector3& sourcePosition, const Vector3& targetPosition, NavMeshHit& hit, int areaMask) {
     return CurrentNavigation().Raycast(sourcePosition, targetPosition, hit, areaMask);
 }
 

@@ -18,8 +18,7 @@ public:
     static bool CalculatePath(const Vector3& sourcePosition, const Vector3& targetPosition, int areaMask,
                               NavMeshPath& path);
     // True when the mesh's edge stops the straight walk from source to target; hit is where it stopped.
-    static bool Raycast(const Vector3& sourcePosition, const Vector3& targetPosition, NavMeshHit& hit,
-                        int areaMask);
+    static bool Raycast(const Vector3& sourcePosition, const Vector3& targetPosition, NavMeshHit& hit, int areaMask);
 };
 
 }  // namespace sky

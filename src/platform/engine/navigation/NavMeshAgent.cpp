@@ -146,9 +146,8 @@ void NavMeshAgent::Update() {
     if (m_autoBraking && m_acceleration > 0.0f) {
         targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * m_acceleration * (remaining - stopAt)));
     }
-    m_currentSpeed = m_acceleration > 0.0f
-                         ? Mathf::MoveTowards(m_currentSpeed, targetSpeed, m_acceleration * deltaTime)
-                         : targetSpeed;
+    m_currentSpeed = m_acceleration > 0.0f ? Mathf::MoveTowards(m_currentSpeed, targetSpeed, m_acceleration * deltaTime)
+                                           : targetSpeed;
 
     // Walk the corners: each straight leg between two of them lies on the mesh.
     float step = std::min(m_currentSpeed * deltaTime, remaining - stopAt);

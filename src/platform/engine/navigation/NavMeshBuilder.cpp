@@ -22,8 +22,7 @@ struct RecastFree {
     void operator()(T* object) const { Free(object); }
 };
 using HeightfieldPtr = std::unique_ptr<rcHeightfield, RecastFree<rcHeightfield, rcFreeHeightField>>;
-using CompactPtr =
-    std::unique_ptr<rcCompactHeightfield, RecastFree<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using CompactPtr = std::unique_ptr<rcCompactHeightfield, RecastFree<rcCompactHeightfield, rcFreeCompactHeightfield>>;
 using ContourPtr = std::unique_ptr<rcContourSet, RecastFree<rcContourSet, rcFreeContourSet>>;
 using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RecastFree<rcPolyMesh, rcFreePolyMesh>>;
 using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RecastFree<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
@@ -92,8 +91,7 @@ rcConfig MakeConfig(const NavBuildSettings& s) {
 // Runs Recast over the triangles that reach one tile. An empty result (no data, no error) is a tile
 // with nothing walkable on it.
 TileData BuildTile(const rcConfig& base, const NavBuildSettings& settings, const TileGrid& grid,
-                   const std::vector<float>& verts, const std::vector<int>& tris, int tx, int tz,
-                   std::string& error) {
+                   const std::vector<float>& verts, const std::vector<int>& tris, int tx, int tz, std::string& error) {
     rcConfig cfg = base;
     cfg.bmin[0] = grid.bmin[0] + static_cast<float>(tx) * grid.tileWidth - grid.border;
     cfg.bmin[1] = grid.bmin[1];
@@ -146,8 +144,7 @@ TileData BuildTile(const rcConfig& base, const NavBuildSettings& settings, const
         return fail("polygon mesh");
     }
     DetailPtr detail(rcAllocPolyMeshDetail());
-    if (!detail ||
-        !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+    if (!detail || !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
         return fail("detail mesh");
     }
     if (mesh->npolys == 0) {
@@ -224,8 +221,8 @@ std::vector<std::vector<int>> BucketTriangles(const TileGrid& grid, const std::v
         const int z1 = tileOf(maxZ + grid.border, 2, grid.tilesZ);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                buckets[static_cast<size_t>(z) * static_cast<size_t>(grid.tilesX) + static_cast<size_t>(x)]
-                    .push_back(static_cast<int>(t / 3));
+                buckets[static_cast<size_t>(z) * static_cast<size_t>(grid.tilesX) + static_cast<size_t>(x)].push_back(
+                    static_cast<int>(t / 3));
             }
         }
     }
@@ -281,8 +278,8 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
     for (size_t i = 0; i < indices.size(); ++i) {
         const int index = indices[i];
         if (index < 0 || static_cast<size_t>(index) >= vertices.size()) {
-            return fail(fmt::format("navigation build: index {} at position {} is outside the {} vertices", index,
-                                    i, vertices.size()));
+            return fail(fmt::format("navigation build: index {} at position {} is outside the {} vertices", index, i,
+                                    vertices.size()));
         }
         const Vector3& v = vertices[static_cast<size_t>(index)];
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
@@ -305,9 +302,10 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
     const double tilesX = std::max(1.0, std::ceil(static_cast<double>(hi.x - lo.x) / grid.tileWidth));
     const double tilesZ = std::max(1.0, std::ceil(static_cast<double>(hi.z - lo.z) / grid.tileWidth));
     if (tilesX * tilesZ > static_cast<double>(1 << kMaxTileBits)) {
-        return fail(fmt::format("navigation build: the geometry spans {} x {} tiles, more than {}; raise the tile "
-                                "size or the cell size",
-                                tilesX, tilesZ, 1 << kMaxTileBits));
+        return fail(
+            fmt::format("navigation build: the geometry spans {} x {} tiles, more than {}; raise the tile "
+                        "size or the cell size",
+                        tilesX, tilesZ, 1 << kMaxTileBits));
     }
     grid.tilesX = static_cast<int>(tilesX);
     grid.tilesZ = static_cast<int>(tilesZ);

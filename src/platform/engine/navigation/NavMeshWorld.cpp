@@ -69,8 +69,8 @@ NavBuildResult NavMeshWorld::Build(const std::vector<Vector3>& vertices, const s
     m_tileCount = result.tileCount;
     m_polygonCount = result.polygonCount;
     ++m_version;
-    m_app.log().Write(LogLevel::Message, fmt::format("Navigation mesh built: {} tiles, {} polygons",
-                                                     result.tileCount, result.polygonCount));
+    m_app.log().Write(LogLevel::Message, fmt::format("Navigation mesh built: {} tiles, {} polygons", result.tileCount,
+                                                     result.polygonCount));
     return result;
 }
 
@@ -221,8 +221,8 @@ bool NavMeshWorld::Raycast(const Vector3& from, const Vector3& to, NavMeshHit& h
     return blocked;
 }
 
-NavPolyRef NavMeshWorld::MoveAlongSurface(NavPolyRef from, const Vector3& start, const Vector3& target,
-                                          int areaMask, Vector3& reached) const {
+NavPolyRef NavMeshWorld::MoveAlongSurface(NavPolyRef from, const Vector3& start, const Vector3& target, int areaMask,
+                                          Vector3& reached) const {
     if (!IsValid(from) || !IsFinite(start) || !IsFinite(target)) {
         return 0;
     }

@@ -68,8 +68,7 @@ public:
 
     // --- polygon-level steps for agents ---
     // The polygon nearest position within the half extents, and the point on it; 0 when none.
-    NavPolyRef FindNearest(const Vector3& position, const Vector3& halfExtents, int areaMask,
-                           Vector3& nearest) const;
+    NavPolyRef FindNearest(const Vector3& position, const Vector3& halfExtents, int areaMask, Vector3& nearest) const;
     // Slides from start (on polygon `from`) towards target over the surface, stopped by the mesh's
     // edges. Returns the polygon reached (0 when `from` is stale) and sets `reached`, at mesh height.
     NavPolyRef MoveAlongSurface(NavPolyRef from, const Vector3& start, const Vector3& target, int areaMask,
