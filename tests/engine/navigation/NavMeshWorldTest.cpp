@@ -46,6 +46,9 @@ TEST_F(NavMeshWorldTest, BadInputFailsClearlyAndKeepsTheMeshInPlace) {
     NavGeometry huge;
     huge.AddFloor(-50000, 50000, -50000, 50000, 0);
 
+    NavGeometry deepStray = floor;
+    deepStray.AddFloor(0, 1, 0, 1, -5000);
+
     struct Case {
         const char* name;
         std::vector<Vector3> vertices;
@@ -66,6 +69,7 @@ TEST_F(NavMeshWorldTest, BadInputFailsClearlyAndKeepsTheMeshInPlace) {
         {"floor smaller than the agent", triangle, {0, 1, 2}, {}, "no walkable surface"},
         {"zero cell size", floor.vertices, floor.indices, zeroCell, "cell size"},
         {"too many tiles", huge.vertices, huge.indices, fineGrid, "tiles"},
+        {"too tall for the cell height", deepStray.vertices, deepStray.indices, {}, "in height"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/engine/App.h"
 #include "platform/engine/Logger.h"
@@ -13,7 +14,7 @@
 
 namespace sky {
 
-static_assert(sizeof(dtPolyRef) == sizeof(NavPolyRef), "Detour's polygon references are 32-bit in this build");
+static_assert(std::is_same_v<dtPolyRef, NavPolyRef>, "Detour's polygon references are 32-bit in this build");
 
 void DetourQueryDeleter::operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
 
@@ -45,7 +46,8 @@ float NavMeshPath::Length() const {
     return length;
 }
 
-NavMeshWorld::NavMeshWorld(App& app) : m_app(app) {}
+NavMeshWorld::NavMeshWorld(App& app)
+    : m_app(app), m_polygons(kMaxPathPolygons), m_corners(static_cast<size_t>(kMaxPathPolygons) * 3) {}
 
 NavMeshWorld::~NavMeshWorld() = default;
 
@@ -156,7 +158,7 @@ bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int are
         return false;
     }
     const dtQueryFilter filter = MakeFilter(areaMask);
-    std::vector<dtPolyRef> polygons(kMaxPathPolygons);
+    std::vector<dtPolyRef>& polygons = m_polygons;
     int count = 0;
     const dtStatus status =
         m_query->findPath(startRef, endRef, &start.x, &end.x, &filter, polygons.data(), &count, kMaxPathPolygons);
@@ -168,9 +170,9 @@ bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int are
     if (partial) {
         m_query->closestPointOnPoly(polygons[static_cast<size_t>(count - 1)], &to.x, &end.x, nullptr);
     }
-    std::vector<float> corners(static_cast<size_t>(kMaxPathPolygons) * 3);
+    const std::vector<float>& corners = m_corners;
     int cornerCount = 0;
-    if (dtStatusFailed(m_query->findStraightPath(&start.x, &end.x, polygons.data(), count, corners.data(), nullptr,
+    if (dtStatusFailed(m_query->findStraightPath(&start.x, &end.x, polygons.data(), count, m_corners.data(), nullptr,
                                                  nullptr, &cornerCount, kMaxPathPolygons)) ||
         cornerCount == 0) {
         return false;
@@ -194,7 +196,7 @@ bool NavMeshWorld::Raycast(const Vector3& from, const Vector3& to, NavMeshHit& h
         return true;
     }
     const dtQueryFilter filter = MakeFilter(areaMask);
-    std::vector<dtPolyRef> polygons(kMaxPathPolygons);
+    std::vector<dtPolyRef>& polygons = m_polygons;
     int count = 0;
     float t = 0.0f;
     Vector3 normal(0.0f);

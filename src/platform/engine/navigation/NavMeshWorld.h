@@ -63,7 +63,8 @@ public:
     // partial path.
     bool CalculatePath(const Vector3& from, const Vector3& to, int areaMask, NavMeshPath& path) const;
     // Walks the straight line from `from` (snapped to the mesh) towards `to` over the mesh surface; true
-    // when an edge of the mesh stops it first, with `hit` at the stop.
+    // when an edge of the mesh stops it first, with `hit` at the stop (at `from` itself when it is off
+    // the mesh).
     bool Raycast(const Vector3& from, const Vector3& to, NavMeshHit& hit, int areaMask) const;
 
     // --- polygon-level steps for agents ---
@@ -84,6 +85,9 @@ private:
     GeometrySource m_source;
     NavBuildSettings m_buildSettings;
     NavBuildSettings m_meshSettings;
+    // Scratch space of the path and ray queries, kept between calls (an App runs on one thread).
+    mutable std::vector<NavPolyRef> m_polygons;
+    mutable std::vector<float> m_corners;
     int m_tileCount = 0;
     int m_polygonCount = 0;
     std::uint64_t m_version = 0;
