@@ -107,6 +107,51 @@ TEST_F(NavMeshAgentTest, ReachesAGoalBehindAWallByWalkingRoundIt) {
     EXPECT_EQ(agent.velocity(), Vec3::zero);
 }
 
+TEST_F(NavMeshAgentTest, FollowsTheGroundUpARamp) {
+    NavGeometry g;
+    g.AddFloor(-10, 10, -10, 10, 0);
+    g.AddBox(Vector3(7, 1, 0), Vector3(6, 2, 6));  // a platform 2 m high over x in [4, 10]
+    // Rising from x = -2 to x = 4 onto it, about 18 degrees.
+    g.AddQuad(Vector3(1, 1, 0), Vector3(3, 1, 0), Vector3(0, 0, 2.5f));
+    ASSERT_TRUE(nav.Build(g.vertices, g.indices, NavBuildSettings{}));
+    NavMeshAgent& agent = MakeAgent(Vector3(-6, 0, 0));
+    ASSERT_TRUE(agent.SetDestination(Vector3(8, 2, 0)));
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+
+    const std::vector<Vector3> trail = WalkUntilArrived(agent, 600);
+    ASSERT_FALSE(agent.hasPath());
+    EXPECT_NEAR(agent.transform().position().y, 2.0f, 0.25f);
+    int onRamp = 0;
+    for (const Vector3& p : trail) {
+        if (p.x > -1.0f && p.x < 3.0f) {
+            ++onRamp;
+            EXPECT_NEAR(p.y, (p.x + 2.0f) / 3.0f, 0.3f) << "at x = " << p.x;
+        }
+    }
+    EXPECT_GT(onRamp, 10);
+}
+
+TEST_F(NavMeshAgentTest, WalksAcrossManyTiles) {
+    NavGeometry g;
+    g.AddFloor(-30, 30, -30, 30, 0);
+    NavBuildSettings settings;
+    settings.cellSize = 0.3f;
+    settings.tileSize = 32;
+    ASSERT_EQ(nav.Build(g.vertices, g.indices, settings).tileCount, 49);
+    NavMeshAgent& agent = MakeAgent(Vector3(-27, 0, -27));
+    agent.SetSpeed(20.0f);
+    agent.SetAcceleration(40.0f);
+    ASSERT_TRUE(agent.SetDestination(Vector3(27, 0, 27)));
+    const std::vector<Vector3> trail = WalkUntilArrived(agent, 400);
+    ASSERT_FALSE(agent.hasPath());
+    const Vector3 end = agent.transform().position();
+    EXPECT_NEAR(end.x, 27.0f, 0.05f);
+    EXPECT_NEAR(end.z, 27.0f, 0.05f);
+    EXPECT_NEAR(end.y, 0.0f, 0.25f);
+    // Straight over the tile seams, with no detour at any of them.
+    EXPECT_NEAR(TrailLength(trail), Vec3::Distance(Vector3(-27, 0, -27), Vector3(27, 0, 27)), 0.2f);
+}
+
 TEST_F(NavMeshAgentTest, SpeedAccelerationAndStoppingDistance) {
     NavGeometry g;
     g.AddFloor(-20, 20, -5, 5, 0);

@@ -219,6 +219,26 @@ TEST_F(NavMeshWorldTest, FloorLargerThanATileIsTiledAndPathsCrossTiles) {
     EXPECT_NEAR(path.Length(), Vec3::Distance(Vector3(-28, 0, -28), Vector3(28, 0, -2)), 0.5f);
 }
 
+TEST_F(NavMeshWorldTest, EachAppHasItsOwnMesh) {
+    NavGeometry near;
+    near.AddFloor(-5, 5, -5, 5, 0);
+    ASSERT_TRUE(nav.Build(near.vertices, near.indices, NavBuildSettings{}));
+
+    sky::App other(MakeOptions());
+    {
+        sky::App::Scope otherScope(other);
+        NavGeometry far;
+        far.AddFloor(95, 105, -5, 5, 0);
+        ASSERT_TRUE(other.Service<NavMeshWorld>().Build(far.vertices, far.indices, NavBuildSettings{}));
+        NavMeshHit hit;
+        EXPECT_FALSE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+        EXPECT_TRUE(NavMesh::SamplePosition(Vector3(100, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+    }
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3(100, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+}
+
 TEST_F(NavMeshWorldTest, BuildFromSceneUsesTheGeometrySource) {
     app.log().ClearRecord();
     EXPECT_FALSE(nav.BuildFromScene());
