@@ -5,6 +5,8 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/navigation/NavGeometry.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
 #include "platform/engine/navigation/NavMesh.h"
@@ -280,6 +282,50 @@ TEST_F(NavMeshAgentTest, UnreachableDestinationEndsAtTheNearestPoint) {
     WalkUntilArrived(agent, 300);
     EXPECT_FALSE(agent.hasPath());
     EXPECT_NEAR(agent.transform().position().x, 4.5f, 0.3f);
+}
+
+TEST_F(NavMeshAgentTest, ScenesBuildTheirMeshWhenTheyLoad) {
+    // The source stands in for the scene's static colliders.
+    NavGeometry sceneGeometry;
+    nav.SetGeometrySource([&sceneGeometry](std::vector<Vector3>& vertices, std::vector<int>& indices) {
+        vertices = sceneGeometry.vertices;
+        indices = sceneGeometry.indices;
+    });
+    nav.SetBuildOnSceneLoad(true);
+    NavMeshAgent* walker = nullptr;
+    app.scenes().Register("Menu", 0, [] { GameObject::Create("Title"); });
+    app.scenes().Register("Arena", 1, [&] {
+        sceneGeometry = FloorWithWall();
+        walker = &MakeAgent(Vector3(0, 0.5f, -5));
+    });
+    app.scenes().Register("Broken", 2, [&] { sceneGeometry.indices.push_back(0); });
+
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Arena"));
+    EXPECT_TRUE(nav.isBuilt());
+    ASSERT_NE(walker, nullptr);
+    Frames(1);
+    EXPECT_TRUE(walker->isOnNavMesh());
+    EXPECT_TRUE(walker->SetDestination(Vector3(0, 0.5f, 5)));
+
+    // A scene with no geometry has no mesh, and that is no error.
+    sceneGeometry = NavGeometry{};
+    app.log().ClearRecord();
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Menu"));
+    EXPECT_FALSE(nav.isBuilt());
+    for (const LogLine& line : app.log().Lines()) {
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    }
+
+    // A failed build leaves no mesh of the previous scene behind.
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Arena"));
+    EXPECT_TRUE(nav.isBuilt());
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Broken"));
+    EXPECT_FALSE(nav.isBuilt());
+    EXPECT_TRUE(app.log().Contains("whole triangles"));
+
+    nav.SetBuildOnSceneLoad(false);
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Arena"));
+    EXPECT_FALSE(nav.isBuilt());
 }
 
 TEST_F(NavMeshAgentTest, StateDumpShowsTheWalk) {

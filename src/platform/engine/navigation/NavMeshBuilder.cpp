@@ -311,9 +311,10 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
     // would be squashed flat at the top of the field.
     const double tallest = static_cast<double>(RC_SPAN_MAX_HEIGHT - base.walkableHeight) * m_settings.cellHeight;
     if (static_cast<double>(hi.y - lo.y) > tallest) {
-        return fail(fmt::format("navigation build: the geometry spans {:.0f} m in height, more than the {:.0f} m "
-                                "that a cell height of {} allows",
-                                hi.y - lo.y, tallest, m_settings.cellHeight));
+        return fail(
+            fmt::format("navigation build: the geometry spans {:.0f} m in height, more than the {:.0f} m "
+                        "that a cell height of {} allows",
+                        hi.y - lo.y, tallest, m_settings.cellHeight));
     }
     grid.tilesX = static_cast<int>(tilesX);
     grid.tilesZ = static_cast<int>(tilesZ);

@@ -4,12 +4,14 @@
 #include <DetourNavMeshQuery.h>
 #include <fmt/format.h>
 
-#include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <type_traits>
 
 #include "platform/engine/App.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Vectors.h"
 
 namespace sky {
@@ -49,7 +51,7 @@ float NavMeshPath::Length() const {
 NavMeshWorld::NavMeshWorld(App& app)
     : m_app(app), m_polygons(kMaxPathPolygons), m_corners(static_cast<size_t>(kMaxPathPolygons) * 3) {}
 
-NavMeshWorld::~NavMeshWorld() = default;
+NavMeshWorld::~NavMeshWorld() { SetBuildOnSceneLoad(false); }
 
 NavBuildResult NavMeshWorld::Build(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
                                    const NavBuildSettings& settings) {
@@ -90,6 +92,35 @@ NavBuildResult NavMeshWorld::BuildFromScene() {
         m_app.log().Write(LogLevel::Error, result.error);
     }
     return result;
+}
+
+void NavMeshWorld::SetBuildOnSceneLoad(bool on) {
+    if (on == buildOnSceneLoad()) {
+        return;
+    }
+    if (on) {
+        m_sceneLoadedId = m_app.scenes().sceneLoaded.Subscribe([this](const std::string&) { OnSceneLoaded(); }, this);
+    } else {
+        m_app.scenes().sceneLoaded.Unsubscribe(m_sceneLoadedId);
+        m_sceneLoadedId = 0;
+    }
+}
+
+void NavMeshWorld::OnSceneLoaded() {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    if (m_source) {
+        m_source(vertices, indices);
+    }
+    if (indices.empty()) {
+        Clear();
+        return;
+    }
+    const NavBuildResult result = Build(vertices, indices, m_buildSettings);
+    if (!result) {
+        Clear();
+        m_app.log().Write(LogLevel::Error, result.error);
+    }
 }
 
 void NavMeshWorld::Clear() {

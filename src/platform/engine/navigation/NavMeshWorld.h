@@ -45,6 +45,11 @@ public:
     const NavBuildSettings& buildSettings() const { return m_buildSettings; }
     // Builds from the geometry source with the build settings; a failure is also logged.
     NavBuildResult BuildFromScene();
+    // With this on, every scene load rebuilds the mesh from the geometry source once the scene's
+    // objects are live; a scene whose source gives no triangles (a menu) has no mesh, and a failed
+    // build leaves none rather than the previous scene's.
+    void SetBuildOnSceneLoad(bool on);
+    bool buildOnSceneLoad() const { return m_sceneLoadedId != 0; }
     // Drops the mesh: every query fails and agents leave it.
     void Clear();
 
@@ -79,6 +84,8 @@ public:
     Vector3 NearExtents() const;
 
 private:
+    void OnSceneLoaded();
+
     App& m_app;
     DetourMeshPtr m_mesh;
     std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> m_query;
@@ -91,6 +98,7 @@ private:
     int m_tileCount = 0;
     int m_polygonCount = 0;
     std::uint64_t m_version = 0;
+    std::uint64_t m_sceneLoadedId = 0;
 };
 
 }  // namespace sky
