@@ -219,6 +219,34 @@ TEST_F(NavMeshWorldTest, FloorLargerThanATileIsTiledAndPathsCrossTiles) {
     EXPECT_NEAR(path.Length(), Vec3::Distance(Vector3(-28, 0, -28), Vector3(28, 0, -2)), 0.5f);
 }
 
+TEST_F(NavMeshWorldTest, ThreadCountDoesNotChangeTheMesh) {
+    NavGeometry g;
+    g.AddFloor(-30, 30, -30, 30, 0);
+    for (int i = -2; i <= 2; ++i) {
+        g.AddBox(Vector3(static_cast<float>(i) * 11.0f, 1, static_cast<float>(i) * 7.0f), Vector3(4, 2, 9));
+    }
+    NavBuildSettings settings;
+    settings.tileSize = 32;
+    const auto corners = [&](int threads) {
+        settings.buildThreads = threads;
+        const NavBuildResult result = nav.Build(g.vertices, g.indices, settings);
+        EXPECT_TRUE(result) << result.error;
+        std::vector<Vector3> all{
+            Vector3(static_cast<float>(result.tileCount), static_cast<float>(result.polygonCount), 0)};
+        NavMeshPath path;
+        for (int k = 0; k < 5; ++k) {
+            const float f = static_cast<float>(k);
+            EXPECT_TRUE(NavMesh::CalculatePath(Vector3(-28 + f, 0, -27), Vector3(28, 0, 26 - 3 * f), path));
+            all.insert(all.end(), path.corners.begin(), path.corners.end());
+        }
+        return all;
+    };
+    const std::vector<Vector3> single = corners(1);
+    EXPECT_GT(single.size(), 15u);
+    EXPECT_EQ(corners(4), single);
+    EXPECT_EQ(corners(0), single);
+}
+
 TEST_F(NavMeshWorldTest, EachAppHasItsOwnMesh) {
     NavGeometry near;
     near.AddFloor(-5, 5, -5, 5, 0);
