@@ -176,6 +176,28 @@ TEST_F(NavMeshAgentTest, SpeedAccelerationAndStoppingDistance) {
     EXPECT_NEAR(agent.transform().position().x, 13.0f, 0.05f);
 }
 
+TEST_F(NavMeshAgentTest, ChasesATargetThatMoves) {
+    const NavGeometry g = FloorWithWall();
+    ASSERT_TRUE(nav.Build(g.vertices, g.indices, NavBuildSettings{}));
+    NavMeshAgent& agent = MakeAgent(Vector3(0, 0.5f, -8));
+    agent.SetStoppingDistance(1.0f);
+    // The target walks along the far side of the wall; the agent is given its position every frame.
+    Vector3 target(-8, 0.5f, 4);
+    float slowest = 100.0f;
+    for (int frame = 0; frame < 400; ++frame) {
+        target.x = std::min(target.x + 0.02f, 8.0f);
+        ASSERT_TRUE(agent.SetDestination(target));
+        Frames(1);
+        if (frame > 30 && Vec3::Distance(agent.transform().position(), target) > 3.0f) {
+            slowest = std::min(slowest, Vec3::Magnitude(agent.velocity()));
+        }
+        EXPECT_GT(WallClearance(agent.transform().position()), 0.2f) << "frame " << frame;
+    }
+    // Re-planning every frame does not stall it: it kept its speed while far and caught up.
+    EXPECT_GT(slowest, 3.0f);
+    EXPECT_LT(Vec3::Distance(agent.transform().position(), target), 1.3f);
+}
+
 TEST_F(NavMeshAgentTest, StoppedAgentKeepsItsPathAndResumes) {
     NavGeometry g;
     g.AddFloor(-10, 10, -10, 10, 0);
