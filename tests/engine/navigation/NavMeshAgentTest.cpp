@@ -89,6 +89,7 @@ TEST_F(NavMeshAgentTest, ReachesAGoalBehindAWallByWalkingRoundIt) {
         }
     }
     ASSERT_FALSE(agent.hasPath()) << "did not arrive";
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
     EXPECT_EQ(agent.remainingDistance(), 0.0f);
     EXPECT_LT(Vec3::Distance(agent.transform().position(), goal), 0.3f);
     EXPECT_TRUE(facedItsWay);
