@@ -1,6 +1,7 @@
 #include "platform/engine/animation/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
