@@ -4,20 +4,9 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Color.h"
+#include "platform/engine/render/TextAnchor.h"
 
 namespace sky {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 enum class TextAlignment { Left, Center, Right };
 
