@@ -111,9 +111,12 @@ void ParticleSystem::Update() {
         const int due = static_cast<int>(std::floor(m_emitDebt));
         m_emitDebt -= static_cast<float>(due);
         EmitSelf(due);
-        if (m_cycleTime >= m_duration) {
+        // Frame times add up with rounding errors; a cycle within a tenth of a millisecond of its
+        // duration is over.
+        if (m_cycleTime >= m_duration - 1e-4f) {
             if (m_loop) {
-                m_cycleTime = std::fmod(m_cycleTime, std::max(m_duration, 1e-6f));
+                const float over = std::max(0.0f, m_cycleTime - m_duration);
+                m_cycleTime = m_duration > 0.0f ? std::fmod(over, m_duration) : 0.0f;
             } else {
                 m_emitting = false;
             }
