@@ -25,8 +25,9 @@ struct KitCall {
 class CallEventKitTest : public EngineTest {
 protected:
     CallEventKitTest() : recorder(*app.Service<sky::GuiService>().recorder()) {
-        zk_EventHandler::Instance().OnKitAir.Subscribe(
-            [this](const Vector3& position, int type) { calls.push_back({position, type}); });
+        zk_EventHandler::Instance().OnKitAir.Subscribe([this](const Vector3& position, int type) {
+            calls.push_back({position, type});
+        });
     }
 
     // Built in a batch so the scene's values are in place before the kit's first hooks, as a designer's are.

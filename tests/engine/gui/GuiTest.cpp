@@ -172,6 +172,12 @@ TEST_F(GuiTest, AKeyEventUsedByOneBehaviourIsHiddenFromTheRest) {
 
     Frames(1);
     EXPECT_EQ(chat.seen.size(), 9u) << "played events are gone";
+
+    // Typed letters come with their keys, so a hot key's release is seen.
+    recorder.Type("t");
+    Frames(1);
+    EXPECT_EQ(other.Count(EventType::KeyUp, KeyCode::T), 1);
+    EXPECT_EQ(other.Count(EventType::KeyDown, KeyCode::T), 1);
 }
 
 TEST_F(GuiTest, FocusedTextFieldTypesAndFocusCanBeDropped) {

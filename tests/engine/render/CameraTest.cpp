@@ -98,7 +98,8 @@ TEST_F(CameraTest, WorldToScreenPointCountsYFromTheBottomAndZInFront) {
     const Vector3 ahead = camera.WorldToScreenPoint({10.0f, 2.0f, 0.0f});
     EXPECT_NEAR(ahead.x, 640.0f, 0.05f);
     EXPECT_NEAR(ahead.z, 10.0f, 1e-4f);
-    EXPECT_GT(camera.WorldToScreenPoint({10.0f, 2.0f, -1.0f}).x, 640.0f) << "-Z is on the right when facing +X";
+    EXPECT_GT(camera.WorldToScreenPoint({10.0f, 2.0f, -1.0f}).x, 640.0f)
+        << "-Z is on the right when facing +X";
     EXPECT_LT(camera.WorldToScreenPoint({-10.0f, 2.0f, 0.0f}).z, 0.0f);
 
     // A point in the camera's own plane stays finite.
@@ -142,7 +143,8 @@ TEST_F(CameraTest, RaysAndViewportPointsInvertTheProjection) {
         const Vector3 toPoint = world - ray.origin;
         const float along = glm::dot(toPoint, ray.direction);
         EXPECT_GT(along, 0.0f);
-        EXPECT_NEAR(glm::length(ray.GetPoint(along) - world), 0.0f, 1e-3f) << "the ray passes through the point";
+        EXPECT_NEAR(glm::length(ray.GetPoint(along) - world), 0.0f, 1e-3f)
+            << "the ray passes through the point";
         EXPECT_NEAR(glm::dot(ray.origin - camera.transform().position(), camera.transform().forward()),
                     camera.nearClipPlane(), 1e-4f)
             << "rays start on the near plane";
@@ -153,7 +155,8 @@ TEST_F(CameraTest, RaysAndViewportPointsInvertTheProjection) {
     const Vector3 world{1.0f, 2.0f, 8.0f};
     const Vector3 screen = camera.WorldToScreenPoint(world);
     EXPECT_NEAR(glm::length(camera.ScreenToWorldPoint(screen) - world), 0.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(camera.ScreenPointToRay(screen).direction - camera.transform().forward()), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(camera.ScreenPointToRay(screen).direction - camera.transform().forward()), 0.0f,
+                1e-5f);
 }
 
 TEST_F(CameraTest, ProjectionMatricesAgreeWithScreenPoints) {
