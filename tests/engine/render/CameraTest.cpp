@@ -6,6 +6,8 @@
 #include "engine/EngineFixture.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/RenderQuery.h"
 #include "platform/engine/render/Screen.h"
 
 using sky::Camera;
@@ -184,4 +186,28 @@ TEST_F(CameraTest, ScreenModes) {
     EXPECT_EQ(sky::Screen::width(), 1920);
     EXPECT_EQ(sky::Screen::height(), 1080);
     EXPECT_TRUE(sky::Screen::fullScreen());
+}
+
+TEST_F(CameraTest, CameraInUseDrawsToTheScreenAndCullsLayers) {
+    Camera& screen = MakeCamera("Player", 0.0f, true);
+    Camera& minimap = MakeCamera("Minimap", 10.0f);
+    minimap.SetTargetTexture(sky::Texture::Create("minimap", 256, 256));
+    EXPECT_EQ(Camera::current(), &screen) << "a camera drawing into a texture is not the one in use";
+    EXPECT_EQ(Camera::allCameras().back(), &minimap);
+
+    minimap.SetCullingMask(1u << 8);
+    GameObject& wall = GameObject::Create("Wall");
+    GameObject& icon = GameObject::Create("Icon");
+    icon.SetLayer(8);
+    GameObject& hidden = GameObject::Create("Hidden");
+    wall.AddComponent<sky::MeshRenderer>(sky::PrimitiveType::Cube);
+    icon.AddComponent<sky::MeshRenderer>(sky::PrimitiveType::Quad);
+    hidden.AddComponent<sky::MeshRenderer>(sky::PrimitiveType::Cube).SetEnabled(false);
+
+    EXPECT_EQ(sky::VisibleTo<sky::MeshRenderer>(screen).size(), 2u);
+    const auto onMap = sky::VisibleTo<sky::MeshRenderer>(minimap);
+    ASSERT_EQ(onMap.size(), 1u);
+    EXPECT_EQ(onMap[0]->name(), "Icon");
+    icon.SetActive(false);
+    EXPECT_TRUE(sky::VisibleTo<sky::MeshRenderer>(minimap).empty());
 }

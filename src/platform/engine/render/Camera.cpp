@@ -56,8 +56,13 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::current() {
-    const std::vector<Camera*> cameras = allCameras();
-    return cameras.empty() ? nullptr : cameras.back();
+    Camera* best = nullptr;
+    for (Camera* camera : App::Current().Slot<CameraList>().Enabled()) {
+        if (!camera->m_targetTexture && (best == nullptr || camera->m_depth >= best->m_depth)) {
+            best = camera;
+        }
+    }
+    return best;
 }
 
 std::vector<Camera*> Camera::allCameras() {
