@@ -19,6 +19,7 @@ namespace {
 
 // Gap kept between the capsule and what it touches, so the next sweep does not start inside it.
 constexpr float kContactOffset = 0.005f;
+constexpr float kProbe = 2.0f * kContactOffset;
 constexpr int kMaxIterations = 4;
 enum Pass { kUp, kSide, kDown };
 
@@ -81,13 +82,15 @@ Vector3 CharacterController::SlidePass(Vector3 position, Vector3 motion, int pas
         if (length < 1e-6f) {
             break;
         }
+        // The sweep reaches a little further than the move, so a surface the capsule rests against
+        // (kept kContactOffset away) still counts as touched.
+        const Vector3 direction = motion / length;
         RaycastHit hit;
-        if (!physicsWorld()->SweepController(*this, position, position + motion, hit)) {
+        if (!physicsWorld()->SweepController(*this, position, position + direction * (length + kProbe), hit)) {
             position += motion;
             break;
         }
-        const Vector3 direction = motion / length;
-        const float travel = std::max(hit.distance - kContactOffset, 0.0f);
+        const float travel = std::clamp(hit.distance - kContactOffset, 0.0f, length);
         position += direction * travel;
         if (hit.point.y <= position.y - halfCylinder + 1e-3f) {
             flags = flags | CollisionFlags::Below;
@@ -97,6 +100,9 @@ Vector3 CharacterController::SlidePass(Vector3 position, Vector3 motion, int pas
             flags = flags | CollisionFlags::Sides;
         }
         hits.push_back({Ref<Collider>(hit.collider), hit.point, hit.normal});
+        if (travel >= length) {
+            break;
+        }
         Vector3 rest = motion * (1.0f - travel / length);
         const Vector3 n = hit.normal;
         const bool walkable = n.y >= minWalkable;

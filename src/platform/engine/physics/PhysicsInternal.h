@@ -72,6 +72,8 @@ struct BodyNode {
     Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int lastLayer = -1;
     bool hasTarget = false;
+    // Moved to its target this step: the transform follows the body.
+    bool followTarget = false;
     btTransform target;
     btVector3 preStepVelocity{0, 0, 0};
 };

@@ -550,6 +550,7 @@ void PhysicsWorld::Impl::PreStep() {
         }
         if (node->hasTarget) {
             node->hasTarget = false;
+            node->followTarget = true;
             body.setWorldTransform(node->target);
             if (!node->rigidbody->isKinematic()) {
                 body.setInterpolationWorldTransform(node->target);
@@ -616,10 +617,16 @@ void PhysicsWorld::Impl::PostStep() {
             continue;
         }
         const btRigidBody& body = *node->body;
-        if (node->rigidbody->isKinematic() || !body.isActive()) {
-            continue;
-        }
+        const bool moved = node->followTarget;
+        node->followTarget = false;
         Transform& t = node->rigidbody->transform();
+        if (node->rigidbody->isKinematic() ? !moved : !body.isActive()) {
+            // A resting body below a moving one was carried by its parent's transform: put it back.
+            if (node->depth == 0 || node->rigidbody->isKinematic() ||
+                (t.position() == node->lastPosition && t.rotation() == node->lastRotation)) {
+                continue;
+            }
+        }
         const btTransform& pose = body.getWorldTransform();
         t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         node->lastPosition = t.position();
@@ -772,7 +779,8 @@ void PhysicsWorld::Impl::DetectContacts() {
                 // Triggers touch only when the shapes overlap; controllers report through their hook.
                 continue;
             }
-            PairState& state = pairs[PairKeyOf(*a, *b)];
+            // A trigger contact and a solid contact of the same two colliders are different pairs.
+            PairState& state = pairs[PairKeyOf(*a, *b) + (trigger ? 0x5851F42D4C957F2Dull : 0)];
             if (state.a == nullptr) {
                 state.a = a;
                 state.b = b;
@@ -924,26 +932,28 @@ void PhysicsWorld::Simulate(float seconds) {
         return FromBt(body->m_node->preStepVelocity);
     };
     for (Event& event : events) {
+        // Both sides hear of the contact even when the first handler destroys the other side: destroyed
+        // colliders stay allocated until the frame ends.
+        Collider* const sides[2] = {event.a.get(), event.b.get()};
+        if (sides[0] == nullptr || sides[1] == nullptr) {
+            continue;
+        }
         for (int side = 0; side < 2; ++side) {
-            Collider* self = side == 0 ? event.a.get() : event.b.get();
-            Collider* other = side == 0 ? event.b.get() : event.a.get();
-            if (self == nullptr || other == nullptr) {
-                break;
+            Collider& self = *sides[side];
+            Collider& other = *sides[1 - side];
+            if (self.destroyed()) {
+                continue;
             }
             if (event.trigger) {
-                Deliver(*self, [&](Behaviour& b) {
-                    if (Collider* o = side == 0 ? event.b.get() : event.a.get()) {
-                        event.enter ? b.OnTriggerEnter(*o) : b.OnTriggerExit(*o);
-                    }
-                });
+                Deliver(self, [&](Behaviour& b) { event.enter ? b.OnTriggerEnter(other) : b.OnTriggerExit(other); });
                 continue;
             }
             Collision collision;
-            collision.collider = other;
-            collision.rigidbody = other->attachedRigidbody();
-            collision.gameObject = &other->gameObject();
-            collision.transform = &other->transform();
-            collision.relativeVelocity = velocityOf(*other) - velocityOf(*self);
+            collision.collider = &other;
+            collision.rigidbody = other.attachedRigidbody();
+            collision.gameObject = &other.gameObject();
+            collision.transform = &other.transform();
+            collision.relativeVelocity = velocityOf(other) - velocityOf(self);
             collision.contacts = event.contacts;
             if (side == 1) {
                 for (ContactPoint& c : collision.contacts) {
@@ -951,7 +961,7 @@ void PhysicsWorld::Simulate(float seconds) {
                     std::swap(c.thisCollider, c.otherCollider);
                 }
             }
-            Deliver(*self, [&](Behaviour& b) { event.enter ? b.OnCollisionEnter(collision) : b.OnCollisionExit(collision); });
+            Deliver(self, [&](Behaviour& b) { event.enter ? b.OnCollisionEnter(collision) : b.OnCollisionExit(collision); });
         }
     }
 }
@@ -1341,11 +1351,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 bool PhysicsWorld::SweepController(const CharacterController& controller, const Vector3& from, const Vector3& to,
                                    RaycastHit& hit) {
+    m_impl->Flush();
     const ColliderNode* node = controller.m_node;
     if (node == nullptr || !node->shape || from == to) {
         return false;
     }
-    m_impl->Flush();
     const auto* capsule = static_cast<const btConvexShape*>(node->shape.get());
     SweepCallback callback(*m_impl, kAllLayers, QueryTriggerInteraction::Ignore, ToBt(from), ToBt(to));
     callback.controller = &controller;

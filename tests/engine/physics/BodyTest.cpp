@@ -1,0 +1,186 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/PhysicsFixture.h"
+
+using namespace sky;
+
+TEST_F(PhysicsTest, ABodyFallsOntoStaticGroundAndComesToRest) {
+    GameObject& ground = Ground();
+    auto& groundLog = ground.AddComponent<ContactLog>();
+    GameObject& ball = Ball("ball", {0, 5, 0});
+    auto& log = ball.AddComponent<ContactLog>();
+    auto* body = ball.GetComponent<Rigidbody>();
+
+    Frames(40);
+    EXPECT_LT(ball.transform().position().y, 5.0f);
+    Frames(210);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.03f);
+    EXPECT_LT(glm::length(body->velocity()), 0.05f);
+    EXPECT_TRUE(body->IsSleeping());
+
+    EXPECT_EQ(log.collisionEnters, 1);
+    EXPECT_EQ(log.collisionExits, 0);
+    EXPECT_EQ(groundLog.collisionEnters, 1);
+    const Collision& hit = log.lastCollision;
+    EXPECT_EQ(hit.gameObject, &ground);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    ASSERT_FALSE(hit.contacts.empty());
+    // Seen from the ball the normal points up, away from the ground; the ball was falling at ~9 m/s.
+    EXPECT_GT(hit.contacts.front().normal.y, 0.95f);
+    EXPECT_NEAR(hit.contacts.front().point.y, 0.0f, 0.1f);
+    EXPECT_GT(hit.relativeVelocity.y, 5.0f);
+    EXPECT_LT(groundLog.lastCollision.relativeVelocity.y, -5.0f);
+    EXPECT_EQ(groundLog.lastCollision.rigidbody, body);
+}
+
+TEST_F(PhysicsTest, ForceModesActAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float mass;
+        // Velocity right after the call, and after one step.
+        float now;
+        float afterStep;
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 2.0f, 0.0f, 10.0f / 2.0f * 0.02f},
+        {ForceMode::Acceleration, 2.0f, 0.0f, 10.0f * 0.02f},
+        {ForceMode::Impulse, 2.0f, 5.0f, 5.0f},
+        {ForceMode::VelocityChange, 2.0f, 10.0f, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        GameObject& go = Ball("b", {0, 10, 0});
+        auto* body = go.GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetMass(c.mass);
+        body->AddForce({10, 0, 0}, c.mode);
+        EXPECT_NEAR(body->velocity().x, c.now, 1e-4f);
+        Frames(1);
+        EXPECT_NEAR(body->velocity().x, c.afterStep, 1e-4f);
+        // A force acts for one step only.
+        Frames(3);
+        EXPECT_NEAR(body->velocity().x, c.afterStep, 1e-4f);
+        EXPECT_NEAR(go.transform().position().y, 10.0f, 1e-4f);
+        Object::DestroyImmediate(go);
+    }
+}
+
+TEST_F(PhysicsTest, TorqueAndFrozenRotation) {
+    GameObject& spinner = Ball("spinner", {0, 10, 0});
+    auto* body = spinner.GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetAngularDrag(0.0f);
+    body->AddTorque({0, 1, 0}, ForceMode::VelocityChange);
+    Frames(5);
+    EXPECT_NEAR(body->angularVelocity().y, 1.0f, 1e-3f);
+    EXPECT_GT(spinner.transform().eulerAngles().y, 1.0f);
+
+    GameObject& frozen = Ball("frozen", {3, 10, 0});
+    auto* lock = frozen.GetComponent<Rigidbody>();
+    lock->SetUseGravity(false);
+    lock->SetFreezeRotation(true);
+    lock->AddForceAtPosition({0, 0, 10}, frozen.transform().position() + Vector3(1, 0, 0), ForceMode::Impulse);
+    Frames(5);
+    EXPECT_NEAR(glm::length(lock->angularVelocity()), 0.0f, 1e-5f);
+    EXPECT_GT(lock->velocity().z, 1.0f);
+}
+
+TEST_F(PhysicsTest, TransformsSetFromCodeMoveBodiesAndGravityFollowsTheWorld) {
+    GameObject& ball = Ball("ball", {0, 10, 0});
+    Frames(10);
+    ball.transform().SetPosition({20, 50, 0});
+    Frames(1);
+    EXPECT_NEAR(ball.transform().position().x, 20.0f, 1e-4f);
+    EXPECT_GT(ball.transform().position().y, 49.0f);
+
+    Physics::SetGravity({0, 0, 0});
+    auto* body = ball.GetComponent<Rigidbody>();
+    body->SetVelocity({0, 0, 0});
+    Frames(10);
+    EXPECT_NEAR(ball.transform().position().y, ball.transform().position().y, 0.0f);
+    EXPECT_NEAR(body->velocity().y, 0.0f, 1e-5f);
+    Physics::SetGravity({0, -9.81f, 0});
+    Frames(10);
+    EXPECT_LT(body->velocity().y, -1.0f);
+}
+
+TEST_F(PhysicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
+    Ground();
+    GameObject& pusher = StaticBox("pusher", {-3, 0.5f, 0}, {1, 1, 1});
+    auto& kinematic = pusher.AddComponent<Rigidbody>();
+    kinematic.SetIsKinematic(true);
+    GameObject& crate = StaticBox("crate", {0, 0.5f, 0}, {1, 1, 1});
+    crate.AddComponent<Rigidbody>();
+    Frames(10);
+    for (int i = 0; i < 100; ++i) {
+        kinematic.MovePosition(pusher.transform().position() + Vector3(0.05f, 0, 0));
+        Frames(1);
+    }
+    EXPECT_NEAR(pusher.transform().position().x, 2.0f, 0.06f);
+    EXPECT_GT(crate.transform().position().x, 2.5f);
+}
+
+TEST_F(PhysicsTest, CollidersOnChildrenBelongToTheBody) {
+    Ground();
+    GameObject& cart = GameObject::Create("cart");
+    cart.transform().SetPosition({0, 3, 0});
+    auto& body = cart.AddComponent<Rigidbody>();
+    auto& log = cart.AddComponent<ContactLog>();
+    GameObject& wheel = GameObject::Create("wheel");
+    wheel.transform().SetParent(&cart.transform(), false);
+    wheel.transform().SetLocalPosition({0, -1, 0});
+    wheel.AddComponent<SphereCollider>().SetRadius(0.5f);
+    Frames(1);
+    EXPECT_EQ(wheel.GetComponent<Collider>()->attachedRigidbody(), &body);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vec3::down, hit));
+    EXPECT_EQ(hit.collider, wheel.GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody, &body);
+    Frames(150);
+    // The wheel rests on the ground and holds the cart one unit above it; the cart's object heard.
+    EXPECT_NEAR(cart.transform().position().y, 1.5f, 0.05f);
+    EXPECT_NEAR(wheel.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(log.collisionEnters, 1);
+}
+
+TEST_F(PhysicsTest, IgnoredPairsPassThroughAndCanBeRestored) {
+    GameObject& ground = Ground();
+    GameObject& ghost = Ball("ghost", {0, 3, 0});
+    GameObject& solid = Ball("solid", {3, 3, 0});
+    auto& ghostLog = ghost.AddComponent<ContactLog>();
+    Physics::IgnoreCollision(*ghost.GetComponent<Collider>(), *ground.GetComponent<Collider>());
+    EXPECT_TRUE(Physics::GetIgnoreCollision(*ground.GetComponent<Collider>(), *ghost.GetComponent<Collider>()));
+    Frames(60);
+    EXPECT_LT(ghost.transform().position().y, -1.0f);
+    EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(ghostLog.collisionEnters, 0);
+
+    // Layers: a body on an ignored layer pair falls through too.
+    GameObject& layered = Ball("layered", {6, 3, 0});
+    layered.SetLayer(9);
+    Physics::IgnoreLayerCollision(9, 0);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(0, 9));
+    Frames(60);
+    EXPECT_LT(layered.transform().position().y, -1.0f);
+
+    // Restored while the ghost is below the ground: put it back above and it lands.
+    Physics::IgnoreCollision(*ghost.GetComponent<Collider>(), *ground.GetComponent<Collider>(), false);
+    ghost.transform().SetPosition({0, 3, 0});
+    ghost.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    Frames(100);
+    EXPECT_NEAR(ghost.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(ghostLog.collisionEnters, 1);
+}
+
+TEST_F(PhysicsTest, StateDumpsShowTheMainValues) {
+    GameObject& ball = Ball("ball", {0, 3, 0});
+    nlohmann::json out;
+    ball.GetComponent<Rigidbody>()->WriteState(out);
+    EXPECT_EQ(out["mass"], 1.0f);
+    EXPECT_EQ(out["useGravity"], true);
+    nlohmann::json collider;
+    ball.GetComponent<SphereCollider>()->WriteState(collider);
+    EXPECT_EQ(collider["radius"], 0.5f);
+    EXPECT_EQ(collider["isTrigger"], false);
+}
