@@ -134,9 +134,12 @@ struct PhysicsWorld::Impl {
     std::unordered_map<std::uint64_t, physics_detail::PairState> pairs;
     std::int64_t stepIndex = 0;
     float fixedStep = 0.02f;
+    std::int64_t syncedFrame = -1;
+    std::int64_t syncedStep = -1;
 
     void Flush();
     void PreStep();
+    void SyncForQuery();
     void PostStep();
     void DetectContacts();
 

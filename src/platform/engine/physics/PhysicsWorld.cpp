@@ -537,8 +537,21 @@ void PhysicsWorld::Impl::Flush() {
     retiredShapes.clear();
 }
 
+void PhysicsWorld::Impl::SyncForQuery() {
+    // Transforms moved from code are looked for once a frame (and after each step); changes to
+    // colliders and bodies are applied at every query.
+    Flush();
+    const std::int64_t frame = app.clock().frameCount();
+    if (frame == syncedFrame && stepIndex == syncedStep) {
+        return;
+    }
+    PreStep();
+}
+
 void PhysicsWorld::Impl::PreStep() {
     Flush();
+    syncedFrame = app.clock().frameCount();
+    syncedStep = stepIndex;
     for (auto& node : bodies) {
         btRigidBody& body = *node->body;
         const Transform& t = node->rigidbody->transform();
@@ -849,6 +862,12 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         if (node->inWorld) {
             m_impl->RemoveObject(*node);
             m_impl->AddObject(*node);
+        }
+    }
+    for (auto& node : m_impl->bodies) {
+        if (node->inWorld) {
+            m_impl->RemoveBody(*node);
+            m_impl->AddBody(*node);
         }
     }
 }
@@ -1256,7 +1275,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     if (dir == Vector3(0.0f) || !(maxDistance > 0.0f)) {
         return false;
     }
-    m_impl->PreStep();
+    m_impl->SyncForQuery();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
     RayCallback callback(*m_impl, layerMask, triggers, false, from, to);
@@ -1276,7 +1295,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     if (dir == Vector3(0.0f) || !(maxDistance > 0.0f)) {
         return {};
     }
-    m_impl->PreStep();
+    m_impl->SyncForQuery();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
     RayCallback callback(*m_impl, layerMask, triggers, true, from, to);
@@ -1292,7 +1311,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     if (dir == Vector3(0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
         return false;
     }
-    m_impl->PreStep();
+    m_impl->SyncForQuery();
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
     const btSphereShape sphere(radius);
@@ -1314,7 +1333,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     if (!(radius > 0.0f)) {
         return out;
     }
-    m_impl->PreStep();
+    m_impl->SyncForQuery();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

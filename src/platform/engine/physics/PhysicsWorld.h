@@ -55,7 +55,9 @@ public:
     void SyncTransforms();
     std::int64_t stepCount() const;
 
-    // --- queries; direction need not be normalised ---
+    // --- queries; direction need not be normalised. They see colliders added, removed or changed at
+    // once, and transforms moved from code as they stood at the frame's first query (SyncTransforms
+    // looks again). ---
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
                  int layerMask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
