@@ -184,3 +184,51 @@ TEST_F(PhysicsTest, StateDumpsShowTheMainValues) {
     EXPECT_EQ(collider["radius"], 0.5f);
     EXPECT_EQ(collider["isTrigger"], false);
 }
+
+TEST_F(PhysicsTest, CopiesSimulateOnTheirOwnAndTheWorldEmptiesWithTheScene) {
+    Ground();
+    GameObject& original = Ball("ball", {0, 5, 0});
+    original.GetComponent<Rigidbody>()->SetMass(3.0f);
+    GameObject& copy = GameObject::Instantiate(original, {3, 8, 0}, Quaternion(1, 0, 0, 0));
+    auto* body = copy.GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mass(), 3.0f);
+    Frames(150);
+    EXPECT_NEAR(original.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(copy.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(copy.transform().position().x, 3.0f, 0.05f);
+    EXPECT_EQ(physics().bodyCount(), 2u);
+    EXPECT_EQ(physics().colliderCount(), 3u);
+
+    app.world().ClearScene(2);
+    Frames(1);
+    EXPECT_EQ(physics().bodyCount(), 0u);
+    EXPECT_EQ(physics().colliderCount(), 0u);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, Vec3::down));
+}
+
+TEST(PhysicsApps, EachAppHasItsOwnWorld) {
+    App::Options options;
+    options.consoleLog = false;
+    App first(options);
+    App second(options);
+    GameObject* ball = nullptr;
+    {
+        const App::Scope scope(first);
+        ball = &GameObject::Create("ball");
+        ball->AddComponent<SphereCollider>();
+        ball->AddComponent<Rigidbody>();
+    }
+    {
+        const App::Scope scope(second);
+        GameObject::Create("floor").AddComponent<BoxCollider>().SetSize({10, 1, 10});
+        Physics::SetGravity({0, 0, 0});
+    }
+    HeadlessDriver(first, 0.02).RunFrames(50);
+    HeadlessDriver(second, 0.02).RunFrames(50);
+    // The ball falls in the first App's gravity and meets no floor there.
+    EXPECT_LT(ball->transform().position().y, -4.0f);
+    const App::Scope scope(second);
+    EXPECT_EQ(Physics::gravity(), Vector3(0.0f));
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::down));
+}

@@ -1,4 +1,5 @@
 #include <functional>
+#include <stdexcept>
 
 #include "engine/physics/PhysicsFixture.h"
 
@@ -113,6 +114,30 @@ std::vector<TriggerCase> Cases() {
              }
          },
          300},
+        {"a zone moved away from a sleeping body",
+         [] {
+             GameObject& ground = GameObject::Create("Ground");
+             ground.transform().SetPosition({0, -0.5f, 0});
+             ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+             GameObject& zone = GameObject::Create("zone");
+             auto& box = zone.AddComponent<BoxCollider>();
+             box.SetSize({3, 3, 3});
+             box.SetIsTrigger(true);
+             GameObject& crate = GameObject::Create("crate");
+             crate.transform().SetPosition({0, 0.5f, 0});
+             crate.AddComponent<BoxCollider>();
+             crate.AddComponent<Rigidbody>();
+             return std::make_pair(&zone, &crate);
+         },
+         [](int frame, GameObject& zone, GameObject& crate) {
+             if (frame == 150) {
+                 ASSERT_TRUE(crate.GetComponent<Rigidbody>()->IsSleeping());
+             }
+             if (frame > 150) {
+                 zone.transform().Translate({0.05f, 0, 0});
+             }
+         },
+         300},
     };
 }
 
@@ -217,5 +242,18 @@ TEST_F(TriggerLifeTest, ACallbackThatDestroysItsOwnObjectIsSafe) {
     bomb.AddComponent<SelfDestruct>();
     Frames(60);
     EXPECT_EQ(GameObject::Find("bomb"), nullptr);
+    EXPECT_EQ(zoneLog->triggerEnters, 2);
+}
+
+TEST_F(TriggerLifeTest, AThrowingHandlerIsLoggedAndOthersStillHear) {
+    class Thrower : public Behaviour {
+    public:
+        void OnTriggerEnter(Collider&) override { throw std::runtime_error("bad handler"); }
+    };
+    GameObject& other = Ball("thrower", {1, 3, 1});
+    other.AddComponent<Thrower>();
+    auto& log = other.AddComponent<ContactLog>();
+    Frames(60);
+    EXPECT_EQ(log.triggerEnters, 1);
     EXPECT_EQ(zoneLog->triggerEnters, 2);
 }

@@ -898,6 +898,9 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
 void PhysicsWorld::SyncTransforms() { m_impl->PreStep(); }
 
 std::int64_t PhysicsWorld::stepCount() const { return m_impl->stepIndex; }
+size_t PhysicsWorld::colliderCount() const { return m_impl->colliders.size(); }
+size_t PhysicsWorld::bodyCount() const { return m_impl->bodies.size(); }
+size_t PhysicsWorld::jointCount() const { return m_impl->joints.size(); }
 
 void PhysicsWorld::Simulate(float seconds) {
     if (seconds <= 0.0f) {

@@ -54,6 +54,10 @@ public:
     // Applies pending changes and transforms moved from code now (queries do this themselves).
     void SyncTransforms();
     std::int64_t stepCount() const;
+    // What is registered now (active and enabled components).
+    size_t colliderCount() const;
+    size_t bodyCount() const;
+    size_t jointCount() const;
 
     // --- queries; direction need not be normalised. They see colliders added, removed or changed at
     // once, and transforms moved from code as they stood at the frame's first query (SyncTransforms

@@ -15,6 +15,9 @@ struct BodyNode;
 // A simulated body made of the colliders on its object and on child objects. After each fixed step its
 // pose drives the transform; a transform set from code moves (teleports) the body before the next step.
 // Forces (ForceMode::Force, Acceleration) act over one step; impulses change the velocity at once.
+// The body's shape is built from its colliders' poses relative to it when a collider is added, enabled
+// or changed; moving a child collider's own transform later does not reshape the body. The body's origin
+// is its object's position (mass sits there).
 class Rigidbody final : public Behaviour {
 public:
     Rigidbody() = default;
