@@ -14,6 +14,8 @@ struct TriggerCase {
     // Called before each frame; may move things.
     std::function<void(int frame, GameObject& a, GameObject& b)> drive;
     int frames;
+    // The contact holds at least until this frame (a resting body inside a zone stays inside).
+    int holdsUntil = 0;
 };
 
 std::vector<TriggerCase> Cases() {
@@ -113,7 +115,7 @@ std::vector<TriggerCase> Cases() {
                  EXPECT_TRUE(crate.GetComponent<Rigidbody>()->IsSleeping());
              }
          },
-         300},
+         300, 200},
         {"a zone moved away from a sleeping body",
          [] {
              GameObject& ground = GameObject::Create("Ground");
@@ -137,7 +139,7 @@ std::vector<TriggerCase> Cases() {
                  zone.transform().Translate({0.05f, 0, 0});
              }
          },
-         300},
+         300, 170},
     };
 }
 
@@ -161,8 +163,11 @@ TEST(TriggerTable, EachCaseGivesOneEnterAndOneExitToBothSides) {
             }
             driver.Step();
             entered = entered || logA.triggerEnters > 0;
-            // The exit never comes before the enter.
+            // The exit never comes before the enter, nor while the contact still holds.
             ASSERT_LE(logA.triggerExits, logA.triggerEnters);
+            if (frame < c.holdsUntil) {
+                ASSERT_EQ(logB.triggerExits, 0) << "frame " << frame;
+            }
         }
         EXPECT_TRUE(entered);
         EXPECT_EQ(logA.triggerEnters, 1);
