@@ -75,14 +75,17 @@ std::vector<Ray> Rays() {
             const sky::Vector3 top{std::cos(a) * r, 20.0f, std::sin(a) * r};
             out.push_back({top, top - sky::Vector3(0, 40, 0)});
         } else {
-            const sky::Vector3 side{std::cos(a) * 30.0f, 0.5f + static_cast<float>(i % 5) * 0.5f, std::sin(a) * 30.0f};
+            const sky::Vector3 side{std::cos(a) * 30.0f, 0.5f + static_cast<float>(i % 5) * 0.5f,
+                                    std::sin(a) * 30.0f};
             out.push_back({side, -side + sky::Vector3(0, 2 * side.y, 0)});
         }
     }
     return out;
 }
 
-btVector3 Bt(const sky::Vector3& v) { return {v.x, v.y, v.z}; }
+btVector3 Bt(const sky::Vector3& v) {
+    return {v.x, v.y, v.z};
+}
 
 // The engine side: an App with the scene built from components.
 class EngineScene {
@@ -165,7 +168,8 @@ public:
         m_world.setForceUpdateAllAabbs(false);
         m_ground = MakeBody(0.0f, &m_groundShape, btVector3(0, -0.5f, 0));
         for (const BodySpec& spec : Bodies()) {
-            MakeBody(1.0f, spec.sphere ? static_cast<btCollisionShape*>(&m_sphere) : &m_box, Bt(spec.position));
+            MakeBody(1.0f, spec.sphere ? static_cast<btCollisionShape*>(&m_sphere) : &m_box,
+                     Bt(spec.position));
         }
         for (int i = 0; i < kControllers; ++i) {
             auto object = std::make_unique<btCollisionObject>();
@@ -279,9 +283,7 @@ void PhysicsStep(benchmark::State& state) {
     state.counters["ray_hits_bare"] = static_cast<double>(bare.hits()) / steps;
 }
 
-const auto* const kRegistered =
-    benchmark::RegisterBenchmark("PhysicsStep/engine_vs_bare_bullet", PhysicsStep)
-        ->Iterations(kStepsPerRun)
-        ->Unit(benchmark::kMillisecond);
+const auto* const kRegistered = benchmark::RegisterBenchmark("PhysicsStep/engine_vs_bare_bullet", PhysicsStep)
+                                    -> Iterations(kStepsPerRun) -> Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST_F(PhysicsTest, TorqueAndFrozenRotation) {
     auto* lock = frozen.GetComponent<Rigidbody>();
     lock->SetUseGravity(false);
     lock->SetFreezeRotation(true);
-    lock->AddForceAtPosition({0, 0, 10}, frozen.transform().position() + Vector3(1, 0, 0), ForceMode::Impulse);
+    lock->AddForceAtPosition({0, 0, 10}, frozen.transform().position() + Vector3(1, 0, 0),
+                             ForceMode::Impulse);
     Frames(5);
     EXPECT_NEAR(glm::length(lock->angularVelocity()), 0.0f, 1e-5f);
     EXPECT_GT(lock->velocity().z, 1.0f);
@@ -150,7 +151,8 @@ TEST_F(PhysicsTest, IgnoredPairsPassThroughAndCanBeRestored) {
     GameObject& solid = Ball("solid", {3, 3, 0});
     auto& ghostLog = ghost.AddComponent<ContactLog>();
     Physics::IgnoreCollision(*ghost.GetComponent<Collider>(), *ground.GetComponent<Collider>());
-    EXPECT_TRUE(Physics::GetIgnoreCollision(*ground.GetComponent<Collider>(), *ghost.GetComponent<Collider>()));
+    EXPECT_TRUE(
+        Physics::GetIgnoreCollision(*ground.GetComponent<Collider>(), *ghost.GetComponent<Collider>()));
     Frames(60);
     EXPECT_LT(ghost.transform().position().y, -1.0f);
     EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.05f);

@@ -9,7 +9,8 @@ class ControllerTest : public PhysicsTest {
 protected:
     // Walks forward (+Z) at `speed` per second for `frames` frames with a steady downward pull,
     // moving in FixedUpdate-sized steps as the game's controllers do.
-    void Walk(CharacterController& controller, int frames, float speed = 3.0f, Vector3 direction = Vec3::forward) {
+    void Walk(CharacterController& controller, int frames, float speed = 3.0f,
+              Vector3 direction = Vec3::forward) {
         for (int i = 0; i < frames; ++i) {
             controller.Move(direction * speed * 0.02f + Vector3(0, -0.2f, 0));
             Frames(1);
@@ -23,7 +24,8 @@ TEST_F(ControllerTest, WalksUpARampOntoAPlatform) {
     Ground();
     const float rise = 10.0f * std::tan(glm::radians(20.0f));
     GameObject& ramp = GameObject::Create("ramp");
-    ramp.AddComponent<MeshCollider>().SetMesh({{-3, 0, 2}, {3, 0, 2}, {-3, rise, 12}, {3, rise, 12}}, {0, 2, 1, 1, 2, 3});
+    ramp.AddComponent<MeshCollider>().SetMesh({{-3, 0, 2}, {3, 0, 2}, {-3, rise, 12}, {3, rise, 12}},
+                                              {0, 2, 1, 1, 2, 3});
     StaticBox("platform", {0, rise - 0.5f, 16}, {6, 1, 8});
     CharacterController& walker = Character("walker", {0, 1.01f, 0});
     Walk(walker, 10);

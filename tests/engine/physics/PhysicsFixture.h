@@ -44,14 +44,16 @@ public:
         ++collisionExits;
         journal.push_back("CollisionExit " + collision.gameObject->name());
     }
-    void OnControllerColliderHit(const sky::ControllerColliderHit& hit) override { controllerHits.push_back(hit); }
+    void OnControllerColliderHit(const sky::ControllerColliderHit& hit) override {
+        controllerHits.push_back(hit);
+    }
 };
 
 // Small scenes built in code: static boxes, balls with bodies, capsule characters.
 class PhysicsTest : public EngineTest {
 protected:
-    static sky::GameObject& StaticBox(const std::string& name, const sky::Vector3& position, const sky::Vector3& size,
-                                      bool trigger = false) {
+    static sky::GameObject& StaticBox(const std::string& name, const sky::Vector3& position,
+                                      const sky::Vector3& size, bool trigger = false) {
         sky::GameObject& go = sky::GameObject::Create(name);
         go.transform().SetPosition(position);
         auto& box = go.AddComponent<sky::BoxCollider>();

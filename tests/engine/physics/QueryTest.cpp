@@ -59,14 +59,14 @@ TEST_F(QueryTest, LayerMasksAndTriggersFilterHits) {
     GameObject& zone = StaticBox("zone", {0, 1, 2}, {4, 4, 1}, true);
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit));
     EXPECT_EQ(hit.collider, first->GetComponent<Collider>());
-    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit, Physics::kInfinity, Physics::DefaultRaycastLayers,
-                                 QueryTriggerInteraction::Collide));
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit, Physics::kInfinity,
+                                 Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.collider, zone.GetComponent<Collider>());
     Physics::SetQueriesHitTriggers(true);
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit));
     EXPECT_EQ(hit.collider, zone.GetComponent<Collider>());
-    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit, Physics::kInfinity, Physics::DefaultRaycastLayers,
-                                 QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit, Physics::kInfinity,
+                                 Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider, first->GetComponent<Collider>());
 }
 

@@ -56,7 +56,8 @@ TEST_F(PhysicsTest, ARagdollFallsAndSettles) {
         joint.SetSwingAxis({1, 0, 0});
         joint.SetSwingLimits(30, 30);
         joint.SetTwistLimits(-20, 20);
-        links.push_back({&joint, to.object->transform().InverseTransformPoint(limb.object->transform().TransformPoint(anchor))});
+        links.push_back({&joint, to.object->transform().InverseTransformPoint(
+                                     limb.object->transform().TransformPoint(anchor))});
     };
     const auto hinge = [&](const Limb& limb, const Limb& to, const Vector3& anchor) {
         auto& joint = limb.object->AddComponent<HingeJoint>();
@@ -65,7 +66,8 @@ TEST_F(PhysicsTest, ARagdollFallsAndSettles) {
         joint.SetAxis({1, 0, 0});
         joint.SetUseLimits(true);
         joint.SetLimits({-90, 10});
-        links.push_back({&joint, to.object->transform().InverseTransformPoint(limb.object->transform().TransformPoint(anchor))});
+        links.push_back({&joint, to.object->transform().InverseTransformPoint(
+                                     limb.object->transform().TransformPoint(anchor))});
     };
     cone(torso, pelvis, {0, -0.3f, 0});
     cone(head, torso, {0, -0.1f, 0});
@@ -87,7 +89,8 @@ TEST_F(PhysicsTest, ARagdollFallsAndSettles) {
     for (const Link& link : links) {
         SCOPED_TRACE(link.joint->gameObject().name());
         const Vector3 own = link.joint->transform().TransformPoint(link.joint->anchor());
-        const Vector3 connected = link.joint->connectedBody()->transform().TransformPoint(link.anchorOnConnected);
+        const Vector3 connected =
+            link.joint->connectedBody()->transform().TransformPoint(link.anchorOnConnected);
         EXPECT_LT(glm::distance(own, connected), 0.05f);
     }
 }

@@ -23,7 +23,9 @@ constexpr float kProbe = 2.0f * kContactOffset;
 constexpr int kMaxIterations = 4;
 enum Pass { kUp, kSide, kDown };
 
-Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 }  // namespace
 
@@ -86,7 +88,8 @@ Vector3 CharacterController::SlidePass(Vector3 position, Vector3 motion, int pas
         // (kept kContactOffset away) still counts as touched.
         const Vector3 direction = motion / length;
         RaycastHit hit;
-        if (!physicsWorld()->SweepController(*this, position, position + direction * (length + kProbe), hit)) {
+        if (!physicsWorld()->SweepController(*this, position, position + direction * (length + kProbe),
+                                             hit)) {
             position += motion;
             break;
         }
@@ -200,7 +203,8 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
             try {
                 behaviour->OnControllerColliderHit(info);
             } catch (...) {
-                gameObject().world().ReportException(*behaviour, "OnControllerColliderHit", std::current_exception());
+                gameObject().world().ReportException(*behaviour, "OnControllerColliderHit",
+                                                     std::current_exception());
             }
         }
     }

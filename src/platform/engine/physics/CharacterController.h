@@ -43,7 +43,8 @@ public:
 
 private:
     struct Hit;
-    Vector3 SlidePass(Vector3 position, Vector3 motion, int pass, CollisionFlags& flags, std::vector<Hit>& hits) const;
+    Vector3 SlidePass(Vector3 position, Vector3 motion, int pass, CollisionFlags& flags,
+                      std::vector<Hit>& hits) const;
 
     float m_height = 2.0f;
     float m_radius = 0.5f;

@@ -33,7 +33,9 @@ void Collider::ShapeChanged() {
     }
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().GetComponentInParent<Rigidbody>();
+}
 
 Bounds Collider::bounds() const {
     const ColliderShape s = shape();
@@ -54,8 +56,9 @@ Bounds Collider::bounds() const {
             half[s.direction < 0 || s.direction > 2 ? 1 : s.direction] = std::max(s.height * 0.5f, s.radius);
         }
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 local = s.center + Vector3((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
-                                                     (corner & 4) ? half.z : -half.z);
+            const Vector3 local =
+                s.center + Vector3((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                                   (corner & 4) ? half.z : -half.z);
             points.push_back(s.upright ? t.position() + local * t.lossyScale() : t.TransformPoint(local));
         }
     }
@@ -71,7 +74,9 @@ Bounds Collider::bounds() const {
     return Bounds::FromMinMax(lo, hi);
 }
 
-void Collider::OnEnable() { gameObject().world().app().Service<PhysicsWorld>().Add(*this); }
+void Collider::OnEnable() {
+    gameObject().world().app().Service<PhysicsWorld>().Add(*this);
+}
 
 void Collider::OnDisable() {
     // No trigger or collision exit is sent for pairs this collider is in (see PhysicsWorld).

@@ -10,7 +10,10 @@
 namespace sky {
 
 Joint::Joint(const Joint& other)
-    : Behaviour(other), m_connectedBody(other.m_connectedBody), m_anchor(other.m_anchor), m_axis(other.m_axis) {}
+    : Behaviour(other),
+      m_connectedBody(other.m_connectedBody),
+      m_anchor(other.m_anchor),
+      m_axis(other.m_axis) {}
 
 Joint::~Joint() {
     if (m_world != nullptr) {
@@ -39,7 +42,9 @@ void Joint::SetAxis(const Vector3& axis) {
     Changed();
 }
 
-void Joint::OnEnable() { gameObject().world().app().Service<PhysicsWorld>().Add(*this); }
+void Joint::OnEnable() {
+    gameObject().world().app().Service<PhysicsWorld>().Add(*this);
+}
 
 void Joint::OnDisable() {
     if (m_world != nullptr) {

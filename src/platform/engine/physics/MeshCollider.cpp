@@ -15,8 +15,8 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indic
     }
     for (const int i : indices) {
         if (i < 0 || static_cast<size_t>(i) >= vertices.size()) {
-            Debug::LogError(fmt::format("MeshCollider on \"{}\": index {} is outside the {} vertices", name(), i,
-                                        vertices.size()));
+            Debug::LogError(fmt::format("MeshCollider on \"{}\": index {} is outside the {} vertices", name(),
+                                        i, vertices.size()));
             return;
         }
     }

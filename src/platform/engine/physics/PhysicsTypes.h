@@ -34,7 +34,8 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
 constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag) {
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) == static_cast<std::uint32_t>(flag);
+    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) ==
+           static_cast<std::uint32_t>(flag);
 }
 
 // Where a character controller's capsule touched something during its last move.
@@ -108,7 +109,9 @@ struct Bounds {
         const Vector3 hi = max();
         return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
     }
-    static Bounds FromMinMax(const Vector3& lo, const Vector3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    static Bounds FromMinMax(const Vector3& lo, const Vector3& hi) {
+        return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
 };
 
 }  // namespace sky

@@ -27,9 +27,13 @@ constexpr float kCollisionSlop = 0.01f;
 // Rays and sweeps without an end are cut here (Bullet loses precision on longer rays).
 constexpr float kMaxQueryDistance = 100000.0f;
 
-float MaxComponent(const Vector3& v) { return std::max({v.x, v.y, v.z}); }
+float MaxComponent(const Vector3& v) {
+    return std::max({v.x, v.y, v.z});
+}
 
-Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 std::uint64_t PairKeyOf(const Collider& a, const Collider& b) {
     // Instance ids are unique for the life of the process; fold both into one key.
@@ -45,7 +49,9 @@ std::pair<std::uint64_t, std::uint64_t> IdPair(const Collider& a, const Collider
     return std::minmax(a.instanceId(), b.instanceId());
 }
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 
 // World pose of a collider's shape: its object's pose moved by the scaled centre.
 btTransform ColliderPose(const Collider& collider, const ColliderShape& shape) {
@@ -97,7 +103,9 @@ void Deliver(Collider& self, F&& hook) {
 
 }  // namespace
 
-bool ColliderNode::isSolidPart() const { return body != nullptr && !collider->isTrigger() && !collider->isController(); }
+bool ColliderNode::isSolidPart() const {
+    return body != nullptr && !collider->isTrigger() && !collider->isController();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Impl
@@ -135,7 +143,8 @@ void PhysicsWorld::Impl::AddObject(ColliderNode& node) {
     if (node.inWorld || !node.object) {
         return;
     }
-    world.addCollisionObject(node.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.addCollisionObject(node.object.get(), btBroadphaseProxy::DefaultFilter,
+                             btBroadphaseProxy::AllFilter);
     node.inWorld = true;
 }
 
@@ -182,7 +191,8 @@ void PhysicsWorld::Impl::Refresh(const Collider& collider) {
 
 BodyNode* PhysicsWorld::Impl::FindBody(const Collider& collider) const {
     for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
-        if (Rigidbody* body = t->gameObject().GetComponent<Rigidbody>(); body != nullptr && body->m_node != nullptr) {
+        if (Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
+            body != nullptr && body->m_node != nullptr) {
             return body->m_node;
         }
     }
@@ -215,7 +225,8 @@ void PhysicsWorld::Impl::DropJointsOf(const BodyNode& body) {
 
 namespace {
 
-std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& shape, const Vector3& lossyScale, ColliderNode& node) {
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& shape, const Vector3& lossyScale,
+                                            ColliderNode& node) {
     const Vector3 scale = Abs(lossyScale);
     constexpr float kTiny = 1e-4f;
     switch (shape.kind) {
@@ -224,7 +235,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& shape, const Ve
             return std::make_unique<btBoxShape>(ToBt(half));
         }
         case ColliderShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(std::max(std::fabs(shape.radius) * MaxComponent(scale), kTiny));
+            return std::make_unique<btSphereShape>(
+                std::max(std::fabs(shape.radius) * MaxComponent(scale), kTiny));
         case ColliderShape::Kind::Capsule: {
             const int axis = std::clamp(shape.direction, 0, 2);
             const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
@@ -344,7 +356,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyNode& node) {
         }
     }
     body.setMassProps(mass, inertia);
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.forceActivationState(DISABLE_DEACTIVATION);
@@ -401,7 +414,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyNode& node) {
         member->childIndex = static_cast<int>(node.parts.size());
         node.parts.push_back(member);
         const ColliderShape description = member->collider->shape();
-        node.compound->addChildShape(inverse * ColliderPose(*member->collider, description), member->shape.get());
+        node.compound->addChildShape(inverse * ColliderPose(*member->collider, description),
+                                     member->shape.get());
     }
     node.body->setCollisionShape(node.compound.get());
     node.body->setWorldTransform(pose);
@@ -468,7 +482,8 @@ void PhysicsWorld::Impl::RebuildJoint(JointNode& node) {
         }
         swing = glm::normalize(swing);
         const Vector3 third = glm::cross(axisLocal, swing);
-        btMatrix3x3 basis(axisLocal.x, swing.x, third.x, axisLocal.y, swing.y, third.y, axisLocal.z, swing.z, third.z);
+        btMatrix3x3 basis(axisLocal.x, swing.x, third.x, axisLocal.y, swing.y, third.y, axisLocal.z, swing.z,
+                          third.z);
         const btTransform frameA(basis, pivotA);
         const btTransform frameB = aToB * frameA;
         std::unique_ptr<btConeTwistConstraint> c;
@@ -477,10 +492,12 @@ void PhysicsWorld::Impl::RebuildJoint(JointNode& node) {
         } else {
             c = std::make_unique<btConeTwistConstraint>(*a->body, frameA);
         }
-        const float twist = std::max(std::fabs(character->lowTwistLimit()), std::fabs(character->highTwistLimit()));
+        const float twist =
+            std::max(std::fabs(character->lowTwistLimit()), std::fabs(character->highTwistLimit()));
         // Span 1 is about the frame's Z axis, span 2 about its Y (the swing axis).
         c->setLimit(glm::radians(std::max(character->swing2Limit(), 1.0f)),
-                    glm::radians(std::max(character->swing1Limit(), 1.0f)), glm::radians(std::max(twist, 1.0f)));
+                    glm::radians(std::max(character->swing1Limit(), 1.0f)),
+                    glm::radians(std::max(twist, 1.0f)));
         node.constraint = std::move(c);
     } else {
         return;
@@ -758,7 +775,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
                             static_cast<const btCollisionObject*>(proxy1->m_clientObject));
 }
 
-bool PhysicsWorld::Impl::Accepts(const Collider& collider, int layerMask, QueryTriggerInteraction triggers) const {
+bool PhysicsWorld::Impl::Accepts(const Collider& collider, int layerMask,
+                                 QueryTriggerInteraction triggers) const {
     if ((layerMask >> collider.gameObject().layer() & 1) == 0) {
         return false;
     }
@@ -828,7 +846,9 @@ PhysicsWorld::PhysicsWorld(App& app) : m_impl(std::make_unique<Impl>(app)) {
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vector3 PhysicsWorld::gravity() const { return m_impl->gravity; }
+Vector3 PhysicsWorld::gravity() const {
+    return m_impl->gravity;
+}
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     m_impl->gravity = gravity;
@@ -841,8 +861,12 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
     }
 }
 
-bool PhysicsWorld::queriesHitTriggers() const { return m_impl->queriesHitTriggers; }
-void PhysicsWorld::SetQueriesHitTriggers(bool hit) { m_impl->queriesHitTriggers = hit; }
+bool PhysicsWorld::queriesHitTriggers() const {
+    return m_impl->queriesHitTriggers;
+}
+void PhysicsWorld::SetQueriesHitTriggers(bool hit) {
+    m_impl->queriesHitTriggers = hit;
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) {
@@ -893,14 +917,26 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
     m_impl->Refresh(b);
 }
 
-bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const { return m_impl->Ignored(a, b); }
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
+    return m_impl->Ignored(a, b);
+}
 
-void PhysicsWorld::SyncTransforms() { m_impl->PreStep(); }
+void PhysicsWorld::SyncTransforms() {
+    m_impl->PreStep();
+}
 
-std::int64_t PhysicsWorld::stepCount() const { return m_impl->stepIndex; }
-size_t PhysicsWorld::colliderCount() const { return m_impl->colliders.size(); }
-size_t PhysicsWorld::bodyCount() const { return m_impl->bodies.size(); }
-size_t PhysicsWorld::jointCount() const { return m_impl->joints.size(); }
+std::int64_t PhysicsWorld::stepCount() const {
+    return m_impl->stepIndex;
+}
+size_t PhysicsWorld::colliderCount() const {
+    return m_impl->colliders.size();
+}
+size_t PhysicsWorld::bodyCount() const {
+    return m_impl->bodies.size();
+}
+size_t PhysicsWorld::jointCount() const {
+    return m_impl->joints.size();
+}
 
 void PhysicsWorld::Simulate(float seconds) {
     if (seconds <= 0.0f) {
@@ -967,7 +1003,9 @@ void PhysicsWorld::Simulate(float seconds) {
                 continue;
             }
             if (event.trigger) {
-                Deliver(self, [&](Behaviour& b) { event.enter ? b.OnTriggerEnter(other) : b.OnTriggerExit(other); });
+                Deliver(self, [&](Behaviour& b) {
+                    event.enter ? b.OnTriggerEnter(other) : b.OnTriggerExit(other);
+                });
                 continue;
             }
             Collision collision;
@@ -983,7 +1021,9 @@ void PhysicsWorld::Simulate(float seconds) {
                     std::swap(c.thisCollider, c.otherCollider);
                 }
             }
-            Deliver(self, [&](Behaviour& b) { event.enter ? b.OnCollisionEnter(collision) : b.OnCollisionExit(collision); });
+            Deliver(self, [&](Behaviour& b) {
+                event.enter ? b.OnCollisionEnter(collision) : b.OnCollisionExit(collision);
+            });
         }
     }
 }
@@ -1084,7 +1124,8 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     body.m_node = nullptr;
     body.m_world = nullptr;
     auto& list = impl.bodies;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& n) { return n.get() == node; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& n) { return n.get() == node; }),
+               list.end());
     impl.structureDirty = true;
     impl.attachDirty = true;
 }
@@ -1130,7 +1171,8 @@ void PhysicsWorld::Remove(Joint& joint) {
     joint.m_node = nullptr;
     joint.m_world = nullptr;
     auto& list = m_impl->joints;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& n) { return n.get() == node; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& n) { return n.get() == node; }),
+               list.end());
 }
 
 void PhysicsWorld::Changed(Joint& joint) {
@@ -1153,15 +1195,15 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     btVector3 to;
     std::vector<RaycastHit> hits;
 
-    RayCallback(const PhysicsWorld::Impl& i, int mask, QueryTriggerInteraction t, bool everyHit, const btVector3& a,
-                const btVector3& b)
+    RayCallback(const PhysicsWorld::Impl& i, int mask, QueryTriggerInteraction t, bool everyHit,
+                const btVector3& a, const btVector3& b)
         : impl(i), layerMask(mask), triggers(t), all(everyHit), from(a), to(b) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getUserIndex() == kColliderObject) {
-            return impl.Accepts(*static_cast<const ColliderNode*>(object->getUserPointer())->collider, layerMask,
-                                triggers);
+            return impl.Accepts(*static_cast<const ColliderNode*>(object->getUserPointer())->collider,
+                                layerMask, triggers);
         }
         return object->getUserIndex() == kBodyObject;
     }
@@ -1173,9 +1215,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         if (collider == nullptr || !impl.Accepts(*collider, layerMask, triggers)) {
             return m_closestHitFraction;
         }
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : result.m_collisionObject->getWorldTransform().getBasis() *
+                                                    result.m_hitNormalLocal;
         normal.safeNormalize();
         RaycastHit hit;
         hit.point = FromBt(from.lerp(to, result.m_hitFraction));
@@ -1241,9 +1283,9 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         if (collider == nullptr || Skip(*collider)) {
             return m_closestHitFraction;
         }
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                    result.m_hitNormalLocal;
         normal.safeNormalize();
         const btVector3 motion = to - from;
         // Surfaces the shape moves away from, and shapes it starts inside, do not stop it.
@@ -1272,8 +1314,8 @@ Vector3 Direction(const Vector3& v) {
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
     const Vector3 dir = Direction(direction);
     if (dir == Vector3(0.0f) || !(maxDistance > 0.0f)) {
         return false;
@@ -1292,8 +1334,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                 int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers) {
     const Vector3 dir = Direction(direction);
     if (dir == Vector3(0.0f) || !(maxDistance > 0.0f)) {
         return {};
@@ -1371,8 +1414,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     return out;
 }
 
-bool PhysicsWorld::SweepController(const CharacterController& controller, const Vector3& from, const Vector3& to,
-                                   RaycastHit& hit) {
+bool PhysicsWorld::SweepController(const CharacterController& controller, const Vector3& from,
+                                   const Vector3& to, RaycastHit& hit) {
     m_impl->Flush();
     const ColliderNode* node = controller.m_node;
     if (node == nullptr || !node->shape || from == to) {
@@ -1446,9 +1489,9 @@ void PhysicsWorld::CollectStaticGeometry(std::vector<Vector3>& vertices, std::ve
                 break;
         }
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 local = shape.center + Vector3((corner & 1) ? half.x : -half.x,
-                                                         (corner & 2) ? half.y : -half.y,
-                                                         (corner & 4) ? half.z : -half.z);
+            const Vector3 local =
+                shape.center + Vector3((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                                       (corner & 4) ? half.z : -half.z);
             vertices.push_back(t.TransformPoint(local));
         }
         for (const int i : kBoxTriangles) {

@@ -75,8 +75,9 @@ public:
                     float maxDistance, int layerMask = kDefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Colliders touching or inside the sphere.
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = kAllLayers,
-                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    std::vector<Collider*> OverlapSphere(
+        const Vector3& center, float radius, int layerMask = kAllLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // World-space triangles of every enabled, solid collider that is not part of a moving body (boxes
     // as 12 triangles, meshes as they are, spheres and capsules as their boxes), for navigation.

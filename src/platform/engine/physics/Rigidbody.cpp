@@ -117,8 +117,12 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
     }
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     btRigidBody* body = BodyOf(m_world, m_node);
@@ -143,7 +147,9 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     body->activate(true);
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
+    AddForce(rotation() * force, mode);
+}
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     btRigidBody* body = BodyOf(m_world, m_node);
@@ -195,7 +201,9 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     body->activate(true);
 }
 
-void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
+    AddTorque(rotation() * torque, mode);
+}
 
 void Rigidbody::MovePosition(const Vector3& position) {
     if (BodyOf(m_world, m_node) == nullptr) {
@@ -247,7 +255,9 @@ bool Rigidbody::IsSleeping() const {
     return m_node->body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void Rigidbody::OnEnable() { gameObject().world().app().Service<PhysicsWorld>().Add(*this); }
+void Rigidbody::OnEnable() {
+    gameObject().world().app().Service<PhysicsWorld>().Add(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (m_world != nullptr) {
