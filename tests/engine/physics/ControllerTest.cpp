@@ -37,7 +37,7 @@ TEST_F(ControllerTest, WalksUpARampOntoAPlatform) {
     // Grounded all the way up: the slope is walkable.
     EXPECT_GE(groundedFrames, 235);
     EXPECT_FALSE(HasFlag(walker.collisionFlags(), CollisionFlags::Sides));
-    EXPECT_NEAR(walker.velocity().z, 3.0f / 0.02f * 0.02f, 0.2f);
+    EXPECT_NEAR(walker.velocity().z, 3.0f, 0.2f);
 }
 
 TEST_F(ControllerTest, StopsAtAWallWithTheSidesFlagAndSlidesAlongIt) {
