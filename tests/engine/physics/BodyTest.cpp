@@ -234,3 +234,46 @@ TEST(PhysicsApps, EachAppHasItsOwnWorld) {
     EXPECT_EQ(Physics::gravity(), Vector3(0.0f));
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vec3::down));
 }
+
+TEST_F(PhysicsTest, ABodyLeavingTheGroundGetsOneCollisionExit) {
+    GameObject& ground = Ground();
+    GameObject& ball = Ball("ball", {0, 0.5f, 0});
+    auto& log = ball.AddComponent<ContactLog>();
+    Frames(20);
+    ASSERT_EQ(log.collisionEnters, 1);
+    ball.GetComponent<Rigidbody>()->AddForce({0, 8, 0}, ForceMode::VelocityChange);
+    Frames(10);
+    EXPECT_EQ(log.collisionExits, 1);
+    EXPECT_EQ(log.lastCollision.gameObject, &ground);
+    // It comes down again: a second enter, and it stays.
+    Frames(100);
+    EXPECT_EQ(log.collisionEnters, 2);
+    EXPECT_EQ(log.collisionExits, 1);
+}
+
+TEST_F(PhysicsTest, TransformScaleAppliesToShapes) {
+    GameObject& block = StaticBox("block", {0, 0, 10}, {1, 1, 1});
+    block.transform().SetLocalScale({4, 4, 4});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward, hit));
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+    // Scaled again after it was built: the shape follows.
+    block.transform().SetLocalScale({2, 2, 2});
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vec3::forward, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    // A scaled parent scales its children's colliders, centre included.
+    GameObject& parent = GameObject::Create("parent");
+    parent.transform().SetPosition({20, 0, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    GameObject& child = GameObject::Create("child");
+    child.transform().SetParent(&parent.transform(), false);
+    auto& sphere = child.AddComponent<SphereCollider>();
+    sphere.SetCenter({0, 1, 0});
+    sphere.SetRadius(0.5f);
+    ASSERT_TRUE(Physics::Raycast({20, 10, 0}, Vec3::down, hit));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+    const Bounds bounds = sphere.bounds();
+    EXPECT_NEAR(bounds.center.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(bounds.extents.x, 1.0f, 1e-4f);
+}
