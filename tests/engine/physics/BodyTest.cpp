@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/PhysicsFixture.h"
+#include "platform/engine/Logger.h"
 
 using namespace sky;
 
@@ -276,4 +277,23 @@ TEST_F(PhysicsTest, TransformScaleAppliesToShapes) {
     const Bounds bounds = sphere.bounds();
     EXPECT_NEAR(bounds.center.y, 2.0f, 1e-4f);
     EXPECT_NEAR(bounds.extents.x, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ATriangleMeshMovesOnlyWithAKinematicBody) {
+    Ground();
+    GameObject& raft = GameObject::Create("raft");
+    raft.transform().SetPosition({0, 3, 0});
+    raft.AddComponent<MeshCollider>().SetMesh({{-1, 0, -1}, {1, 0, -1}, {-1, 0, 1}}, {0, 2, 1});
+    auto& body = raft.AddComponent<Rigidbody>();
+    Frames(1);
+    EXPECT_TRUE(app.log().Contains("MeshCollider on \"raft\" is left out of its non-kinematic Rigidbody"));
+    EXPECT_FALSE(Physics::Raycast({0.5f, 10, -0.5f}, Vec3::down, 6.9f));
+
+    // Kinematic, the mesh is part of the body again and moves with it.
+    body.SetIsKinematic(true);
+    raft.transform().SetPosition({0, 5, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-0.5f, 10, -0.5f}, Vec3::down, hit));
+    EXPECT_EQ(hit.collider, raft.GetComponent<Collider>());
+    EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
 }

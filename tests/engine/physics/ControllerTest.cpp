@@ -128,3 +128,21 @@ TEST_F(ControllerTest, CharactersPushBodiesOnlyAsKinematicShapesAndDoNotStandInE
     EXPECT_NEAR(a.transform().position().z, 2.0f, 0.02f);
     EXPECT_NEAR(b.transform().position().z, 3.0f, 1e-5f);
 }
+
+TEST_F(ControllerTest, SlopesSteeperThanTheLimitAreWalls) {
+    Ground();
+    // A 60 degree face rising from z = 2.
+    const float rise = 8.0f * std::tan(glm::radians(60.0f));
+    GameObject& slope = GameObject::Create("slope");
+    slope.AddComponent<MeshCollider>().SetMesh({{-3, 0, 2}, {3, 0, 2}, {-3, rise, 10}, {3, rise, 10}},
+                                               {0, 2, 1, 1, 2, 3});
+    CharacterController& walker = Character("walker", {0, 1.01f, 0});
+    Walk(walker, 120);
+    EXPECT_LT(walker.transform().position().y, 1.35f);
+    EXPECT_LT(walker.transform().position().z, 2.5f);
+    EXPECT_TRUE(walker.isGrounded());
+    // With a limit above the slope it walks up.
+    walker.SetSlopeLimit(70.0f);
+    Walk(walker, 60);
+    EXPECT_GT(walker.transform().position().y, 3.0f);
+}

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/engine/App.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -408,9 +411,16 @@ void PhysicsWorld::Impl::RebuildBody(BodyNode& node) {
         if (!member->isSolidPart() || !member->shape) {
             continue;
         }
+        const ColliderShape description = member->collider->shape();
+        if (description.kind == ColliderShape::Kind::Mesh && !rb.isKinematic()) {
+            // Bullet cannot give a triangle mesh mass; as in the engine the game was designed for, only
+            // kinematic bodies carry one.
+            Debug::LogError(fmt::format("MeshCollider on \"{}\" is left out of its non-kinematic Rigidbody",
+                                        member->collider->gameObject().name()));
+            continue;
+        }
         member->childIndex = static_cast<int>(node.parts.size());
         node.parts.push_back(member);
-        const ColliderShape description = member->collider->shape();
         node.compound->addChildShape(inverse * ColliderPose(*member->collider, description),
                                      member->shape.get());
     }
@@ -1131,18 +1141,10 @@ void PhysicsWorld::Changed(Rigidbody& body) {
     if (body.m_node == nullptr) {
         return;
     }
-    Impl& impl = *m_impl;
-    BodyNode& node = *body.m_node;
-    if (!node.body || node.dirty) {
-        impl.structureDirty = true;
-        node.dirty = true;
-        return;
-    }
-    // Settings only: no new shape, but the pairs are asked again (kinematic bodies pair differently).
-    impl.RemoveBody(node);
-    impl.ApplyBodySettings(node);
-    impl.AddBody(node);
-    node.body->activate(true);
+    // Rebuilt before the next step or query: being kinematic decides which parts it may hold, and
+    // re-adding it asks the broadphase again about its pairs.
+    body.m_node->dirty = true;
+    m_impl->structureDirty = true;
 }
 
 void PhysicsWorld::Add(Joint& joint) {
