@@ -152,7 +152,7 @@ TEST_F(ControllerTest, ACapsuleStartingSlightlyInTheGroundStaysOnIt) {
     StaticBox("wall", {0, 1.5f, 3}, {10, 3, 1});
     CharacterController& walker = Character("walker", {0, 0.97f, 0});
     Walk(walker, 60);
-    EXPECT_GT(walker.transform().position().y, 0.9f);
+    EXPECT_NEAR(walker.transform().position().y, 1.0f, 0.01f);
     EXPECT_TRUE(walker.isGrounded());
     EXPECT_LT(walker.transform().position().z, 2.05f);
     // A long fall lands in one move.

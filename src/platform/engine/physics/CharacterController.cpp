@@ -136,7 +136,16 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     Transform& t = transform();
     const Vector3 start = t.position();
     const Vector3 offset = m_center * t.lossyScale();
-    const Vector3 origin = start + offset;
+    Vector3 origin = start + offset;
+    // A capsule that starts inside something (placed there, or something moved into it) is pushed out
+    // first, so its sweeps start clear.
+    for (int i = 0; i < kMaxIterations; ++i) {
+        const Vector3 push = physicsWorld()->ControllerPenetration(*this, origin);
+        if (glm::length(push) < 1e-5f) {
+            break;
+        }
+        origin += push + (glm::normalize(push) * kContactOffset);
+    }
     const Vector3 horizontal(motion.x, 0.0f, motion.z);
     const float up = std::max(motion.y, 0.0f);
     const float down = std::min(motion.y, 0.0f);

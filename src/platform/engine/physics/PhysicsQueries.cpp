@@ -20,6 +20,20 @@ namespace {
 // Rays and sweeps without an end are cut here (Bullet loses precision on longer rays).
 constexpr float kMaxQueryDistance = 100000.0f;
 
+// What a character capsule passes through: triggers, itself, what hangs below it, and colliders its
+// layer or an ignored pair keeps it from.
+bool ControllerIgnores(const PhysicsWorld::Impl& impl, const CharacterController& controller,
+                       const Collider& collider) {
+    if (collider.isTrigger() || &collider == &controller) {
+        return true;
+    }
+    if (collider.gameObject().IsDescendantOf(controller.gameObject())) {
+        return true;
+    }
+    return !impl.LayersCollide(collider.gameObject().layer(), controller.gameObject().layer()) ||
+           impl.Ignored(collider, controller);
+}
+
 }  // namespace
 
 namespace {
@@ -96,14 +110,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         if (controller == nullptr) {
             return !impl.Accepts(collider, layerMask, triggers);
         }
-        if (collider.isTrigger() || &collider == controller) {
-            return true;
-        }
-        if (collider.gameObject().IsDescendantOf(controller->gameObject())) {
-            return true;
-        }
-        return !impl.LayersCollide(collider.gameObject().layer(), controller->gameObject().layer()) ||
-               impl.Ignored(collider, *controller);
+        return ControllerIgnores(impl, *controller, collider);
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -269,6 +276,47 @@ bool PhysicsWorld::SweepController(const CharacterController& controller, const 
     }
     hit = callback.hit;
     return true;
+}
+
+Vector3 PhysicsWorld::ControllerPenetration(const CharacterController& controller, const Vector3& center) {
+    m_impl->Flush();
+    const ColliderNode* node = controller.m_node;
+    if (node == nullptr || !node->shape) {
+        return Vector3(0.0f);
+    }
+    btCollisionObject probe;
+    probe.setCollisionShape(node->shape.get());
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    // The deepest overlap, as the move that ends it.
+    struct Deepest final : btCollisionWorld::ContactResultCallback {
+        const PhysicsWorld::Impl* impl = nullptr;
+        const CharacterController* controller = nullptr;
+        const btCollisionObject* probe = nullptr;
+        btScalar depth = 0;
+        btVector3 push{0, 0, 0};
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                                 const btCollisionObjectWrapper* b, int, int indexB) override {
+            if (point.getDistance() >= -depth) {
+                return 0;
+            }
+            const bool probeIsA = a->getCollisionObject() == probe;
+            const btCollisionObject* other = probeIsA ? b->getCollisionObject() : a->getCollisionObject();
+            const bool isBody = other->getUserIndex() == kBodyObject;
+            Collider* collider = impl->Resolve(other, isBody ? (probeIsA ? indexB : indexA) : -1);
+            if (collider == nullptr || ControllerIgnores(*impl, *controller, *collider)) {
+                return 0;
+            }
+            depth = -point.getDistance();
+            // Bullet's normal points from B towards A.
+            push = (probeIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB) * depth;
+            return 0;
+        }
+    } callback;
+    callback.impl = m_impl.get();
+    callback.controller = &controller;
+    callback.probe = &probe;
+    m_impl->world.contactTest(&probe, callback);
+    return FromBt(callback.push);
 }
 
 }  // namespace sky

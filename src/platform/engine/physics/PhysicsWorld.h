@@ -99,6 +99,9 @@ public:
     // along the move.
     bool SweepController(const CharacterController& controller, const Vector3& from, const Vector3& to,
                          RaycastHit& hit);
+    // How far to move a character capsule centred at `center` out of the deepest solid it overlaps
+    // (zero when it overlaps none).
+    Vector3 ControllerPenetration(const CharacterController& controller, const Vector3& center);
     // The controller's capsule follows its transform now.
     void ControllerMoved(CharacterController& controller);
 
