@@ -297,3 +297,30 @@ TEST_F(PhysicsTest, ATriangleMeshMovesOnlyWithAKinematicBody) {
     EXPECT_EQ(hit.collider, raft.GetComponent<Collider>());
     EXPECT_NEAR(hit.point.y, 5.0f, 1e-3f);
 }
+
+TEST_F(PhysicsTest, AChildColliderTurnedTriggerLeavesTheBodyShapeAndRidesAlong) {
+    Ground();
+    GameObject& zone = StaticBox("zone", {0, 0.5f, 0}, {6, 1, 6}, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& cart = StaticBox("cart", {0, 4, 0}, {1, 0.5f, 1});
+    cart.AddComponent<Rigidbody>();
+    GameObject& mast = GameObject::Create("mast");
+    mast.transform().SetParent(&cart.transform(), false);
+    mast.transform().SetLocalPosition({0, -1.5f, 0});
+    auto& sphere = mast.AddComponent<SphereCollider>();
+    sphere.SetRadius(0.4f);
+    Frames(120);
+    // Standing on the sphere below it.
+    EXPECT_NEAR(cart.transform().position().y, 1.9f, 0.05f);
+    sphere.SetIsTrigger(true);
+    Frames(120);
+    // Now it rests on its box, and the sphere, a trigger riding below it, sank into the zone.
+    EXPECT_NEAR(cart.transform().position().y, 0.25f, 0.05f);
+    EXPECT_GE(zoneLog.triggerEnters, 1);
+    // Solid again, nearer and smaller: it now starts inside the ground and lifts the cart out.
+    mast.transform().SetLocalPosition({0, -0.6f, 0});
+    sphere.SetIsTrigger(false);
+    sphere.SetRadius(0.2f);
+    Frames(120);
+    EXPECT_NEAR(cart.transform().position().y, 0.8f, 0.05f);
+}

@@ -303,8 +303,10 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderNode& node) {
     }
     node.lastScale = t.lossyScale();
     node.lastLayer = collider.gameObject().layer();
-    if (node.body != nullptr) {
+    if (node.body != nullptr && (node.isSolidPart() || node.childIndex >= 0)) {
+        // The body's shape holds (or must now hold) this collider's shape.
         node.body->dirty = true;
+        structureDirty = true;
     }
     if (node.isSolidPart() || !node.shape) {
         node.object.reset();
