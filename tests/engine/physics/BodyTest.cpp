@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/PhysicsFixture.h"
@@ -323,4 +325,38 @@ TEST_F(PhysicsTest, AChildColliderTurnedTriggerLeavesTheBodyShapeAndRidesAlong) 
     sphere.SetRadius(0.2f);
     Frames(120);
     EXPECT_NEAR(cart.transform().position().y, 0.8f, 0.05f);
+}
+
+// Apps on their own threads step their own worlds side by side and get the same result.
+TEST(PhysicsApps, WorldsOnSeveralThreadsRunAlike) {
+    const auto run = [](float& restingHeight) {
+        App::Options options;
+        options.consoleLog = false;
+        App app(options);
+        const App::Scope scope(app);
+        GameObject& ground = GameObject::Create("Ground");
+        ground.AddComponent<BoxCollider>().SetSize({20, 1, 20});
+        for (int i = 0; i < 20; ++i) {
+            GameObject& ball = GameObject::Create("ball");
+            ball.transform().SetPosition(
+                {static_cast<float>(i % 5) - 2.0f, 2.0f + static_cast<float>(i) * 0.7f, 0});
+            ball.AddComponent<SphereCollider>().SetRadius(0.3f);
+            ball.AddComponent<Rigidbody>();
+        }
+        HeadlessDriver(app, 0.02).RunFrames(200);
+        restingHeight = 0;
+        for (const auto& object : app.world().objects()) {
+            restingHeight += object->transform().position().y;
+        }
+    };
+    float a = 0;
+    float b = 0;
+    float c = 0;
+    std::thread first(run, std::ref(a));
+    std::thread second(run, std::ref(b));
+    first.join();
+    second.join();
+    run(c);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
 }
