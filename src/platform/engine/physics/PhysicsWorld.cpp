@@ -1063,7 +1063,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (node->body != nullptr) {
         auto& members = node->body->members;
         members.erase(std::remove(members.begin(), members.end(), node), members.end());
-        if (node->isSolidPart()) {
+        if (node->isSolidPart() || node->childIndex >= 0) {
             // Rebuild the body's shape now: its compound still points at this collider's shape.
             impl.RebuildBody(*node->body);
         }
