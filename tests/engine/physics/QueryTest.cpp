@@ -139,3 +139,23 @@ TEST_F(PhysicsTest, StaticGeometryForNavigation) {
                       })->y;
     EXPECT_NEAR(top, 0.0f, 1e-5f);
 }
+
+TEST_F(QueryTest, RaysAndSpheresStartingInsideAColliderDoNotHitIt) {
+    GameObject& box = StaticBox("inside", {0, 1, 0.5f}, {2, 2, 2});
+    CharacterController& shooter = Character("shooter", {0, 1, 0.5f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0.5f}, Vec3::forward, hit));
+    EXPECT_EQ(hit.collider, first->GetComponent<Collider>());
+    EXPECT_NE(hit.collider, &shooter);
+    EXPECT_NE(hit.collider, box.GetComponent<Collider>());
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 2}, 0.2f, Vec3::forward, hit));
+    EXPECT_EQ(hit.collider, first->GetComponent<Collider>());
+}
+
+TEST_F(PhysicsTest, MeshTrianglesAreHitFromTheFrontOnly) {
+    GameObject& terrain = GameObject::Create("terrain");
+    terrain.AddComponent<MeshCollider>().SetMesh({{-10, 0, -10}, {10, 0, -10}, {-10, 0, 10}, {10, 0, 10}},
+                                                 {0, 2, 1, 1, 2, 3});
+    EXPECT_TRUE(Physics::Raycast({1, 5, 1}, Vec3::down));
+    EXPECT_FALSE(Physics::Raycast({1, -5, 1}, Vec3::up));
+}

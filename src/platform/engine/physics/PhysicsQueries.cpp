@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/CharacterController.h"
@@ -49,7 +51,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 
     RayCallback(const PhysicsWorld::Impl& i, int mask, QueryTriggerInteraction t, bool everyHit,
                 const btVector3& a, const btVector3& b)
-        : impl(i), layerMask(mask), triggers(t), all(everyHit), from(a), to(b) {}
+        : impl(i), layerMask(mask), triggers(t), all(everyHit), from(a), to(b) {
+        // Triangle meshes are hit from the front only.
+        m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -71,6 +76,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
                                               : result.m_collisionObject->getWorldTransform().getBasis() *
                                                     result.m_hitNormalLocal;
         normal.safeNormalize();
+        if (normal.dot(to - from) > 0.0f) {
+            // Leaving a shape the ray started inside: that shape is not hit.
+            return m_closestHitFraction;
+        }
         RaycastHit hit;
         hit.point = FromBt(from.lerp(to, result.m_hitFraction));
         hit.normal = FromBt(normal);

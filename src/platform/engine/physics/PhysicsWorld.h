@@ -62,6 +62,7 @@ public:
     // --- queries; direction need not be normalised. They see colliders added, removed or changed at
     // once, and transforms moved from code as they stood at the frame's first query (SyncTransforms
     // looks again). ---
+    // Rays do not hit colliders they start inside, nor the back of mesh triangles.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance,
                  int layerMask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
