@@ -33,7 +33,8 @@ TEST_F(ControllerTest, WalksUpARampOntoAPlatform) {
     groundedFrames = 0;
     Walk(walker, 240);
     EXPECT_GT(walker.transform().position().z, 13.0f);
-    EXPECT_NEAR(walker.transform().position().y, rise + 1.0f, 0.05f);
+    // The capsule keeps its skin width above what it stands on.
+    EXPECT_NEAR(walker.transform().position().y, rise + 1.0f + walker.skinWidth(), 0.02f);
     // Grounded all the way up: the slope is walkable.
     EXPECT_GE(groundedFrames, 235);
     EXPECT_FALSE(HasFlag(walker.collisionFlags(), CollisionFlags::Sides));
@@ -46,7 +47,7 @@ TEST_F(ControllerTest, StopsAtAWallWithTheSidesFlagAndSlidesAlongIt) {
     CharacterController& walker = Character("walker", {0, 1.01f, 0});
     auto& log = walker.gameObject().AddComponent<ContactLog>();
     Walk(walker, 60);
-    EXPECT_NEAR(walker.transform().position().z, 2.0f, 0.02f);
+    EXPECT_NEAR(walker.transform().position().z, 2.0f - walker.skinWidth(), 0.01f);
     EXPECT_TRUE(HasFlag(walker.collisionFlags(), CollisionFlags::Sides));
     EXPECT_TRUE(walker.isGrounded());
     EXPECT_NEAR(walker.velocity().z, 0.0f, 0.05f);
@@ -60,7 +61,7 @@ TEST_F(ControllerTest, StopsAtAWallWithTheSidesFlagAndSlidesAlongIt) {
     const Vector3 before = walker.transform().position();
     Walk(walker, 30, 3.0f, glm::normalize(Vector3(1, 0, 1)));
     EXPECT_GT(walker.transform().position().x, before.x + 1.0f);
-    EXPECT_NEAR(walker.transform().position().z, 2.0f, 0.02f);
+    EXPECT_NEAR(walker.transform().position().z, 2.0f - walker.skinWidth(), 0.01f);
 }
 
 TEST_F(ControllerTest, WalksOffAnEdgeAndIsNoLongerGrounded) {
@@ -84,16 +85,16 @@ TEST_F(ControllerTest, ClimbsStepsUpToItsStepOffsetAndHitsCeilings) {
     CharacterController& high = Character("high", {10, 1.01f, 0});
     Walk(low, 60);
     Walk(high, 60);
-    EXPECT_NEAR(low.transform().position().y, 1.2f, 0.03f);
+    EXPECT_NEAR(low.transform().position().y, 1.28f, 0.01f);
     EXPECT_GT(low.transform().position().z, 3.0f);
     EXPECT_LT(high.transform().position().z, 2.0f);
-    EXPECT_NEAR(high.transform().position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(high.transform().position().y, 1.08f, 0.01f);
 
     StaticBox("ceiling", {20, 2.5f, 0}, {4, 0.2f, 4});
     CharacterController& jumper = Character("jumper", {20, 1.01f, 0});
     const CollisionFlags flags = jumper.Move({0, 1.0f, 0});
     EXPECT_TRUE(HasFlag(flags, CollisionFlags::Above));
-    EXPECT_NEAR(jumper.transform().position().y + 1.0f, 2.4f, 0.02f);
+    EXPECT_NEAR(jumper.transform().position().y + 1.0f, 2.4f - jumper.skinWidth(), 0.01f);
 }
 
 TEST_F(ControllerTest, ADisabledControllerDoesNotMove) {
@@ -115,7 +116,7 @@ TEST_F(ControllerTest, SimpleMoveFallsToTheGroundAndStaysThere) {
         Frames(1);
     }
     EXPECT_TRUE(walker.isGrounded());
-    EXPECT_NEAR(walker.transform().position().y, 1.0f, 0.03f);
+    EXPECT_NEAR(walker.transform().position().y, 1.08f, 0.01f);
     EXPECT_GT(walker.transform().position().x, 1.5f);
 }
 
@@ -124,8 +125,8 @@ TEST_F(ControllerTest, CharactersPushBodiesOnlyAsKinematicShapesAndDoNotStandInE
     CharacterController& a = Character("a", {0, 1.01f, 0});
     CharacterController& b = Character("b", {0, 1.01f, 3});
     Walk(a, 60);
-    // b stands in the way: a stops one diameter short of it.
-    EXPECT_NEAR(a.transform().position().z, 2.0f, 0.02f);
+    // b stands in the way: a stops one diameter (and its skin) short of it.
+    EXPECT_NEAR(a.transform().position().z, 2.0f - a.skinWidth(), 0.01f);
     EXPECT_NEAR(b.transform().position().z, 3.0f, 1e-5f);
 }
 
@@ -152,12 +153,12 @@ TEST_F(ControllerTest, ACapsuleStartingSlightlyInTheGroundStaysOnIt) {
     StaticBox("wall", {0, 1.5f, 3}, {10, 3, 1});
     CharacterController& walker = Character("walker", {0, 0.97f, 0});
     Walk(walker, 60);
-    EXPECT_NEAR(walker.transform().position().y, 1.0f, 0.01f);
+    EXPECT_NEAR(walker.transform().position().y, 1.08f, 0.01f);
     EXPECT_TRUE(walker.isGrounded());
-    EXPECT_LT(walker.transform().position().z, 2.05f);
+    EXPECT_LT(walker.transform().position().z, 1.95f);
     // A long fall lands in one move.
     walker.transform().SetPosition({0, 6, 0});
     const CollisionFlags flags = walker.Move({0, -20, 0});
     EXPECT_EQ(flags, CollisionFlags::Below);
-    EXPECT_NEAR(walker.transform().position().y, 1.0f, 0.01f);
+    EXPECT_NEAR(walker.transform().position().y, 1.08f, 0.01f);
 }

@@ -17,9 +17,6 @@ namespace sky {
 
 namespace {
 
-// Gap kept between the capsule and what it touches, so the next sweep does not start inside it.
-constexpr float kContactOffset = 0.005f;
-constexpr float kProbe = 2.0f * kContactOffset;
 constexpr int kMaxIterations = 4;
 enum Pass { kUp, kSide, kDown };
 
@@ -33,7 +30,32 @@ struct CharacterController::Hit {
     Ref<Collider> collider;
     Vector3 point{0.0f};
     Vector3 normal{0.0f};
+    bool walkable = false;
 };
+
+// Whether the capsule can stand where it touched. A contact on an edge (a step's rim) has a slanted
+// normal though the surface is flat, so a slanted contact no higher than `edgeLimit` asks the surface
+// just beyond it.
+bool CharacterController::IsWalkable(const RaycastHit& hit, float minWalkable, float edgeLimit) const {
+    if (hit.normal.y >= minWalkable) {
+        return true;
+    }
+    if (hit.point.y > edgeLimit) {
+        // A rim higher than a step the capsule may climb is no floor.
+        return false;
+    }
+    Vector3 outward(-hit.normal.x, 0.0f, -hit.normal.z);
+    if (hit.normal.y <= 0.0f || glm::length(outward) < 1e-6f) {
+        return false;
+    }
+    outward = glm::normalize(outward) * 0.01f;
+    Vector3 surface(0.0f);
+    const Vector3 from = hit.point + outward + Vector3(0.0f, 0.05f, 0.0f);
+    if (!physicsWorld()->ControllerGround(*this, from, from - Vector3(0.0f, 0.1f, 0.0f), surface)) {
+        return false;
+    }
+    return surface.y >= minWalkable;
+}
 
 CharacterController::CharacterController(const CharacterController& other)
     : Collider(other),
@@ -59,6 +81,10 @@ void CharacterController::SetCenter(const Vector3& center) {
     ShapeChanged();
 }
 
+float CharacterController::contactOffset() const {
+    return std::clamp(m_skinWidth, 0.001f, std::max(m_radius * 0.5f, 0.001f));
+}
+
 ColliderShape CharacterController::shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Capsule;
@@ -73,27 +99,30 @@ ColliderShape CharacterController::shape() const {
 // Moves the capsule centre by `motion` in one of the three passes of a move, sliding along what it
 // hits. The up pass stops at a ceiling; the side pass slides along walls (steep slopes count as walls);
 // the down pass stops on walkable ground and slides down steep slopes.
-Vector3 CharacterController::SlidePass(Vector3 position, Vector3 motion, int pass, CollisionFlags& flags,
-                                       std::vector<Hit>& hits) const {
+Vector3 CharacterController::SlidePass(Vector3 position, Vector3 motion, int pass, float edgeLimit,
+                                       CollisionFlags& flags, std::vector<Hit>& hits) const {
     const Vector3 scale = Abs(transform().lossyScale());
     const float radius = m_radius * std::max(scale.x, scale.z);
     const float halfCylinder = std::max(m_height * scale.y * 0.5f - radius, 0.0f);
     const float minWalkable = std::cos(glm::radians(std::clamp(m_slopeLimit, 0.0f, 90.0f))) - 1e-4f;
+    const float skin = contactOffset();
     for (int i = 0; i < kMaxIterations; ++i) {
         const float length = glm::length(motion);
         if (length < 1e-6f) {
             break;
         }
         // The sweep reaches a little further than the move, so a surface the capsule rests against
-        // (kept kContactOffset away) still counts as touched.
+        // (kept the skin width away) still counts as touched.
         const Vector3 direction = motion / length;
         RaycastHit hit;
-        if (!physicsWorld()->SweepController(*this, position, position + direction * (length + kProbe),
+        if (!physicsWorld()->SweepController(*this, position, position + direction * (length + 2.0f * skin),
                                              hit)) {
             position += motion;
             break;
         }
-        const float travel = std::clamp(hit.distance - kContactOffset, 0.0f, length);
+        // Stop the skin width short of the surface, measured along its normal.
+        const float approach = std::max(-glm::dot(direction, hit.normal), 0.5f);
+        const float travel = std::clamp(hit.distance - skin / approach, 0.0f, length);
         position += direction * travel;
         if (hit.point.y <= position.y - halfCylinder + 1e-3f) {
             flags = flags | CollisionFlags::Below;
@@ -102,13 +131,14 @@ Vector3 CharacterController::SlidePass(Vector3 position, Vector3 motion, int pas
         } else {
             flags = flags | CollisionFlags::Sides;
         }
-        hits.push_back({Ref<Collider>(hit.collider), hit.point, hit.normal});
+        const Vector3 n = hit.normal;
+        // Going sideways only the contact counts (a step's rim is a wall); landing, the surface does.
+        const bool walkable = pass == kDown ? IsWalkable(hit, minWalkable, edgeLimit) : n.y >= minWalkable;
+        hits.push_back({Ref<Collider>(hit.collider), hit.point, hit.normal, walkable});
         if (travel >= length) {
             break;
         }
         Vector3 rest = motion * (1.0f - travel / length);
-        const Vector3 n = hit.normal;
-        const bool walkable = n.y >= minWalkable;
         if (pass == kUp || (pass == kDown && walkable)) {
             break;
         }
@@ -144,7 +174,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         if (glm::length(push) < 1e-5f) {
             break;
         }
-        origin += push + (glm::normalize(push) * kContactOffset);
+        origin += push + (glm::normalize(push) * contactOffset());
     }
     const Vector3 horizontal(motion.x, 0.0f, motion.z);
     const float up = std::max(motion.y, 0.0f);
@@ -152,22 +182,25 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
 
     CollisionFlags flags = CollisionFlags::None;
     std::vector<Hit> hits;
+    // Rims up to a step's height above the feet can be stood on.
+    const Vector3 scale = Abs(t.lossyScale());
+    const float feet = origin.y - std::max(m_height * scale.y * 0.5f, m_radius * std::max(scale.x, scale.z));
+    const float edgeLimit = feet + std::max(m_stepOffset, 0.0f) + up;
     const auto attempt = [&](float stepUp, bool& steepLanding) {
         flags = CollisionFlags::None;
         hits.clear();
         CollisionFlags upFlags = CollisionFlags::None;
         std::vector<Hit> upHits;
-        Vector3 p = SlidePass(origin, Vector3(0.0f, up + stepUp, 0.0f), kUp, upFlags, upHits);
+        Vector3 p = SlidePass(origin, Vector3(0.0f, up + stepUp, 0.0f), kUp, edgeLimit, upFlags, upHits);
         if (up > 0.0f) {
             flags = flags | upFlags;
             hits.insert(hits.end(), upHits.begin(), upHits.end());
         }
         const float stepUsed = std::min(stepUp, p.y - origin.y);
-        p = SlidePass(p, horizontal, kSide, flags, hits);
+        p = SlidePass(p, horizontal, kSide, edgeLimit, flags, hits);
         const size_t before = hits.size();
-        p = SlidePass(p, Vector3(0.0f, down - stepUsed, 0.0f), kDown, flags, hits);
-        const float minWalkable = std::cos(glm::radians(std::clamp(m_slopeLimit, 0.0f, 90.0f))) - 1e-4f;
-        steepLanding = stepUsed > 0.0f && hits.size() > before && hits.back().normal.y < minWalkable;
+        p = SlidePass(p, Vector3(0.0f, down - stepUsed, 0.0f), kDown, edgeLimit, flags, hits);
+        steepLanding = stepUsed > 0.0f && hits.size() > before && !hits.back().walkable;
         return p;
     };
     const float stepUp = glm::length(horizontal) > 1e-6f ? std::max(m_stepOffset, 0.0f) : 0.0f;

@@ -23,6 +23,8 @@ public:
     void SetSlopeLimit(float degrees) { m_slopeLimit = degrees; }
     float stepOffset() const { return m_stepOffset; }
     void SetStepOffset(float offset) { m_stepOffset = offset; }
+    // The gap the capsule keeps from what it stands on or leans against (so it hovers that far above
+    // the ground, as the engine the game was designed for does).
     float skinWidth() const { return m_skinWidth; }
     void SetSkinWidth(float width) { m_skinWidth = width; }
 
@@ -43,7 +45,9 @@ public:
 
 private:
     struct Hit;
-    Vector3 SlidePass(Vector3 position, Vector3 motion, int pass, CollisionFlags& flags,
+    float contactOffset() const;
+    bool IsWalkable(const RaycastHit& hit, float minWalkable, float edgeLimit) const;
+    Vector3 SlidePass(Vector3 position, Vector3 motion, int pass, float edgeLimit, CollisionFlags& flags,
                       std::vector<Hit>& hits) const;
 
     float m_height = 2.0f;

@@ -48,6 +48,13 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     btVector3 from;
     btVector3 to;
     std::vector<RaycastHit> hits;
+    // A character controller probing the ground: it sees what its sweeps see.
+    const CharacterController* controller = nullptr;
+
+    bool Skip(const Collider& collider) const {
+        return controller != nullptr ? ControllerIgnores(impl, *controller, collider)
+                                     : !impl.Accepts(collider, layerMask, triggers);
+    }
 
     RayCallback(const PhysicsWorld::Impl& i, int mask, QueryTriggerInteraction t, bool everyHit,
                 const btVector3& a, const btVector3& b)
@@ -59,8 +66,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getUserIndex() == kColliderObject) {
-            return impl.Accepts(*static_cast<const ColliderNode*>(object->getUserPointer())->collider,
-                                layerMask, triggers);
+            return !Skip(*static_cast<const ColliderNode*>(object->getUserPointer())->collider);
         }
         return object->getUserIndex() == kBodyObject;
     }
@@ -69,7 +75,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         const bool isBody = result.m_collisionObject->getUserIndex() == kBodyObject;
         Collider* collider = impl.Resolve(result.m_collisionObject, isBody ? part : -1);
-        if (collider == nullptr || !impl.Accepts(*collider, layerMask, triggers)) {
+        if (collider == nullptr || Skip(*collider)) {
             return m_closestHitFraction;
         }
         btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
@@ -326,6 +332,21 @@ Vector3 PhysicsWorld::ControllerPenetration(const CharacterController& controlle
     callback.probe = &probe;
     m_impl->world.contactTest(&probe, callback);
     return FromBt(callback.push);
+}
+
+bool PhysicsWorld::ControllerGround(const CharacterController& controller, const Vector3& from,
+                                    const Vector3& to, Vector3& normal) {
+    m_impl->Flush();
+    const btVector3 a = ToBt(from);
+    const btVector3 b = ToBt(to);
+    RayCallback callback(*m_impl, kAllLayers, QueryTriggerInteraction::Ignore, false, a, b);
+    callback.controller = &controller;
+    m_impl->world.rayTest(a, b, callback);
+    if (callback.hits.empty()) {
+        return false;
+    }
+    normal = callback.hits.front().normal;
+    return true;
 }
 
 }  // namespace sky

@@ -103,6 +103,9 @@ public:
     // How far to move a character capsule centred at `center` out of the deepest solid it overlaps
     // (zero when it overlaps none).
     Vector3 ControllerPenetration(const CharacterController& controller, const Vector3& center);
+    // The surface under a ray from `from` to `to` as a character controller's own probes see it.
+    bool ControllerGround(const CharacterController& controller, const Vector3& from, const Vector3& to,
+                          Vector3& normal);
     // The controller's capsule follows its transform now.
     void ControllerMoved(CharacterController& controller);
 
