@@ -5,9 +5,10 @@
 namespace sky {
 
 // An upright capsule moved by Move(): it slides along what it meets, climbs steps up to stepOffset and
-// slopes up to slopeLimit, and reports where it touched. It is not pushed by bodies; it pushes them
-// only as a kinematic shape. OnControllerColliderHit goes to its object's behaviours for each collider
-// touched during a move. Colliders on the controller's own object and below it are not obstacles.
+// slopes up to slopeLimit, keeps skinWidth away from surfaces, and reports where it touched. Bodies
+// block it and are not pushed by its moves (handlers push them from OnControllerColliderHit, which goes
+// to its object's behaviours once for each collider touched during a move); a body moving into it
+// bounces off. Colliders on the controller's own object and below it are not obstacles.
 class CharacterController final : public Collider {
 public:
     CharacterController() = default;
