@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/PhysicsFixture.h"
@@ -161,4 +162,27 @@ TEST_F(ControllerTest, ACapsuleStartingSlightlyInTheGroundStaysOnIt) {
     const CollisionFlags flags = walker.Move({0, -20, 0});
     EXPECT_EQ(flags, CollisionFlags::Below);
     EXPECT_NEAR(walker.transform().position().y, 1.08f, 0.01f);
+}
+
+TEST_F(ControllerTest, BodiesBounceOffAStandingCharacterThatStaysPut) {
+    Ground();
+    CharacterController& stander = Character("stander", {0, 1.08f, 0});
+    GameObject& ball = Ball("ball", {-4, 0.5f, 0}, 0.3f);
+    ball.GetComponent<Rigidbody>()->SetVelocity({6, 0, 0});
+    GameObject& dropped = Ball("dropped", {0, 4, 0}, 0.3f);
+    Frames(100);
+    EXPECT_LT(ball.transform().position().x, -0.7f);
+    EXPECT_GT(dropped.transform().position().y, 2.2f);
+    EXPECT_NEAR(stander.transform().position().x, 0.0f, 1e-6f);
+    // Moving, the character is blocked by a body in its way and does not push it.
+    GameObject& crate = StaticBox("crate", {0, 0.5f, 2}, {1, 1, 1});
+    crate.AddComponent<Rigidbody>();
+    Frames(20);
+    auto& log = stander.gameObject().AddComponent<ContactLog>();
+    Walk(stander, 30);
+    EXPECT_LT(stander.transform().position().z, 1.0f);
+    const auto* body = crate.GetComponent<Rigidbody>();
+    EXPECT_TRUE(std::any_of(log.controllerHits.begin(), log.controllerHits.end(),
+                            [&](const ControllerColliderHit& h) { return h.rigidbody == body; }));
+    EXPECT_NEAR(crate.transform().position().z, 2.0f, 0.01f);
 }
