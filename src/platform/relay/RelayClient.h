@@ -15,6 +15,7 @@
 #include "platform/relay/RelayRoom.h"
 #include "platform/relay/RelayTypes.h"
 #include "platform/relay/RelayValue.h"
+#include "platform/relay/RelayView.h"
 
 namespace sky {
 
@@ -50,6 +51,7 @@ struct RelayRoomSnapshot {
 
 // An object the room tells this client to create.
 struct RelayInstantiation {
+    // 0: a room object, the master client's.
     int ownerActorNr = 0;
     std::string templateName;
     Vector3 position{0.0f};
@@ -59,6 +61,7 @@ struct RelayInstantiation {
     // One id per view of the template, in the order the built object lists them.
     std::vector<int> viewIds;
     double timestamp = 0.0;
+    int creatorActorNr = 0;
 };
 
 // The networking client of one App (a per-App service: app.Service<RelayClient>()). The game reaches
@@ -222,7 +225,11 @@ private:
                               const Quaternion& rotation, int group, std::vector<RelayValue> data, bool cached);
     // The link for an endpoint: the embedded server for port 0 on loopback, ENet otherwise.
     std::unique_ptr<RelayConnection> MakeConnection(const std::string& host, int port);
+    // The room server started in this process on a free loopback port.
+    std::unique_ptr<RelayConnection> MakeEmbeddedConnection();
     int AllocateViewId();
+    // Room objects take scene-block ids from the top down, clear of the views a scene numbers from 1.
+    int AllocateRoomObjectId();
     void ClearRoom();
     void DestroyRoomObjects(bool all, int ownerActorNr);
     void SerializeViews();
@@ -250,6 +257,7 @@ private:
     int m_nextSceneViewId = 1;
     int m_sceneIdScene = -1;
     int m_nextViewSerial = 1;
+    int m_nextRoomObjectId = RelayView::kMaxViewsPerPlayer - 1;
     double m_serializeAccumulator = 0.0;
     double m_serverTimeOffset = 0.0;
     int m_roundTripMs = 0;
