@@ -19,6 +19,9 @@
 #include "platform/relay/RelayView.h"
 #include "platform/relay/RelayWireConnection.h"
 #include "platform/relay/EnetTransport.h"
+#if defined(SKYDROP_EMBEDDED_SERVER)
+#include "platform/server/ServerRunner.h"
+#endif
 
 namespace sky {
 
@@ -180,8 +183,35 @@ std::unique_ptr<RelayConnection> RelayClient::MakeConnection(const std::string& 
 }
 
 std::unique_ptr<RelayConnection> RelayClient::MakeEmbeddedConnection() {
-    LogError("Cannot start the embedded server: this build has none");
+#if defined(SKYDROP_EMBEDDED_SERVER)
+    try {
+        if (!m_embedded) {
+            server::ServerConfig config;
+            config.address = "127.0.0.1";
+            config.port = 0;
+            config.appId = m_app.settings().applicationId();
+            m_embedded = std::make_shared<server::ServerRunner>(config);
+            Log(fmt::format("Embedded room server on 127.0.0.1:{}", m_embedded->port()));
+        }
+        return std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1", m_embedded->port(),
+                                                     RelayWireConnection::Mode::Threaded);
+    } catch (const std::exception& e) {
+        LogError(fmt::format("Cannot start the embedded room server: {}", e.what()));
+        return nullptr;
+    }
+#else
+    LogError("Cannot start the embedded room server: this build has none");
     return nullptr;
+#endif
+}
+
+bool RelayClient::StaffLogin(const std::string& user, const std::string& password) {
+    if (!m_connection || !isConnected()) {
+        LogWarning("Staff login needs a connection to a server");
+        return false;
+    }
+    m_connection->StaffLogin(user, password);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -26,6 +26,9 @@ class RelayCallbacks;
 class RelayView;
 class RelayConnection;
 class OfflineRoom;
+namespace server {
+class ServerRunner;
+}
 
 // What one client learns of a player when it joins a room or when a player enters.
 struct RelayPlayerInfo {
@@ -85,6 +88,9 @@ public:
     // Over a connection made by the caller (tests use loopback transports).
     bool ConnectWith(std::unique_ptr<RelayConnection> connection, const std::string& gameVersion);
     void Disconnect();
+    // Asks the server to check a staff account (sealed); on success the server writes the player's
+    // role tag ("UserRole"), which clients cannot claim themselves.
+    bool StaffLogin(const std::string& user, const std::string& password);
     bool offlineMode() const { return m_offline; }
     // Switching on while disconnected makes a local connection at once (with the usual callbacks on
     // the next drain); switching off leaves the local room and disconnects.
@@ -249,6 +255,8 @@ private:
     std::shared_ptr<RelayPlayer> m_local;
     std::unique_ptr<RelayRoom> m_room;
     std::unique_ptr<OfflineRoom> m_offlineRoom;
+    // Declared before the connection so the connection closes first.
+    std::shared_ptr<server::ServerRunner> m_embedded;
     std::unique_ptr<RelayConnection> m_connection;
     std::vector<RelayRoomInfo> m_roomList;
     Counts m_counts;

@@ -66,7 +66,7 @@ public:
     void Stream(int viewId, const std::vector<RelayValue>& values) override;
     void Instantiate(const RelayInstantiation& creation, bool cached) override;
     void Destroy(int viewId) override;
-    void StaffLogin(const std::string& user, const std::string& password);
+    void StaffLogin(const std::string& user, const std::string& password) override;
 
     // Whatever the transport delivered and was not yet turned into client steps (tests).
     std::size_t pendingEvents() const;
