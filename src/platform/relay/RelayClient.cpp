@@ -205,6 +205,34 @@ std::unique_ptr<RelayConnection> RelayClient::MakeEmbeddedConnection() {
 #endif
 }
 
+bool RelayClient::ChatJoin(const std::string& channel) {
+    if (!m_connection || !isConnected()) {
+        return false;
+    }
+    m_connection->ChatJoin(channel);
+    return true;
+}
+
+bool RelayClient::ChatLeave(const std::string& channel) {
+    if (!m_connection || !isConnected()) {
+        return false;
+    }
+    m_connection->ChatLeave(channel);
+    return true;
+}
+
+bool RelayClient::ChatSend(const std::string& channel, const std::string& text) {
+    if (!m_connection || !isConnected()) {
+        return false;
+    }
+    m_connection->ChatSend(channel, text);
+    return true;
+}
+
+void RelayClient::HandleChatLine(const std::string& channel, const std::string& sender, const std::string& text) {
+    Broadcast("OnChatMessage", [&](RelayCallbacks& c) { c.OnChatMessage(channel, sender, text); });
+}
+
 bool RelayClient::StaffLogin(const std::string& user, const std::string& password) {
     if (!m_connection || !isConnected()) {
         LogWarning("Staff login needs a connection to a server");

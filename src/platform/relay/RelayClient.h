@@ -91,6 +91,10 @@ public:
     // Asks the server to check a staff account (sealed); on success the server writes the player's
     // role tag ("UserRole"), which clients cannot claim themselves.
     bool StaffLogin(const std::string& user, const std::string& password);
+    // The lobby chat rides the same connection; channels are scoped by game version.
+    bool ChatJoin(const std::string& channel);
+    bool ChatLeave(const std::string& channel);
+    bool ChatSend(const std::string& channel, const std::string& text);
     bool offlineMode() const { return m_offline; }
     // Switching on while disconnected makes a local connection at once (with the usual callbacks on
     // the next drain); switching off leaves the local room and disconnects.
@@ -205,6 +209,7 @@ public:
     void HandleInstantiate(const RelayInstantiation& creation);
     void HandleDestroy(int viewId);
     void HandleTime(double serverTime, int roundTripMs);
+    void HandleChatLine(const std::string& channel, const std::string& sender, const std::string& text);
 
     // The custom event that removes a player from the room; accepted only from the master client.
     static constexpr std::uint8_t kKickEventCode = 101;

@@ -53,6 +53,9 @@ public:
     virtual void Instantiate(const RelayInstantiation& creation, bool cached) = 0;
     virtual void Destroy(int viewId) = 0;
     virtual void StaffLogin(const std::string& /*user*/, const std::string& /*password*/) {}
+    virtual void ChatJoin(const std::string& /*channel*/) {}
+    virtual void ChatLeave(const std::string& /*channel*/) {}
+    virtual void ChatSend(const std::string& /*channel*/, const std::string& /*text*/) {}
 };
 
 }  // namespace sky

@@ -434,6 +434,8 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                             time = static_cast<double>(m.serverTimeMs) / 1000.0]() mutable {
                     c->HandleStream(sender, viewId, std::move(values), time);
                 });
+            } else if constexpr (std::is_same_v<M, relay::ChatLine>) {
+                c->Enqueue([c, m] { c->HandleChatLine(m.channel, m.sender, m.text); });
             } else if constexpr (std::is_same_v<M, relay::StaffLoginResult>) {
                 c->app().log().Write(LogLevel::Message,
                                      m.ok ? "Staff login accepted" : "Staff login refused");
@@ -570,6 +572,14 @@ void RelayWireConnection::Instantiate(const RelayInstantiation& creation, bool c
 }
 
 void RelayWireConnection::Destroy(int viewId) { Send(relay::Destroy{viewId}); }
+
+void RelayWireConnection::ChatJoin(const std::string& channel) { Send(relay::ChatJoin{channel}); }
+
+void RelayWireConnection::ChatLeave(const std::string& channel) { Send(relay::ChatLeave{channel}); }
+
+void RelayWireConnection::ChatSend(const std::string& channel, const std::string& text) {
+    Send(relay::ChatSend{channel, text});
+}
 
 void RelayWireConnection::StaffLogin(const std::string& user, const std::string& password) {
     SendSealed(relay::StaffLogin{user, password});

@@ -67,6 +67,9 @@ public:
     void Instantiate(const RelayInstantiation& creation, bool cached) override;
     void Destroy(int viewId) override;
     void StaffLogin(const std::string& user, const std::string& password) override;
+    void ChatJoin(const std::string& channel) override;
+    void ChatLeave(const std::string& channel) override;
+    void ChatSend(const std::string& channel, const std::string& text) override;
 
     // Whatever the transport delivered and was not yet turned into client steps (tests).
     std::size_t pendingEvents() const;

@@ -213,3 +213,27 @@ TEST_F(RoomTest, StreamsReachCopiesAndPausedDispatchKeepsTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChatJournal : public sky::RelayBehaviour {
+public:
+    std::vector<std::string> lines;
+    void OnChatMessage(const std::string& channel, const std::string& sender, const std::string& text) override {
+        lines.push_back(channel + " " + sender + ": " + text);
+    }
+};
+
+TEST_F(RoomTest, LobbyChatLinesReachTheChannel) {
+    Device& ana = InLobby("ana");
+    Device& bob = InLobby("bob");
+    ChatJournal* heard = bob.With([&] { return &GameObject::Create("chat").AddComponent<ChatJournal>(); });
+    bob.With([&] { return bob.client().ChatJoin("global"); });
+    ana.With([&] { return ana.client().ChatJoin("global"); });
+    Ticks(3);
+    ana.With([&] { return ana.client().ChatSend("global", "hello"); });
+    ASSERT_TRUE(TickUntil([&] { return !heard->lines.empty(); }));
+    EXPECT_EQ(heard->lines.front(), "global " + ana.client().userId() + ": hello");
+}
+
+}  // namespace
