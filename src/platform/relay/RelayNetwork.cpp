@@ -26,6 +26,14 @@ bool RelayNetwork::AutoJoinLobby() { return Client().autoJoinLobby; }
 void RelayNetwork::SetAutoJoinLobby(bool on) { Client().autoJoinLobby = on; }
 std::string RelayNetwork::GameVersion() { return Client().gameVersion(); }
 std::string RelayNetwork::CloudRegion() { return Client().region(); }
+bool RelayNetwork::StaffLogin(const std::string& user, const std::string& password) {
+    return Client().StaffLogin(user, password);
+}
+bool RelayNetwork::ChatJoin(const std::string& channel) { return Client().ChatJoin(channel); }
+bool RelayNetwork::ChatLeave(const std::string& channel) { return Client().ChatLeave(channel); }
+bool RelayNetwork::ChatSend(const std::string& channel, const std::string& text) {
+    return Client().ChatSend(channel, text);
+}
 
 std::string RelayNetwork::NickName() { return Client().nickName(); }
 void RelayNetwork::SetNickName(const std::string& name) { Client().SetNickName(name); }

@@ -37,6 +37,8 @@ public:
     static void SetAutoJoinLobby(bool on);
     static std::string GameVersion();
     static std::string CloudRegion();
+    // A staff account checked by the server; on success it writes the player's "UserRole".
+    static bool StaffLogin(const std::string& user, const std::string& password);
 
     // --- identity ---
     static std::string NickName();
@@ -78,6 +80,11 @@ public:
                                              std::vector<RelayValue> data = {});
     static bool Destroy(GameObject& object);
     static RelayView* GetRelayView(int viewId);
+
+    // --- lobby chat (channels scoped by game version) ---
+    static bool ChatJoin(const std::string& channel);
+    static bool ChatLeave(const std::string& channel);
+    static bool ChatSend(const std::string& channel, const std::string& text);
 
     // --- dispatch and timing ---
     static bool IsMessageQueueRunning();

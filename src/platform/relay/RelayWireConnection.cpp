@@ -399,7 +399,12 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                 c->Enqueue([c, actor = m.actor] { c->HandleMasterClientSwitched(actor); });
             } else if constexpr (std::is_same_v<M, relay::PlayerPropertiesChanged>) {
                 c->Enqueue([c, actor = m.actor, changes = FromWire(m.properties)] {
-                    c->HandlePlayerProperties(actor, changes, actor == c->localPlayer().actorNumber());
+                    const bool self = actor == c->localPlayer().actorNumber();
+                    // The role tag is the one key of our own table that the server writes.
+                    if (const RelayValue* role = FindValue(changes, relay::kUserRoleKey); self && role != nullptr) {
+                        c->localPlayer().MergeProperties({{relay::kUserRoleKey, *role}});
+                    }
+                    c->HandlePlayerProperties(actor, changes, self);
                 });
             } else if constexpr (std::is_same_v<M, relay::RoomPropertiesChanged>) {
                 c->Enqueue([c, m, changes = FromWire(m.properties)] {
