@@ -237,3 +237,26 @@ TEST_F(RoomTest, LobbyChatLinesReachTheChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+class DelayedRoomTest : public RoomFixture {
+protected:
+    DelayedRoomTest() : RoomFixture(Delayed()) {}
+    static sky::relay::LoopbackOptions Delayed() {
+        sky::relay::LoopbackOptions options;
+        options.delayMs = 40;
+        return options;
+    }
+};
+
+TEST_F(DelayedRoomTest, NetworkClockFollowsTheServerWithinTheRoundTrip) {
+    net.Advance(10000);  // the server has run 10 s longer than the device
+    Device& ana = InLobby("ana");
+    Ticks(50 * 5);  // a few clock pings
+    const double server = static_cast<double>(net.nowMs()) / 1000.0;
+    EXPECT_NEAR(ana.client().time(), server, 0.1);
+    EXPECT_NEAR(ana.client().ping(), 80, 25);
+}
+
+}  // namespace
