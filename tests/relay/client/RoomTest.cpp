@@ -260,3 +260,54 @@ TEST_F(DelayedRoomTest, NetworkClockFollowsTheServerWithinTheRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+class StrictServerTest : public RoomFixture {
+protected:
+    StrictServerTest() : RoomFixture({}, "other-app", {"1.0"}) {}
+};
+
+TEST_F(StrictServerTest, AnotherApplicationIdIsRefusedWithItsCause) {
+    Device& ana = AddDevice("ana");
+    ASSERT_TRUE(TickUntil([&] { return ana.client().state() == ClientState::Disconnected; }));
+    EXPECT_TRUE(ana.Heard("OnFailedToConnect InvalidAuthentication"));
+    EXPECT_TRUE(ana.Heard("OnDisconnected InvalidAuthentication"));
+}
+
+class VersionedServerTest : public RoomFixture {
+protected:
+    VersionedServerTest() : RoomFixture({}, "skydrop-dev", {"1.0"}) {}
+};
+
+TEST_F(VersionedServerTest, AnotherGameVersionIsRefusedWithItsCause) {
+    Device& old = AddDevice("old", "0.9");
+    ASSERT_TRUE(TickUntil([&] { return old.client().state() == ClientState::Disconnected; }));
+    EXPECT_TRUE(old.Heard("OnFailedToConnect InvalidGameVersion"));
+}
+
+TEST_F(RoomTest, DisconnectLeavesTheRoomAndALostLinkTimesOut) {
+    Device& ana = InLobby("ana");
+    Device& bob = InLobby("bob");
+    Create(ana, "r");
+    Join(bob, "r");
+    bob.With([&] {
+        bob.client().Disconnect();
+        return 0;
+    });
+    ASSERT_TRUE(TickUntil([&] { return ana.Heard("OnPlayerLeftRoom bob"); }));
+    EXPECT_TRUE(bob.Heard("OnLeftRoom"));
+    EXPECT_TRUE(bob.Heard("OnDisconnected DisconnectByClientLogic"));
+    EXPECT_FALSE(bob.Heard("OnConnectionLost DisconnectByClientLogic"));
+
+    // Cut ana's link without a word: her client reports the loss once the link times out.
+    auto& loopback = dynamic_cast<sky::relay::LoopbackTransport&>(server->transport());
+    for (sky::relay::PeerId peer = 1; peer <= 4; ++peer) {
+        loopback.Sever(peer);
+    }
+    ASSERT_TRUE(TickUntil([&] { return ana.client().state() == ClientState::Disconnected; }, 50 * 10));
+    EXPECT_TRUE(ana.Heard("OnConnectionLost ServerTimeout"));
+    EXPECT_FALSE(ana.client().inRoom());
+}
+
+}  // namespace
