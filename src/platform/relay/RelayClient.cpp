@@ -51,6 +51,7 @@ bool RelayClient::ConnectToRegion(const std::string& region, const std::string& 
     const auto it = regions.find(region);
     if (it == regions.end()) {
         LogError(fmt::format("Cannot connect: the settings name no endpoint for region \"{}\"", region));
+        ReportConnectFailure(DisconnectCause::InvalidRegion);
         return false;
     }
     m_region = region;
@@ -60,6 +61,7 @@ bool RelayClient::ConnectToRegion(const std::string& region, const std::string& 
 bool RelayClient::ConnectToEndpoint(const std::string& host, int port, const std::string& gameVersion) {
     std::unique_ptr<RelayConnection> connection = MakeConnection(host, port);
     if (!connection) {
+        ReportConnectFailure(DisconnectCause::ExceptionOnConnect);
         return false;
     }
     return ConnectWith(std::move(connection), gameVersion);
@@ -84,6 +86,13 @@ bool RelayClient::ConnectWith(std::unique_ptr<RelayConnection> connection, const
     SetState(ClientState::ConnectingToMasterServer);
     m_connection->Open(*this, {m_applicationId, m_gameVersion, userId(), nickName()});
     return true;
+}
+
+void RelayClient::ReportConnectFailure(DisconnectCause cause) {
+    Enqueue([this, cause] {
+        Broadcast("OnFailedToConnect", [cause](RelayCallbacks& c) { c.OnFailedToConnect(cause); });
+        Broadcast("OnDisconnected", [cause](RelayCallbacks& c) { c.OnDisconnected(cause); });
+    });
 }
 
 void RelayClient::Disconnect() {

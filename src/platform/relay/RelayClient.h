@@ -229,6 +229,8 @@ private:
     };
 
     bool ReadyForRoomOperation(const char* operation) const;
+    // A connection that could not even start: the failure callbacks on the next drain, state unchanged.
+    void ReportConnectFailure(DisconnectCause cause);
     bool CheckConnection(const char* operation) const;
     void SetState(ClientState state) { m_state = state; }
     GameObject* CreateNetworkObject(RelayInstantiation& creation, bool local);
