@@ -292,3 +292,43 @@ TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
 }
 
 }  // namespace
+
+namespace {
+
+class TransformPartsTest : public ClientStateTest {};
+
+TEST_F(TransformPartsTest, PartsSwitchOffAndExtrapolationProjectsByTheUpdatesAge) {
+    JoinAsSecond();
+    app.templates().Register("mover", [](GameObject& root) {
+        RelayView& view = root.AddComponent<RelayView>();
+        auto& sync = root.AddComponent<RelayTransformView>();
+        sync.synchronizeRotation = false;
+        sync.synchronizeScale = true;
+        sync.extrapolate = true;
+        sync.interpolate = false;
+        view.AddObserved(sync);
+    });
+    // The owner's side writes position, velocity and scale, and no rotation.
+    GameObject* mine = RelayNetwork::Instantiate("mover", Vector3(0), Quaternion(1, 0, 0, 0));
+    ASSERT_NE(mine, nullptr);
+    Frames(10);
+    ASSERT_EQ(link->lastStream.size(), 3u);
+    EXPECT_EQ(link->lastStream[0].type(), RelayValue::Type::Vector);
+    EXPECT_EQ(link->lastStream[1].type(), RelayValue::Type::Vector);
+    EXPECT_EQ(link->lastStream[2].type(), RelayValue::Type::Vector);
+
+    RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
+    client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
+    Frames(1);
+    Transform& t = client.FindView(1001)->transform();
+    // Sent half a second ago at 2 units a second: the copy stands one unit further on.
+    const double sentAt = client.time() - 0.5;
+    std::vector<RelayValue> values = {RelayValue(Vector3(10, 0, 0)), RelayValue(Vector3(2, 0, 0)),
+                                      RelayValue(Vector3(2, 2, 2))};
+    client.Enqueue([this, values, sentAt] { client.HandleStream(1, 1001, values, sentAt); });
+    Frames(2);
+    EXPECT_NEAR(t.localPosition().x, 11.0f, 0.05f);
+    EXPECT_FLOAT_EQ(t.localScale().y, 2.0f);
+}
+
+}  // namespace
