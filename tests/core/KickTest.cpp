@@ -65,7 +65,8 @@ TEST_F(KickTest, KillCountersReachTheOtherClient) {
         PlayerProperties::PostScore(RelayNetwork::LocalPlayer(), 50);
         return 0;
     });
-    ASSERT_TRUE(TickUntil([&] { return PlayerProperties::GetPlayerScore(host->client().FindPlayer(2)) == 50; }));
+    ASSERT_TRUE(
+        TickUntil([&] { return PlayerProperties::GetPlayerScore(host->client().FindPlayer(2)) == 50; }));
     EXPECT_EQ(PlayerProperties::GetKills(host->client().FindPlayer(2)), 2);
     EXPECT_EQ(PlayerProperties::GetKills(&guest->client().localPlayer()), 2);
 }

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
@@ -146,17 +146,20 @@ public:
                     const SendOptions& send = {});
     // Creates the template here and on every client of the room; the local player owns it. Cached
     // objects are also created for players who join later; uncached ones (projectiles) are not.
-    GameObject* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
-                            int group = 0, std::vector<RelayValue> data = {}, bool cached = true);
+    GameObject* Instantiate(const std::string& templateName, const Vector3& position,
+                            const Quaternion& rotation, int group = 0, std::vector<RelayValue> data = {},
+                            bool cached = true);
     // A room object: owned by the room (the master client's), it stays when its creator leaves.
     GameObject* InstantiateRoomObject(const std::string& templateName, const Vector3& position,
-                                      const Quaternion& rotation, int group = 0, std::vector<RelayValue> data = {});
+                                      const Quaternion& rotation, int group = 0,
+                                      std::vector<RelayValue> data = {});
     // Network destroy: only the owner or the master client may; others are refused with a logged reason.
     bool Destroy(GameObject& object);
     bool Destroy(RelayView& view);
 
     void SendRpc(RelayView& view, std::string_view method, RpcTarget target, std::vector<RelayValue> args);
-    void SendRpcTo(RelayView& view, std::string_view method, const RelayPlayer& target, std::vector<RelayValue> args);
+    void SendRpcTo(RelayView& view, std::string_view method, const RelayPlayer& target,
+                   std::vector<RelayValue> args);
 
     // --- dispatch and timing ---
     bool isMessageQueueRunning() const { return m_queueRunning; }
@@ -200,8 +203,8 @@ public:
     void HandlePlayerLeft(int actorNumber);
     void HandleMasterClientSwitched(int actorNumber);
     void HandlePlayerProperties(int actorNumber, const RelayTable& changes, bool fromSelf);
-    void HandleRoomProperties(const RelayTable& changes, std::optional<bool> open, std::optional<bool> visible,
-                              bool fromSelf);
+    void HandleRoomProperties(const RelayTable& changes, std::optional<bool> open,
+                              std::optional<bool> visible, bool fromSelf);
     void HandleEvent(int sender, std::uint8_t code, const RelayValue& content);
     void HandleRpc(int sender, int viewId, const std::string& method, const std::vector<RelayValue>& args,
                    double timestamp);
@@ -235,7 +238,8 @@ private:
     void SetState(ClientState state) { m_state = state; }
     GameObject* CreateNetworkObject(RelayInstantiation& creation, bool local);
     GameObject* InstantiateAs(int owner, const std::string& templateName, const Vector3& position,
-                              const Quaternion& rotation, int group, std::vector<RelayValue> data, bool cached);
+                              const Quaternion& rotation, int group, std::vector<RelayValue> data,
+                              bool cached);
     // The link for an endpoint: the embedded server for port 0 on loopback, ENet otherwise.
     std::unique_ptr<RelayConnection> MakeConnection(const std::string& host, int port);
     // The room server started in this process on a free loopback port.

@@ -73,8 +73,8 @@ public:
     static bool RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
                            const SendOptions& send = {});
     static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
-                                   const Quaternion& rotation, int group = 0, std::vector<RelayValue> data = {},
-                                   bool cached = true);
+                                   const Quaternion& rotation, int group = 0,
+                                   std::vector<RelayValue> data = {}, bool cached = true);
     static GameObject* InstantiateRoomObject(const std::string& templateName, const Vector3& position,
                                              const Quaternion& rotation, int group = 0,
                                              std::vector<RelayValue> data = {});

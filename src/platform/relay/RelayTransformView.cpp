@@ -30,15 +30,18 @@ void RelayTransformView::Update() {
         return;
     }
     Transform& t = transform();
-    const float rate = static_cast<float>(gameObject().world().app().Service<RelayClient>().serializationRate);
+    const float rate =
+        static_cast<float>(gameObject().world().app().Service<RelayClient>().serializationRate);
     const float dt = gameObject().world().app().clock().deltaTime();
     if (synchronizePosition) {
-        t.SetLocalPosition(interpolate ? Vec3::MoveTowards(t.localPosition(), m_networkPosition, m_distance * dt * rate)
-                                       : m_networkPosition);
+        t.SetLocalPosition(
+            interpolate ? Vec3::MoveTowards(t.localPosition(), m_networkPosition, m_distance * dt * rate)
+                        : m_networkPosition);
     }
     if (synchronizeRotation) {
-        t.SetLocalRotation(interpolate ? Quat::RotateTowards(t.localRotation(), m_networkRotation, m_angle * dt * rate)
-                                       : m_networkRotation);
+        t.SetLocalRotation(
+            interpolate ? Quat::RotateTowards(t.localRotation(), m_networkRotation, m_angle * dt * rate)
+                        : m_networkRotation);
     }
     if (synchronizeScale) {
         t.SetLocalScale(m_networkScale);

@@ -77,7 +77,8 @@ TEST_F(ClientStateTest, ConnectJoinsTheLobbyAndWalksTheStates) {
 
     journal->clear();
     client.JoinRandomRoom();
-    client.Enqueue([this] { client.HandleOperationFailed(RelayClient::kJoinRandom, RelayError::NoMatchFound, "none"); });
+    client.Enqueue(
+        [this] { client.HandleOperationFailed(RelayClient::kJoinRandom, RelayError::NoMatchFound, "none"); });
     Frames(1);
     EXPECT_EQ(journal->front(), "OnJoinRandomFailed 32760");
     EXPECT_EQ(client.state(), ClientState::JoiningLobby) << "back to the lobby after a failed join";
@@ -155,9 +156,9 @@ TEST_F(ClientStateTest, RemoteCallTargetsRunHereOrGoOut) {
     EXPECT_EQ(target.calls, (std::vector<std::string>{"Ping", "Who me"}))
         << "All runs here at once; AllViaServer waits for the server's order";
     EXPECT_EQ(std::vector<std::string>(sent->begin() + 1, sent->end()),
-              (std::vector<std::string>{"Rpc 2001 Ping All 0", "Rpc 2001 Ping Others 0", "Rpc 2001 Ping AllViaServer 0",
-                                        "Rpc 2001 Ping MasterClient 0", "Rpc 2001 Who OthersBuffered 0",
-                                        "Rpc 2001 Hit to 1 2"}));
+              (std::vector<std::string>{"Rpc 2001 Ping All 0", "Rpc 2001 Ping Others 0",
+                                        "Rpc 2001 Ping AllViaServer 0", "Rpc 2001 Ping MasterClient 0",
+                                        "Rpc 2001 Who OthersBuffered 0", "Rpc 2001 Hit to 1 2"}));
 
     client.Enqueue([this] { client.HandleRpc(1, 2001, "Who", {}, 1.0); });
     Frames(1);
@@ -204,7 +205,8 @@ TEST_F(ClientStateTest, StreamsGoOutAtTheSerializationRateInObservedOrder) {
     parts[1]->label = "second";
     sent->clear();
     Frames(50);  // one second at 50 frames a second
-    const auto streams = std::count_if(sent->begin(), sent->end(), [](const std::string& s) { return s == "Stream 2001 4"; });
+    const auto streams =
+        std::count_if(sent->begin(), sent->end(), [](const std::string& s) { return s == "Stream 2001 4"; });
     EXPECT_EQ(streams, 10);
     ASSERT_EQ(link->lastStream.size(), 4u);
     EXPECT_EQ(link->lastStream[0].AsInt(), 2) << "observed components write in the order the view lists them";
@@ -256,7 +258,8 @@ TEST_F(ClientStateTest, OnlyTheLocalPlayersPropertiesMayBeWritten) {
     Frames(1);
     EXPECT_EQ(RelayNetwork::LocalPlayer()->Property("Kills")->AsInt(), 2);
     EXPECT_EQ(host.Property("Score")->AsInt(), 10);
-    EXPECT_EQ(*journal, (std::vector<std::string>{"OnPlayerPropertiesUpdate me Kills", "OnPlayerPropertiesUpdate host Score"}));
+    EXPECT_EQ(*journal, (std::vector<std::string>{"OnPlayerPropertiesUpdate me Kills",
+                                                  "OnPlayerPropertiesUpdate host Score"}));
 }
 
 TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
@@ -279,7 +282,7 @@ TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
     EXPECT_FLOAT_EQ(t.localPosition().x, 10.0f) << "the first update places the copy";
 
     send(Vector3(11, 0, 0), turned);  // within the teleport distance: move over one interval
-    Frames(2);  // read at the end of the first frame, moved in the second
+    Frames(2);                        // read at the end of the first frame, moved in the second
     const float afterOne = t.localPosition().x;
     EXPECT_GT(afterOne, 10.0f);
     EXPECT_LT(afterOne, 11.0f);

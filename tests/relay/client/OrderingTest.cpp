@@ -32,7 +32,10 @@ TEST_F(LossyRoomTest, StreamReadsAndCallsArriveInSendOrderOverLoopback) {
     Join(cid, "r");
     int viewId = 0;
     ana.With([&] {
-        viewId = ana.client().Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))->GetComponent<RelayView>()->viewID();
+        viewId = ana.client()
+                     .Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))
+                     ->GetComponent<RelayView>()
+                     ->viewID();
         return 0;
     });
     Ticks(50 * 20);

@@ -101,17 +101,20 @@ protected:
 
     Device& InLobby(const std::string& name) {
         Device& device = AddDevice(name);
-        EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); })) << name << " never reached the lobby";
+        EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); }))
+            << name << " never reached the lobby";
         return device;
     }
 
     void Create(Device& device, const std::string& room, sky::RoomOptions options = {}) {
         device.With([&] { return device.client().CreateRoom(room, options); });
-        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); })) << device.app.name() << " never made " << room;
+        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }))
+            << device.app.name() << " never made " << room;
     }
     void Join(Device& device, const std::string& room, const std::string& password = {}) {
         device.With([&] { return device.client().JoinRoom(room, password); });
-        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); })) << device.app.name() << " never joined " << room;
+        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }))
+            << device.app.name() << " never joined " << room;
     }
 
     sky::relay::LoopbackNetwork net;

@@ -83,7 +83,8 @@ TEST_F(RoomTest, PrivateRoomsNeedTheirPasswordAndNeverShowIt) {
     EXPECT_TRUE(bob.client().roomList().front().isPrivate);
 
     bob.With([&] { return bob.client().JoinRandomRoom(); });
-    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRandomFailed 32760"); })) << "join-random skips private rooms";
+    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRandomFailed 32760"); }))
+        << "join-random skips private rooms";
     ASSERT_TRUE(TickUntil([&] { return bob.client().inLobby(); }));
     bob.With([&] { return bob.client().JoinRoom("vault", "wrong"); });
     ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRoomFailed 32750"); }));
@@ -103,7 +104,8 @@ TEST_F(RoomTest, PropertiesReachEveryMember) {
         bob.client().localPlayer().SetCustomProperties({{"Kills", 3}, {"Team", "Recon"}});
         return 0;
     });
-    EXPECT_EQ(bob.client().localPlayer().Property("Kills")->AsInt(), 3) << "the writer's copy changes at once";
+    EXPECT_EQ(bob.client().localPlayer().Property("Kills")->AsInt(), 3)
+        << "the writer's copy changes at once";
     ASSERT_TRUE(TickUntil([&] {
         const RelayPlayer* seen = ana.client().FindPlayer(2);
         return seen != nullptr && seen->Property("Kills") != nullptr;
@@ -139,14 +141,19 @@ TEST_F(RoomTest, BufferedCallsAndCachedObjectsReplayToALateJoiner) {
         view.RPC("Who", sky::RpcTarget::Others);
         return 0;
     });
-    ASSERT_TRUE(TickUntil([&] { return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).calls.size() == 4; }));
-    EXPECT_EQ(ReceiverOf(bob, viewId).calls, (std::vector<std::string>{"Hit 1 first", "Ping", "Hit 2 second", "Who ana"}));
+    ASSERT_TRUE(TickUntil([&] {
+        return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).calls.size() == 4;
+    }));
+    EXPECT_EQ(ReceiverOf(bob, viewId).calls,
+              (std::vector<std::string>{"Hit 1 first", "Ping", "Hit 2 second", "Who ana"}));
     EXPECT_EQ(ReceiverOf(ana, viewId).calls, (std::vector<std::string>{"Hit 1 first"}));
     EXPECT_FLOAT_EQ(bob.client().FindView(viewId)->transform().position().y, 2.0f);
 
     Device& cid = InLobby("cid");
     Join(cid, "r");
-    ASSERT_TRUE(TickUntil([&] { return cid.client().FindView(viewId) != nullptr && ReceiverOf(cid, viewId).calls.size() == 2; }));
+    ASSERT_TRUE(TickUntil([&] {
+        return cid.client().FindView(viewId) != nullptr && ReceiverOf(cid, viewId).calls.size() == 2;
+    }));
     Ticks(10);
     EXPECT_EQ(ReceiverOf(cid, viewId).calls, (std::vector<std::string>{"Hit 1 first", "Hit 2 second"}))
         << "only buffered calls replay, in send order";
@@ -154,7 +161,9 @@ TEST_F(RoomTest, BufferedCallsAndCachedObjectsReplayToALateJoiner) {
 
     // The owner destroys it: gone everywhere, and gone from the cache for the next joiner.
     ana.With([&] { return ana.client().Destroy(ana.client().FindView(viewId)->gameObject()); });
-    ASSERT_TRUE(TickUntil([&] { return bob.client().FindView(viewId) == nullptr && cid.client().FindView(viewId) == nullptr; }));
+    ASSERT_TRUE(TickUntil([&] {
+        return bob.client().FindView(viewId) == nullptr && cid.client().FindView(viewId) == nullptr;
+    }));
     Device& dee = InLobby("dee");
     Join(dee, "r");
     Ticks(10);
@@ -194,7 +203,8 @@ TEST_F(RoomTest, StreamsReachCopiesAndPausedDispatchKeepsTheConnection) {
         box->GetComponent<RpcReceiver>()->label = "hi";
         return 0;
     });
-    ASSERT_TRUE(TickUntil([&] { return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).counter == 42; }));
+    ASSERT_TRUE(TickUntil(
+        [&] { return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).counter == 42; }));
     EXPECT_EQ(ReceiverOf(bob, viewId).label, "hi");
 
     // Minutes of paused dispatch: the messages wait, the connection stays.
@@ -219,7 +229,8 @@ namespace {
 class ChatJournal : public sky::RelayBehaviour {
 public:
     std::vector<std::string> lines;
-    void OnChatMessage(const std::string& channel, const std::string& sender, const std::string& text) override {
+    void OnChatMessage(const std::string& channel, const std::string& sender,
+                       const std::string& text) override {
         lines.push_back(channel + " " + sender + ": " + text);
     }
 };

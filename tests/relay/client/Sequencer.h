@@ -57,10 +57,9 @@ inline void RegisterSequencer(Device& device) {
 inline ::testing::AssertionResult InSendOrder(const std::vector<int>& seen) {
     for (std::size_t i = 1; i < seen.size(); ++i) {
         if (seen[i] <= seen[i - 1]) {
-            return ::testing::AssertionFailure() << seen[i] << " arrived after " << seen[i - 1] << " (position " << i
-                                                 << " of " << seen.size() << ")";
+            return ::testing::AssertionFailure() << seen[i] << " arrived after " << seen[i - 1]
+                                                 << " (position " << i << " of " << seen.size() << ")";
         }
     }
     return ::testing::AssertionSuccess();
 }
-

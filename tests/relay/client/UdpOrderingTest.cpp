@@ -28,8 +28,8 @@ protected:
         devices.push_back(std::make_unique<Device>(name));
         Device& device = *devices.back();
         RegisterSequencer(device);
-        auto connection = std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1",
-                                                                runner->port(), RelayWireConnection::Mode::Threaded);
+        auto connection = std::make_unique<RelayWireConnection>(
+            relay::EnetTransport::Client(), "127.0.0.1", runner->port(), RelayWireConnection::Mode::Threaded);
         device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
         return device;
     }
@@ -63,7 +63,10 @@ TEST_F(UdpRoomTest, StreamReadsAndCallsArriveInSendOrderOverUdp) {
     ASSERT_TRUE(StepUntil([&] { return bob.client().inRoom(); }));
     int viewId = 0;
     ana.With([&] {
-        viewId = ana.client().Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))->GetComponent<RelayView>()->viewID();
+        viewId = ana.client()
+                     .Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))
+                     ->GetComponent<RelayView>()
+                     ->viewID();
         return 0;
     });
     auto copy = [&]() -> Sequencer* {
