@@ -790,7 +790,8 @@ void RelayClient::Service() {
 }
 
 void RelayClient::Drain() {
-    while (m_queueRunning && !m_inbox.empty()) {
+    m_endDrain = false;
+    while (m_queueRunning && !m_inbox.empty() && !m_endDrain) {
         std::function<void()> step = std::move(m_inbox.front());
         m_inbox.pop_front();
         try {
@@ -972,6 +973,9 @@ void RelayClient::HandleJoinedRoom(const RelayRoomSnapshot& snapshot, int localA
     m_nextViewSerial = 1;
     m_serializeAccumulator = 0.0;
     SetState(ClientState::Joined);
+    // The room's cache follows the join; it waits for the next frame, so a game that pauses dispatch
+    // to load its match scene (on the frame after the join) gets the objects in that scene.
+    m_endDrain = true;
     if (created) {
         Broadcast("OnCreatedRoom", [](RelayCallbacks& c) { c.OnCreatedRoom(); });
     }

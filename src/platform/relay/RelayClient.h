@@ -260,6 +260,7 @@ private:
     bool m_offline = false;
     bool m_queueRunning = true;
     bool m_servicing = false;
+    bool m_endDrain = false;
     std::string m_gameVersion;
     std::string m_region;
     std::string m_applicationId;

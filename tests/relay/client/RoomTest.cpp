@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
 #include "relay/client/RoomFixture.h"
@@ -319,6 +320,49 @@ TEST_F(RoomTest, DisconnectLeavesTheRoomAndALostLinkTimesOut) {
     ASSERT_TRUE(TickUntil([&] { return ana.client().state() == ClientState::Disconnected; }, 50 * 10));
     EXPECT_TRUE(ana.Heard("OnConnectionLost ServerTimeout"));
     EXPECT_FALSE(ana.client().inRoom());
+}
+
+}  // namespace
+
+namespace {
+
+// Pauses dispatch on the frame after the join, as the lobby does before it loads the match scene.
+class PauseAfterJoin : public sky::RelayBehaviour {
+public:
+    void OnJoinedRoom() override { m_joined = true; }
+    void Update() override {
+        if (m_joined && !paused) {
+            sky::RelayNetwork::SetMessageQueueRunning(false);
+            paused = true;
+        }
+    }
+    bool paused = false;
+
+private:
+    bool m_joined = false;
+};
+
+TEST_F(RoomTest, TheRoomsCacheWaitsForTheFrameAfterTheJoin) {
+    Device& ana = InLobby("ana");
+    Device& bob = InLobby("bob");
+    Create(ana, "r");
+    int viewId = 0;
+    ana.With([&] {
+        viewId = ana.client()
+                     .Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0))
+                     ->GetComponent<RelayView>()
+                     ->viewID();
+        return 0;
+    });
+    PauseAfterJoin* pauser =
+        bob.With([] { return &GameObject::Create("lobby").AddComponent<PauseAfterJoin>(); });
+    Join(bob, "r");
+    Ticks(10);
+    EXPECT_TRUE(pauser->paused);
+    EXPECT_EQ(bob.client().FindView(viewId), nullptr) << "the cached object waits while dispatch is paused";
+    bob.client().SetMessageQueueRunning(true);
+    Ticks(1);
+    EXPECT_NE(bob.client().FindView(viewId), nullptr);
 }
 
 }  // namespace
