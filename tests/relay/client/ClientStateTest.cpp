@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Logger.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/Templates.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayRoom.h"
@@ -278,8 +279,9 @@ TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
         client.Enqueue([this, values] { client.HandleStream(1, 1001, values, 0.0); });
     };
     send(Vector3(10, 0, 0), turned);
-    Frames(1);
+    Frames(2);  // read at the end of one frame, applied in the next
     EXPECT_FLOAT_EQ(t.localPosition().x, 10.0f) << "the first update places the copy";
+    EXPECT_NEAR(Quat::Angle(t.localRotation(), turned), 0.0f, 0.01f);
 
     send(Vector3(11, 0, 0), turned);  // within the teleport distance: move over one interval
     Frames(2);                        // read at the end of the first frame, moved in the second
@@ -289,9 +291,10 @@ TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
     Frames(5);  // 0.1 s covers the gap at the estimated speed
     EXPECT_NEAR(t.localPosition().x, 11.0f, 1e-4f);
 
-    send(Vector3(50, 0, 0), Quaternion(1, 0, 0, 0));  // beyond it: jump
-    Frames(1);
+    send(Vector3(50, 0, 0), Quaternion(1, 0, 0, 0));  // beyond it: jump, rotation too
+    Frames(2);
     EXPECT_FLOAT_EQ(t.localPosition().x, 50.0f);
+    EXPECT_NEAR(Quat::Angle(t.localRotation(), Quaternion(1, 0, 0, 0)), 0.0f, 0.01f);
 }
 
 }  // namespace
@@ -305,20 +308,21 @@ TEST_F(TransformPartsTest, PartsSwitchOffAndExtrapolationProjectsByTheUpdatesAge
     app.templates().Register("mover", [](GameObject& root) {
         RelayView& view = root.AddComponent<RelayView>();
         auto& sync = root.AddComponent<RelayTransformView>();
-        sync.synchronizeRotation = false;
-        sync.synchronizeScale = true;
-        sync.extrapolate = true;
-        sync.interpolate = false;
+        sync.rotation.settings().synchronizeEnabled = false;
+        sync.scale.settings().synchronizeEnabled = true;
+        sync.position.settings().extrapolateOption = RelayPositionSettings::Extrapolate::SynchronizeValues;
+        sync.position.settings().interpolateOption = RelayPositionSettings::Interpolate::Disabled;
         view.AddObserved(sync);
     });
-    // The owner's side writes position, velocity and scale, and no rotation.
+    // The owner's side writes position, speed, turn speed and scale, and no rotation.
     GameObject* mine = RelayNetwork::Instantiate("mover", Vector3(0), Quaternion(1, 0, 0, 0));
     ASSERT_NE(mine, nullptr);
     Frames(10);
-    ASSERT_EQ(link->lastStream.size(), 3u);
+    ASSERT_EQ(link->lastStream.size(), 4u);
     EXPECT_EQ(link->lastStream[0].type(), RelayValue::Type::Vector);
     EXPECT_EQ(link->lastStream[1].type(), RelayValue::Type::Vector);
-    EXPECT_EQ(link->lastStream[2].type(), RelayValue::Type::Vector);
+    EXPECT_EQ(link->lastStream[2].type(), RelayValue::Type::Float);
+    EXPECT_EQ(link->lastStream[3].type(), RelayValue::Type::Vector);
 
     RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
     client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
@@ -327,7 +331,7 @@ TEST_F(TransformPartsTest, PartsSwitchOffAndExtrapolationProjectsByTheUpdatesAge
     // Sent half a second ago at 2 units a second: the copy stands one unit further on.
     const double sentAt = client.time() - 0.5;
     std::vector<RelayValue> values = {RelayValue(Vector3(10, 0, 0)), RelayValue(Vector3(2, 0, 0)),
-                                      RelayValue(Vector3(2, 2, 2))};
+                                      RelayValue(0.0f), RelayValue(Vector3(2, 2, 2))};
     client.Enqueue([this, values, sentAt] { client.HandleStream(1, 1001, values, sentAt); });
     Frames(2);
     EXPECT_NEAR(t.localPosition().x, 11.0f, 0.05f);
