@@ -852,10 +852,10 @@ void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) 
     if (changed.empty()) {
         return;
     }
-    const Bytes bytes = Encode(PlayerPropertiesChanged{c.actor, changed});
     for (const auto& [actor, peer] : room->players) {
-        SendBytes(peer, bytes, Delivery::Reliable);
+        m_fanout.push_back(peer);
     }
+    SendFanout(Encode(PlayerPropertiesChanged{c.actor, changed}), Delivery::Reliable);
 }
 
 void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
@@ -882,10 +882,10 @@ void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
     if (changed.properties.empty() && !changed.isOpen && !changed.isVisible) {
         return;
     }
-    const Bytes bytes = Encode(changed);
     for (const auto& [actor, peer] : room->players) {
-        SendBytes(peer, bytes, Delivery::Reliable);
+        m_fanout.push_back(peer);
     }
+    SendFanout(Encode(changed), Delivery::Reliable);
     bool listed = changed.isOpen.has_value() || changed.isVisible.has_value();
     for (const auto& key : room->options.lobbyProperties) {
         listed = listed || changed.properties.Contains(key);
@@ -944,18 +944,20 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         for (const std::int32_t actor : m.targetActors) {
             const auto it = room->players.find(actor);
             if (it != room->players.end() && sent.insert(actor).second) {
-                SendBytes(it->second, bytes, delivery);
+                m_fanout.push_back(it->second);
             }
         }
+        SendFanout(bytes, delivery);
         return;
     }
     for (const auto& [actor, peer] : room->players) {
         const bool to = m.receivers == ReceiverGroup::All || (m.receivers == ReceiverGroup::Others && actor != c.actor) ||
                         (m.receivers == ReceiverGroup::MasterClient && actor == room->master);
         if (to) {
-            SendBytes(peer, bytes, delivery);
+            m_fanout.push_back(peer);
         }
     }
+    SendFanout(bytes, delivery);
 }
 
 void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
@@ -990,7 +992,6 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
     }
     // A stream update of this view still waiting would now arrive after the call: drop it.
     room->pendingStreams.erase(viewId);
-    const bool viaServer = target == RpcTarget::AllViaServer || target == RpcTarget::AllBufferedViaServer;
     for (const auto& [actor, peer] : room->players) {
         bool to = false;
         switch (target) {
@@ -1003,11 +1004,11 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
             case RpcTarget::AllViaServer:
             case RpcTarget::AllBufferedViaServer: to = true; break;
         }
-        (void)viaServer;
         if (to) {
-            SendBytes(peer, bytes, Delivery::Reliable);
+            m_fanout.push_back(peer);
         }
     }
+    SendFanout(bytes, Delivery::Reliable);
 }
 
 std::int32_t RoomServer::EffectiveOwner(const Room& room, std::int32_t viewId) const {
@@ -1140,9 +1141,10 @@ void RoomServer::FlushStreams() {
             for (const auto& [viewId, pending] : room->pendingStreams) {
                 for (const auto& [actor, peer] : room->players) {
                     if (actor != pending.first) {
-                        SendBytes(peer, pending.second, Delivery::UnreliableFragment);
+                        m_fanout.push_back(peer);
                     }
                 }
+                SendFanout(pending.second, Delivery::UnreliableFragment);
             }
             room->pendingStreams.clear();
         }
@@ -1198,6 +1200,11 @@ void RoomServer::SendBytes(PeerId peer, const Bytes& bytes, Delivery delivery) {
     if (m_transport->Send(peer, kRoomChannel, bytes, delivery)) {
         ++m_messagesOut;
     }
+}
+
+void RoomServer::SendFanout(const Bytes& bytes, Delivery delivery) {
+    m_messagesOut += m_transport->SendToMany(m_fanout, kRoomChannel, bytes, delivery);
+    m_fanout.clear();
 }
 
 void RoomServer::Fail(Client& c, MessageType op, ErrorCode code, const std::string& text) {
