@@ -139,16 +139,18 @@ public:
             }
         });
     }
-    ~ServerThread() {
+    ~ServerThread() { Stop(); }
+    void Stop() {
         m_stop = true;
-        m_thread.join();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
     }
     std::uint16_t port() const { return m_server->port(); }
     double cpuSeconds() const { return m_cpu; }
     // After a failed set-up: what the server warned about (read once the thread has stopped).
     void PrintWarnings() {
-        m_stop = true;
-        m_thread.join();
+        Stop();
         int shown = 0;
         for (const auto& line : m_server->log().Lines()) {
             if (line.level != sky::LogLevel::Message && shown++ < 10) {
@@ -156,7 +158,6 @@ public:
             }
         }
         fmt::print(stderr, "server: {} clients\n", m_server->clientCount());
-        m_thread = std::thread([] {});
     }
 
 private:

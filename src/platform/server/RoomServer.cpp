@@ -381,6 +381,17 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many failed logins");
         return;
     }
+    const std::int64_t now = Now();
+    if (now - m_loginWindowStart >= 1000) {
+        m_loginWindowStart = now;
+        m_loginChecks = 0;
+    }
+    if (m_loginChecks >= m_config.maxLoginChecksPerSecond) {
+        Log(LogLevel::Warning, fmt::format("deferred a staff login from {}: too many logins this second", Who(c)));
+        Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many logins, try again");
+        return;
+    }
+    ++m_loginChecks;
     const StaffEntry* entry = nullptr;
     for (const auto& e : m_config.staff) {
         if (e.user == m.user) {
