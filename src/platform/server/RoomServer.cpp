@@ -745,6 +745,8 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
         EndRoom(ScopeOf(room.version), room.name);
         return;
     }
+    // Updates the leaver sent this step have no one left to speak for them.
+    std::erase_if(room.pendingStreams, [actor](const auto& entry) { return entry.second.first == actor; });
     if (room.options.cleanupCacheOnLeave) {
         std::vector<std::int32_t> owned;
         for (const auto& [root, object] : room.objects) {
