@@ -63,6 +63,8 @@ int RunHeadless(const Options& options) {
     }
     std::printf("skydrop: headless, store %s, scene \"%s\", frame time %.4f s\n", storePath.c_str(), scene.c_str(),
                 options.frameTime);
+    // Seen at once by whoever watches the output, even through a pipe or a file.
+    std::fflush(stdout);
 
     sky::HeadlessDriver driver(app, options.frameTime);
     int status = 0;
