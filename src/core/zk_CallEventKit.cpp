@@ -55,8 +55,9 @@ void zk_CallEventKit::OnGUI() {
     if (screen.z <= 0.0f) {
         return;
     }
-    const sky::Rect box{screen.x + kLabelOffset, static_cast<float>(sky::Screen::height()) - screen.y - kLabelOffset,
-                        kLabelWidth, kLabelHeight};
+    const sky::Rect box{screen.x + kLabelOffset,
+                        static_cast<float>(sky::Screen::height()) - screen.y - kLabelOffset, kLabelWidth,
+                        kLabelHeight};
     sky::GUI::Box(box, m_text, Skin ? Skin->box : sky::GUI::skin().box);
 }
 

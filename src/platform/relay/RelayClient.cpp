@@ -989,6 +989,11 @@ void RelayClient::HandleEvent(int sender, std::uint8_t code, const RelayValue& c
     if (m_room == nullptr) {
         return;
     }
+    // The kick may come only from the master client; the room enforces it too.
+    if (code == kKickEventCode && sender != m_room->masterClientId()) {
+        LogWarning(fmt::format("Event {} from player {} dropped: only the master client may send it", code, sender));
+        return;
+    }
     const RelayEventData event{code, content, sender};
     Broadcast("OnEvent", [&event](RelayCallbacks& c) { c.OnEvent(event); });
 }

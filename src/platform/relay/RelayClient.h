@@ -197,6 +197,9 @@ public:
     void HandleDestroy(int viewId);
     void HandleTime(double serverTime, int roundTripMs);
 
+    // The custom event that removes a player from the room; accepted only from the master client.
+    static constexpr std::uint8_t kKickEventCode = 101;
+
     // Operation codes reported with HandleOperationFailed.
     enum Operation { kCreateRoom = 1, kJoinRoom = 2, kJoinRandom = 3 };
 

@@ -6,6 +6,8 @@
 #include "engine/EngineFixture.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/MeshRenderer.h"
+#include "platform/engine/render/RenderQuery.h"
 #include "platform/engine/render/Screen.h"
 
 using sky::Camera;
@@ -98,7 +100,8 @@ TEST_F(CameraTest, WorldToScreenPointCountsYFromTheBottomAndZInFront) {
     const Vector3 ahead = camera.WorldToScreenPoint({10.0f, 2.0f, 0.0f});
     EXPECT_NEAR(ahead.x, 640.0f, 0.05f);
     EXPECT_NEAR(ahead.z, 10.0f, 1e-4f);
-    EXPECT_GT(camera.WorldToScreenPoint({10.0f, 2.0f, -1.0f}).x, 640.0f) << "-Z is on the right when facing +X";
+    EXPECT_GT(camera.WorldToScreenPoint({10.0f, 2.0f, -1.0f}).x, 640.0f)
+        << "-Z is on the right when facing +X";
     EXPECT_LT(camera.WorldToScreenPoint({-10.0f, 2.0f, 0.0f}).z, 0.0f);
 
     // A point in the camera's own plane stays finite.
@@ -142,7 +145,8 @@ TEST_F(CameraTest, RaysAndViewportPointsInvertTheProjection) {
         const Vector3 toPoint = world - ray.origin;
         const float along = glm::dot(toPoint, ray.direction);
         EXPECT_GT(along, 0.0f);
-        EXPECT_NEAR(glm::length(ray.GetPoint(along) - world), 0.0f, 1e-3f) << "the ray passes through the point";
+        EXPECT_NEAR(glm::length(ray.GetPoint(along) - world), 0.0f, 1e-3f)
+            << "the ray passes through the point";
         EXPECT_NEAR(glm::dot(ray.origin - camera.transform().position(), camera.transform().forward()),
                     camera.nearClipPlane(), 1e-4f)
             << "rays start on the near plane";
@@ -153,7 +157,8 @@ TEST_F(CameraTest, RaysAndViewportPointsInvertTheProjection) {
     const Vector3 world{1.0f, 2.0f, 8.0f};
     const Vector3 screen = camera.WorldToScreenPoint(world);
     EXPECT_NEAR(glm::length(camera.ScreenToWorldPoint(screen) - world), 0.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(camera.ScreenPointToRay(screen).direction - camera.transform().forward()), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(camera.ScreenPointToRay(screen).direction - camera.transform().forward()), 0.0f,
+                1e-5f);
 }
 
 TEST_F(CameraTest, ProjectionMatricesAgreeWithScreenPoints) {
@@ -181,4 +186,28 @@ TEST_F(CameraTest, ScreenModes) {
     EXPECT_EQ(sky::Screen::width(), 1920);
     EXPECT_EQ(sky::Screen::height(), 1080);
     EXPECT_TRUE(sky::Screen::fullScreen());
+}
+
+TEST_F(CameraTest, CameraInUseDrawsToTheScreenAndCullsLayers) {
+    Camera& screen = MakeCamera("Player", 0.0f, true);
+    Camera& minimap = MakeCamera("Minimap", 10.0f);
+    minimap.SetTargetTexture(sky::Texture::Create("minimap", 256, 256));
+    EXPECT_EQ(Camera::current(), &screen) << "a camera drawing into a texture is not the one in use";
+    EXPECT_EQ(Camera::allCameras().back(), &minimap);
+
+    minimap.SetCullingMask(1u << 8);
+    GameObject& wall = GameObject::Create("Wall");
+    GameObject& icon = GameObject::Create("Icon");
+    icon.SetLayer(8);
+    GameObject& hidden = GameObject::Create("Hidden");
+    wall.AddComponent<sky::MeshRenderer>(sky::PrimitiveType::Cube);
+    icon.AddComponent<sky::MeshRenderer>(sky::PrimitiveType::Quad);
+    hidden.AddComponent<sky::MeshRenderer>(sky::PrimitiveType::Cube).SetEnabled(false);
+
+    EXPECT_EQ(sky::VisibleTo<sky::MeshRenderer>(screen).size(), 2u);
+    const auto onMap = sky::VisibleTo<sky::MeshRenderer>(minimap);
+    ASSERT_EQ(onMap.size(), 1u);
+    EXPECT_EQ(onMap[0]->name(), "Icon");
+    icon.SetActive(false);
+    EXPECT_TRUE(sky::VisibleTo<sky::MeshRenderer>(minimap).empty());
 }

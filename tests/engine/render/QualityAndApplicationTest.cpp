@@ -29,8 +29,8 @@ TEST_F(QualityAndApplicationTest, QualityLevelsAreNamedAndClamped) {
     QualitySettings::SetQualityLevel(-2);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
 
-    for (const auto mode : {AnisotropicFiltering::Disable, AnisotropicFiltering::ForceEnable,
-                            AnisotropicFiltering::Enable}) {
+    for (const auto mode :
+         {AnisotropicFiltering::Disable, AnisotropicFiltering::ForceEnable, AnisotropicFiltering::Enable}) {
         QualitySettings::SetAnisotropicFiltering(mode);
         EXPECT_EQ(QualitySettings::anisotropicFiltering(), mode);
     }

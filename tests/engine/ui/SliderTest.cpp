@@ -109,3 +109,24 @@ TEST_F(SliderTest, ThePlayerSlidesOnlyAnInteractableSlider) {
     EXPECT_TRUE(slider.Slide(0.5f));
     EXPECT_EQ(raised, (std::vector<float>{0.5f}));
 }
+
+TEST_F(SliderTest, ADragToAScreenPointTakesItsPlaceAlongTheSlider) {
+    auto& rect = *slider.gameObject().GetComponent<sky::RectTransform>();
+    rect.SetAnchoredPosition({100, 0});
+    rect.SetSizeDelta({200, 20});
+    slider.SetMaxValue(100);
+    struct Case {
+        Slider::Direction direction;
+        sky::Vector2 point;
+        float value;
+    };
+    const Case cases[] = {
+        {Slider::Direction::LeftToRight, {150, 10}, 25},  {Slider::Direction::RightToLeft, {150, 10}, 75},
+        {Slider::Direction::LeftToRight, {900, 10}, 100}, {Slider::Direction::BottomToTop, {150, 15}, 75},
+    };
+    for (const Case& c : cases) {
+        slider.SetDirection(c.direction);
+        EXPECT_TRUE(slider.SlideToScreenPoint(c.point));
+        EXPECT_FLOAT_EQ(slider.value(), c.value) << c.point.x << ", " << c.point.y;
+    }
+}

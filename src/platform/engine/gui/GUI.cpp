@@ -8,7 +8,9 @@ namespace sky {
 
 namespace {
 
-GuiService& Service() { return App::Current().Service<GuiService>(); }
+GuiService& Service() {
+    return App::Current().Service<GuiService>();
+}
 
 GuiDrawCall MakeCall(GuiService& gui, GuiDrawKind kind, const Rect& rect, std::string_view text,
                      const GUIStyle& style) {
@@ -32,25 +34,47 @@ void DrawPlain(GuiDrawKind kind, const Rect& rect, std::string_view text, const 
     }
 }
 
-bool IsTypable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0); }
+bool IsTypable(char32_t c) {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
 
 }  // namespace
 
-Color GUI::color() { return Service().color; }
-void GUI::SetColor(const Color& color) { Service().color = color; }
-bool GUI::enabled() { return Service().enabled; }
-void GUI::SetEnabled(bool enabled) { Service().enabled = enabled; }
-bool GUI::changed() { return Service().changed; }
-void GUI::SetChanged(bool changed) { Service().changed = changed; }
-GUISkin& GUI::skin() { return Service().skin(); }
-void GUI::SetSkin(std::shared_ptr<GUISkin> skin) { Service().SetSkin(std::move(skin)); }
+Color GUI::color() {
+    return Service().color;
+}
+void GUI::SetColor(const Color& color) {
+    Service().color = color;
+}
+bool GUI::enabled() {
+    return Service().enabled;
+}
+void GUI::SetEnabled(bool enabled) {
+    Service().enabled = enabled;
+}
+bool GUI::changed() {
+    return Service().changed;
+}
+void GUI::SetChanged(bool changed) {
+    Service().changed = changed;
+}
+GUISkin& GUI::skin() {
+    return Service().skin();
+}
+void GUI::SetSkin(std::shared_ptr<GUISkin> skin) {
+    Service().SetSkin(std::move(skin));
+}
 
-void GUI::Box(const Rect& rect, std::string_view text) { Box(rect, text, skin().box); }
+void GUI::Box(const Rect& rect, std::string_view text) {
+    Box(rect, text, skin().box);
+}
 void GUI::Box(const Rect& rect, std::string_view text, const GUIStyle& style) {
     DrawPlain(GuiDrawKind::Box, rect, text, style);
 }
 
-void GUI::Label(const Rect& rect, std::string_view text) { Label(rect, text, skin().label); }
+void GUI::Label(const Rect& rect, std::string_view text) {
+    Label(rect, text, skin().label);
+}
 void GUI::Label(const Rect& rect, std::string_view text, const GUIStyle& style) {
     DrawPlain(GuiDrawKind::Label, rect, text, style);
 }
@@ -129,7 +153,9 @@ std::string GUI::TextField(const Rect& rect, std::string_view text, int maxLengt
     return value;
 }
 
-bool GUI::Button(const Rect& rect, std::string_view text) { return Button(rect, text, skin().button); }
+bool GUI::Button(const Rect& rect, std::string_view text) {
+    return Button(rect, text, skin().button);
+}
 
 bool GUI::Button(const Rect& rect, std::string_view text, const GUIStyle& style) {
     GuiService& gui = Service();
@@ -164,8 +190,14 @@ bool GUI::Button(const Rect& rect, std::string_view text, const GUIStyle& style)
     }
 }
 
-void GUI::SetNextControlName(std::string name) { Service().SetNextControlName(std::move(name)); }
-std::string GUI::GetNameOfFocusedControl() { return Service().NameOfFocusedControl(); }
-void GUI::FocusControl(std::string_view name) { Service().FocusControl(name); }
+void GUI::SetNextControlName(std::string name) {
+    Service().SetNextControlName(std::move(name));
+}
+std::string GUI::GetNameOfFocusedControl() {
+    return Service().NameOfFocusedControl();
+}
+void GUI::FocusControl(std::string_view name) {
+    Service().FocusControl(name);
+}
 
 }  // namespace sky

@@ -46,7 +46,8 @@ public:
                             ScaleMode scaleMode = ScaleMode::StretchToFill, bool alphaBlend = true);
     // The text after this pass's typing. `maxLength` < 0 is no limit; it counts characters.
     static std::string TextField(const Rect& rect, std::string_view text, int maxLength = -1);
-    static std::string TextField(const Rect& rect, std::string_view text, int maxLength, const GUIStyle& style);
+    static std::string TextField(const Rect& rect, std::string_view text, int maxLength,
+                                 const GUIStyle& style);
     static std::string TextField(const Rect& rect, std::string_view text, const GUIStyle& style);
     // True in the pass where the button is clicked.
     static bool Button(const Rect& rect, std::string_view text);

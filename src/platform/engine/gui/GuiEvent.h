@@ -5,7 +5,19 @@
 
 namespace sky {
 
-enum class EventType { MouseDown, MouseUp, MouseMove, MouseDrag, KeyDown, KeyUp, ScrollWheel, Repaint, Layout, Used, Ignore };
+enum class EventType {
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    MouseDrag,
+    KeyDown,
+    KeyUp,
+    ScrollWheel,
+    Repaint,
+    Layout,
+    Used,
+    Ignore
+};
 
 // The event an immediate-mode pass is handling. Every behaviour's OnGUI runs once per event: a
 // layout pass, one pass per input event of the frame (keys, pointer) and a repaint pass. A behaviour
@@ -29,8 +41,8 @@ public:
     int button() const { return m_button; }
     bool isKey() const { return m_type == EventType::KeyDown || m_type == EventType::KeyUp; }
     bool isMouse() const {
-        return m_type == EventType::MouseDown || m_type == EventType::MouseUp || m_type == EventType::MouseMove ||
-               m_type == EventType::MouseDrag;
+        return m_type == EventType::MouseDown || m_type == EventType::MouseUp ||
+               m_type == EventType::MouseMove || m_type == EventType::MouseDrag;
     }
 
     // Marks the event as handled.

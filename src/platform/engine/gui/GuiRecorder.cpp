@@ -6,15 +6,40 @@
 
 namespace sky {
 
+namespace {
+
+// The key that types a character on a plain keyboard, where there is an obvious one.
+KeyCode KeyForCharacter(char32_t c) {
+    if (c >= U'a' && c <= U'z') {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + static_cast<int>(c - U'a'));
+    }
+    if (c >= U'A' && c <= U'Z') {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + static_cast<int>(c - U'A'));
+    }
+    if (c >= U'0' && c <= U'9') {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + static_cast<int>(c - U'0'));
+    }
+    if (c == U' ') {
+        return KeyCode::Space;
+    }
+    return KeyCode::None;
+}
+
+}  // namespace
+
 std::vector<GuiEvent> GuiRecorder::TakeEvents() {
     std::vector<GuiEvent> events(m_queue.begin(), m_queue.end());
     m_queue.clear();
     return events;
 }
 
-void GuiRecorder::BeginRepaint() { m_building.clear(); }
+void GuiRecorder::BeginRepaint() {
+    m_building.clear();
+}
 
-void GuiRecorder::Draw(const GuiDrawCall& call) { m_building.push_back(call); }
+void GuiRecorder::Draw(const GuiDrawCall& call) {
+    m_building.push_back(call);
+}
 
 void GuiRecorder::EndRepaint() {
     m_calls.swap(m_building);
@@ -29,24 +54,30 @@ const GuiDrawCall* GuiRecorder::Find(GuiDrawKind kind, std::string_view text) co
 }
 
 int GuiRecorder::Count(GuiDrawKind kind) const {
-    return static_cast<int>(
-        std::count_if(m_calls.begin(), m_calls.end(), [kind](const GuiDrawCall& c) { return c.kind == kind; }));
+    return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
+                                          [kind](const GuiDrawCall& c) { return c.kind == kind; }));
 }
 
 void GuiRecorder::KeyDown(KeyCode key, char32_t character) {
     m_queue.push_back(GuiEvent::Key(EventType::KeyDown, key, character));
 }
 
-void GuiRecorder::KeyUp(KeyCode key) { m_queue.push_back(GuiEvent::Key(EventType::KeyUp, key)); }
+void GuiRecorder::KeyUp(KeyCode key) {
+    m_queue.push_back(GuiEvent::Key(EventType::KeyUp, key));
+}
 
-void GuiRecorder::PressKey(KeyCode key) {
-    KeyDown(key);
+void GuiRecorder::PressKey(KeyCode key, char32_t character) {
+    KeyDown(key, character);
     KeyUp(key);
 }
 
 void GuiRecorder::Type(std::string_view text) {
     for (const char32_t c : Utf8::Decode(text)) {
-        KeyDown(KeyCode::None, c);
+        const KeyCode key = KeyForCharacter(c);
+        KeyDown(key, c);
+        if (key != KeyCode::None) {
+            KeyUp(key);
+        }
     }
 }
 

@@ -29,9 +29,10 @@ public:
     // --- scripted input for the next frame ---
     void KeyDown(KeyCode key, char32_t character = 0);
     void KeyUp(KeyCode key);
-    // A key pressed and released.
-    void PressKey(KeyCode key);
-    // One key press per character of the UTF-8 text; invalid bytes are skipped.
+    // A key pressed and released; the press types `character`, if any.
+    void PressKey(KeyCode key, char32_t character = 0);
+    // Each character of the UTF-8 text pressed in turn (invalid bytes are skipped): a key down that
+    // types it, with its key for letters, digits and space, followed by that key's release.
     void Type(std::string_view text);
     void MouseDown(const Vector2& position, int button = 0);
     void MouseUp(const Vector2& position, int button = 0);

@@ -19,7 +19,9 @@ void GuiService::SetBackend(std::unique_ptr<GuiBackend> backend) {
     }
 }
 
-GuiRecorder* GuiService::recorder() { return dynamic_cast<GuiRecorder*>(m_backend.get()); }
+GuiRecorder* GuiService::recorder() {
+    return dynamic_cast<GuiRecorder*>(m_backend.get());
+}
 
 void GuiService::RunFrame() {
     const std::vector<GuiEvent> events = m_backend->TakeEvents();

@@ -4,7 +4,9 @@ namespace sky::Utf8 {
 
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0u) == 0x80u;
+}
 
 }  // namespace
 
@@ -88,6 +90,8 @@ void PopBack(std::string& text) {
     }
 }
 
-std::size_t Length(std::string_view text) { return Decode(text).size(); }
+std::size_t Length(std::string_view text) {
+    return Decode(text).size();
+}
 
 }  // namespace sky::Utf8

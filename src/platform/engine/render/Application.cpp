@@ -21,7 +21,8 @@ bool ApplicationState::IsOpenableUrl(std::string_view url) {
         return false;
     }
     for (const std::string_view scheme : {"http://", "https://", "mailto:"}) {
-        if (url.size() > scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+        if (url.size() > scheme.size() &&
+            std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
                 return a == static_cast<char>(std::tolower(static_cast<unsigned char>(b)));
             })) {
             return true;
@@ -44,9 +45,13 @@ bool ApplicationState::OpenURL(const std::string& url) {
     return true;
 }
 
-void Application::OpenURL(const std::string& url) { App::Current().Service<ApplicationState>().OpenURL(url); }
+void Application::OpenURL(const std::string& url) {
+    App::Current().Service<ApplicationState>().OpenURL(url);
+}
 
-void Application::Quit() { App::Current().RequestQuit(); }
+void Application::Quit() {
+    App::Current().RequestQuit();
+}
 
 RuntimePlatform Application::platform() {
 #if defined(__ANDROID__)
@@ -65,9 +70,17 @@ bool Application::isMobilePlatform() {
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhonePlayer;
 }
 
-const std::string& Application::version() { return App::Current().settings().gameVersion(); }
-const std::string& Application::productName() { return App::Current().settings().productName(); }
-int Application::targetFrameRate() { return App::Current().clock().targetFrameRate(); }
-void Application::SetTargetFrameRate(int fps) { App::Current().clock().SetTargetFrameRate(fps); }
+const std::string& Application::version() {
+    return App::Current().settings().gameVersion();
+}
+const std::string& Application::productName() {
+    return App::Current().settings().productName();
+}
+int Application::targetFrameRate() {
+    return App::Current().clock().targetFrameRate();
+}
+void Application::SetTargetFrameRate(int fps) {
+    App::Current().clock().SetTargetFrameRate(fps);
+}
 
 }  // namespace sky

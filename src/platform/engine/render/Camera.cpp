@@ -45,8 +45,10 @@ float SafeDepth(float z) {
 }  // namespace
 
 Camera* Camera::main() {
-    for (Camera* camera : App::Current().Slot<CameraList>().Enabled()) {
-        if (camera->CompareTag("MainCamera")) {
+    // Read by many interface passes each frame: no list is built here.
+    for (const Ref<Camera>& ref : App::Current().Slot<CameraList>().cameras) {
+        Camera* camera = ref.get();
+        if (camera != nullptr && camera->isActiveAndEnabled() && camera->CompareTag("MainCamera")) {
             return camera;
         }
     }
@@ -54,8 +56,13 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::current() {
-    const std::vector<Camera*> cameras = allCameras();
-    return cameras.empty() ? nullptr : cameras.back();
+    Camera* best = nullptr;
+    for (Camera* camera : App::Current().Slot<CameraList>().Enabled()) {
+        if (!camera->m_targetTexture && (best == nullptr || camera->m_depth >= best->m_depth)) {
+            best = camera;
+        }
+    }
+    return best;
 }
 
 std::vector<Camera*> Camera::allCameras() {
@@ -65,16 +72,28 @@ std::vector<Camera*> Camera::allCameras() {
     return cameras;
 }
 
-int Camera::allCamerasCount() { return static_cast<int>(App::Current().Slot<CameraList>().Enabled().size()); }
+int Camera::allCamerasCount() {
+    return static_cast<int>(App::Current().Slot<CameraList>().Enabled().size());
+}
 
-void Camera::Awake() { gameObject().world().app().Slot<CameraList>().cameras.emplace_back(*this); }
+void Camera::Awake() {
+    gameObject().world().app().Slot<CameraList>().cameras.emplace_back(*this);
+}
 
-void Camera::SetFieldOfView(float degrees) { m_fieldOfView = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView); }
+void Camera::SetFieldOfView(float degrees) {
+    m_fieldOfView = std::clamp(degrees, kMinFieldOfView, kMaxFieldOfView);
+}
 
-int Camera::pixelWidth() const { return gameObject().world().app().Service<ScreenState>().width(); }
-int Camera::pixelHeight() const { return gameObject().world().app().Service<ScreenState>().height(); }
+int Camera::pixelWidth() const {
+    return gameObject().world().app().Service<ScreenState>().width();
+}
+int Camera::pixelHeight() const {
+    return gameObject().world().app().Service<ScreenState>().height();
+}
 
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Vector2 Camera::HalfExtents() const {
     const float halfHeight =
@@ -100,14 +119,15 @@ Vector3 Camera::ViewportToScreenPoint(const Vector3& viewport) const {
 }
 
 Vector3 Camera::ScreenToViewportPoint(const Vector3& screen) const {
-    return {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), screen.z};
+    return {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()),
+            screen.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
     const Vector2 half = HalfExtents();
     const float scale = m_orthographic ? 1.0f : viewport.z;
-    const Vector3 local{(viewport.x * 2.0f - 1.0f) * half.x * scale, (viewport.y * 2.0f - 1.0f) * half.y * scale,
-                        viewport.z};
+    const Vector3 local{(viewport.x * 2.0f - 1.0f) * half.x * scale,
+                        (viewport.y * 2.0f - 1.0f) * half.y * scale, viewport.z};
     const Transform& t = transform();
     return t.position() + t.rotation() * local;
 }
@@ -131,7 +151,8 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
-    const glm::mat4 cameraToWorld = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    const glm::mat4 cameraToWorld =
+        glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
     return glm::inverse(cameraToWorld);
 }
 

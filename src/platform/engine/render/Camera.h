@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -8,6 +10,7 @@
 #include "platform/engine/Color.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/render/Ray.h"
+#include "platform/engine/render/Texture.h"
 
 namespace sky {
 
@@ -27,8 +30,8 @@ public:
     // The first enabled camera, in creation order, on an active object tagged "MainCamera"; null
     // when there is none.
     static Camera* main();
-    // The enabled camera of the greatest depth (of those of equal depth, the last created): the one
-    // the player sees through. Null when no camera is enabled.
+    // The enabled screen camera (one without a target texture) of the greatest depth, of those of
+    // equal depth the last created: the one the player sees through. Null when there is none.
     static Camera* current();
     // Every enabled camera on an active object, in drawing order (increasing depth, creation order
     // among equals).
@@ -56,6 +59,12 @@ public:
     // The layers this camera draws (bit i for layer i).
     std::uint32_t cullingMask() const { return m_cullingMask; }
     void SetCullingMask(std::uint32_t mask) { m_cullingMask = mask; }
+    bool DrawsLayer(int layer) const {
+        return layer >= 0 && layer < 32 && ((m_cullingMask >> layer) & 1u) != 0;
+    }
+    // Set, the camera draws into this texture (a minimap, a scope) instead of onto the screen.
+    const std::shared_ptr<Texture>& targetTexture() const { return m_targetTexture; }
+    void SetTargetTexture(std::shared_ptr<Texture> texture) { m_targetTexture = std::move(texture); }
 
     int pixelWidth() const;
     int pixelHeight() const;
@@ -95,6 +104,7 @@ private:
     bool m_orthographic = false;
     float m_orthographicSize = 5.0f;
     std::uint32_t m_cullingMask = 0xFFFFFFFFu;
+    std::shared_ptr<Texture> m_targetTexture;
 };
 
 }  // namespace sky

@@ -6,7 +6,9 @@
 
 namespace sky {
 
-void LineRenderer::SetPositionCount(int count) { m_positions.resize(count < 0 ? 0 : static_cast<size_t>(count)); }
+void LineRenderer::SetPositionCount(int count) {
+    m_positions.resize(count < 0 ? 0 : static_cast<size_t>(count));
+}
 
 void LineRenderer::SetPosition(int index, const Vector3& position) {
     if (index >= 0 && index < positionCount()) {

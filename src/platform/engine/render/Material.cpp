@@ -2,7 +2,8 @@
 
 namespace sky {
 
-Material::Material(std::string name, std::string shader) : m_name(std::move(name)), m_shader(std::move(shader)) {
+Material::Material(std::string name, std::string shader)
+    : m_name(std::move(name)), m_shader(std::move(shader)) {
     m_colors.emplace(kColor, Color::White());
     m_textures.emplace(kMainTexture, nullptr);
 }

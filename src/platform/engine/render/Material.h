@@ -44,7 +44,9 @@ public:
     void SetMainTexture(std::shared_ptr<Texture> texture) { SetTexture(kMainTexture, std::move(texture)); }
 
     const std::map<std::string, Color, std::less<>>& colors() const { return m_colors; }
-    const std::map<std::string, std::shared_ptr<Texture>, std::less<>>& textures() const { return m_textures; }
+    const std::map<std::string, std::shared_ptr<Texture>, std::less<>>& textures() const {
+        return m_textures;
+    }
 
 private:
     std::string m_name;

@@ -46,7 +46,9 @@ void ParticleSystem::Clear(bool withChildren) {
     ForEachSystem(withChildren, [](ParticleSystem& s) { s.m_particles.clear(); });
 }
 
-void ParticleSystem::Emit(int count) { EmitSelf(count); }
+void ParticleSystem::Emit(int count) {
+    EmitSelf(count);
+}
 
 void ParticleSystem::PlaySelf() {
     if (m_paused) {
@@ -88,7 +90,9 @@ void ParticleSystem::OnEnable() {
     }
 }
 
-void ParticleSystem::OnDisable() { StopSelf(true); }
+void ParticleSystem::OnDisable() {
+    StopSelf(true);
+}
 
 void ParticleSystem::Update() {
     if (m_paused) {

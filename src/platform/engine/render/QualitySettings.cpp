@@ -14,17 +14,31 @@ void QualityState::SetLevel(int index, bool applyExpensiveChanges) {
 }
 
 namespace {
-QualityState& State() { return App::Current().Service<QualityState>(); }
+QualityState& State() {
+    return App::Current().Service<QualityState>();
+}
 }  // namespace
 
-const std::vector<std::string>& QualitySettings::names() { return State().names(); }
-int QualitySettings::GetQualityLevel() { return State().level(); }
+const std::vector<std::string>& QualitySettings::names() {
+    return State().names();
+}
+int QualitySettings::GetQualityLevel() {
+    return State().level();
+}
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     State().SetLevel(index, applyExpensiveChanges);
 }
-AnisotropicFiltering QualitySettings::anisotropicFiltering() { return State().anisotropicFiltering(); }
-void QualitySettings::SetAnisotropicFiltering(AnisotropicFiltering mode) { State().SetAnisotropicFiltering(mode); }
-int QualitySettings::vSyncCount() { return State().vSyncCount(); }
-void QualitySettings::SetVSyncCount(int count) { State().SetVSyncCount(count); }
+AnisotropicFiltering QualitySettings::anisotropicFiltering() {
+    return State().anisotropicFiltering();
+}
+void QualitySettings::SetAnisotropicFiltering(AnisotropicFiltering mode) {
+    State().SetAnisotropicFiltering(mode);
+}
+int QualitySettings::vSyncCount() {
+    return State().vSyncCount();
+}
+void QualitySettings::SetVSyncCount(int count) {
+    State().SetVSyncCount(count);
+}
 
 }  // namespace sky

@@ -17,7 +17,9 @@ namespace sky {
 // materials until it asks for its own.
 class Renderer : public Behaviour {
 public:
-    std::shared_ptr<Material> sharedMaterial() const { return m_materials.empty() ? nullptr : m_materials.front(); }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return m_materials.empty() ? nullptr : m_materials.front();
+    }
     void SetSharedMaterial(std::shared_ptr<Material> material);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return m_materials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);

@@ -31,15 +31,29 @@ void ScreenState::SetFullScreenMode(FullScreenMode mode) {
 }
 
 namespace {
-ScreenState& State() { return App::Current().Service<ScreenState>(); }
+ScreenState& State() {
+    return App::Current().Service<ScreenState>();
+}
 }  // namespace
 
-int Screen::width() { return State().width(); }
-int Screen::height() { return State().height(); }
-bool Screen::fullScreen() { return State().fullScreen(); }
-void Screen::SetFullScreen(bool fullScreen) { State().SetFullScreen(fullScreen); }
-FullScreenMode Screen::fullScreenMode() { return State().fullScreenMode(); }
-void Screen::SetFullScreenMode(FullScreenMode mode) { State().SetFullScreenMode(mode); }
+int Screen::width() {
+    return State().width();
+}
+int Screen::height() {
+    return State().height();
+}
+bool Screen::fullScreen() {
+    return State().fullScreen();
+}
+void Screen::SetFullScreen(bool fullScreen) {
+    State().SetFullScreen(fullScreen);
+}
+FullScreenMode Screen::fullScreenMode() {
+    return State().fullScreenMode();
+}
+void Screen::SetFullScreenMode(FullScreenMode mode) {
+    State().SetFullScreenMode(mode);
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     SetResolution(width, height, fullScreen ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed);

@@ -9,7 +9,8 @@ namespace sky {
 class Texture {
 public:
     Texture() = default;
-    Texture(std::string name, int width, int height) : m_name(std::move(name)), m_width(width), m_height(height) {}
+    Texture(std::string name, int width, int height)
+        : m_name(std::move(name)), m_width(width), m_height(height) {}
 
     static std::shared_ptr<Texture> Create(std::string name, int width = 0, int height = 0) {
         return std::make_shared<Texture>(std::move(name), width, height);

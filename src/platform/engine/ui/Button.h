@@ -15,7 +15,7 @@ public:
 
     // A press and release by the player: selects the button and raises onClick, only when the player
     // can use it. Returns whether it clicked.
-    bool Click();
+    bool Click() override;
 
     std::string TypeName() const override { return "Button"; }
 

@@ -22,7 +22,7 @@ void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     RefreshShownValue();
 }
 
-void Dropdown::AddOptions(const std::vector<OptionData>& options) {
+void Dropdown::AddOptionData(const std::vector<OptionData>& options) {
     m_options.insert(m_options.end(), options.begin(), options.end());
     RefreshShownValue();
 }

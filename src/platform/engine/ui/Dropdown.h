@@ -26,7 +26,7 @@ public:
     const std::vector<OptionData>& options() const { return m_options; }
     void SetOptions(std::vector<OptionData> options);
     void AddOptions(const std::vector<std::string>& texts);
-    void AddOptions(const std::vector<OptionData>& options);
+    void AddOptionData(const std::vector<OptionData>& options);
     // Removes every option; the value becomes 0.
     void ClearOptions();
 

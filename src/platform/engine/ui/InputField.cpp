@@ -83,6 +83,14 @@ void InputField::DeactivateInputField() {
     m_onEndEdit.Invoke(*this, m_text);
 }
 
+bool InputField::Click() {
+    if (!BeginUse()) {
+        return false;
+    }
+    ActivateInputField();
+    return true;
+}
+
 bool InputField::Type(const std::string& text) {
     if (!BeginUse()) {
         return false;

@@ -41,6 +41,8 @@ public:
     void ActivateInputField();
     // Stops editing; raises onEndEdit with the text when the field was being edited.
     void DeactivateInputField();
+    // A tap starts editing.
+    bool Click() override;
 
     UiValueEvent<std::string>& onValueChanged() { return m_onValueChanged; }
     UiValueEvent<std::string>& onEndEdit() { return m_onEndEdit; }

@@ -30,6 +30,11 @@ public:
     // Makes this the event system's selected object.
     void Select();
 
+    // A press and release by the player, when the player can use the widget: selects it and does what
+    // a tap on it does (a button clicks, a toggle flips, an input field starts editing). Returns
+    // whether the widget took the tap.
+    virtual bool Click() { return BeginUse(); }
+
     void WriteState(nlohmann::json& out) const override;
 
 protected:

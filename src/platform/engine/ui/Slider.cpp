@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace sky {
 
@@ -44,6 +46,24 @@ bool Slider::Slide(float value) {
     }
     SetValue(value);
     return true;
+}
+
+bool Slider::SlideToScreenPoint(const Vector2& screenPoint) {
+    const RectTransform* rect = gameObject().GetComponent<RectTransform>();
+    if (rect == nullptr) {
+        return false;
+    }
+    const UiRect area = rect->screenRect();
+    const bool horizontal = m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft;
+    const float length = horizontal ? area.width : area.height;
+    if (length <= 0.0f) {
+        return false;
+    }
+    float fraction = Mathf::Clamp01(horizontal ? (screenPoint.x - area.x) / length : (screenPoint.y - area.y) / length);
+    if (m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom) {
+        fraction = 1.0f - fraction;
+    }
+    return Slide(Mathf::Lerp(m_minValue, m_maxValue, fraction));
 }
 
 float Slider::Clamp(float value) const {

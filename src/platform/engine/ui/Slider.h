@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/MathTypes.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiEvent.h"
 
@@ -10,6 +11,8 @@ namespace sky {
 // numbers flag clamps the current value again, raising the handler when that changes it.
 class Slider : public Selectable {
 public:
+    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
     Slider() = default;
 
     float value() const { return m_value; }
@@ -26,11 +29,18 @@ public:
     float normalizedValue() const;
     void SetNormalizedValue(float fraction);
 
+    // Which end of the rectangle holds the minimum.
+    Direction direction() const { return m_direction; }
+    void SetDirection(Direction direction) { m_direction = direction; }
+
     UiValueEvent<float>& onValueChanged() { return m_onValueChanged; }
 
     // The player drags the handle to `value`; only when the player can use the slider. Returns
     // whether it moved the handle (it may still land on the current value).
     bool Slide(float value);
+    // The player drags the handle to a point of the screen (pixels, y up from the bottom): the value
+    // is the point's place along the slider's rectangle. Needs a RectTransform.
+    bool SlideToScreenPoint(const Vector2& screenPoint);
 
     std::string TypeName() const override { return "Slider"; }
     void WriteState(nlohmann::json& out) const override;
@@ -42,6 +52,7 @@ private:
     float m_minValue = 0.0f;
     float m_maxValue = 1.0f;
     bool m_wholeNumbers = false;
+    Direction m_direction = Direction::LeftToRight;
     float m_value = 0.0f;
     UiValueEvent<float> m_onValueChanged;
 };

@@ -27,7 +27,7 @@ public:
 
     // A press by the player: flips the value when the player can use the toggle. Returns whether it
     // was pressed (a group that allows no switch-off keeps its only toggle on).
-    bool Click();
+    bool Click() override;
 
     void Awake() override;
     void OnEnable() override;

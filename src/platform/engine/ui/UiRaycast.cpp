@@ -34,7 +34,7 @@ void CollectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
 
 bool CatchesPointer(const GameObject& object, const Vector2& point) {
     const RectTransform* rect = object.GetComponent<RectTransform>();
-    if (rect == nullptr || !rect->canvasRect().Contains(point)) {
+    if (rect == nullptr) {
         return false;
     }
     bool target = false;
@@ -45,7 +45,7 @@ bool CatchesPointer(const GameObject& object, const Vector2& point) {
             target = target || widget->isActiveAndEnabled();
         }
     }
-    return target && CanvasGroup::AllowsRaycasts(object);
+    return target && rect->canvasRect().Contains(point) && CanvasGroup::AllowsRaycasts(object);
 }
 
 // The object drawn last under the point: children over their parent, later siblings over earlier ones.

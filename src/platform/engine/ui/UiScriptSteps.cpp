@@ -91,17 +91,16 @@ private:
     }
 
     std::string Click() {
-        if (Button* button = m_object->GetComponent<Button>()) {
-            return button->Click() ? std::string() : Unusable(*button);
+        Selectable* widget = m_object->GetComponent<Selectable>();
+        if (widget == nullptr) {
+            return Missing("widget to click");
         }
-        if (Toggle* toggle = m_object->GetComponent<Toggle>()) {
-            if (!toggle->IsActive() || !toggle->IsInteractable()) {
-                return Unusable(*toggle);
-            }
-            toggle->Click();
-            return {};
+        if (!widget->IsActive() || !widget->IsInteractable()) {
+            return Unusable(*widget);
         }
-        return Missing("Button or Toggle");
+        // A toggle that its group keeps on takes the tap without flipping.
+        widget->Click();
+        return {};
     }
 
     std::string Type() {
