@@ -17,6 +17,11 @@
 #include "platform/relay/RelayCallbacks.h"
 #include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayView.h"
+#include "platform/relay/RelayWireConnection.h"
+#include "platform/relay/EnetTransport.h"
+#if defined(SKYDROP_EMBEDDED_SERVER)
+#include "platform/server/ServerRunner.h"
+#endif
 
 namespace sky {
 
@@ -160,8 +165,53 @@ bool RelayClient::isConnectedAndReady() const {
 }
 
 std::unique_ptr<RelayConnection> RelayClient::MakeConnection(const std::string& host, int port) {
-    LogError(fmt::format("Cannot connect to {}:{}: no transport is available", host, port));
+    if (port == 0) {
+        return MakeEmbeddedConnection();
+    }
+    if (port < 0 || port > 65535) {
+        LogError(fmt::format("Cannot connect to {}:{}: not a port", host, port));
+        return nullptr;
+    }
+    try {
+        return std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), host,
+                                                     static_cast<std::uint16_t>(port),
+                                                     RelayWireConnection::Mode::Threaded);
+    } catch (const std::exception& e) {
+        LogError(fmt::format("Cannot connect to {}:{}: {}", host, port, e.what()));
+        return nullptr;
+    }
+}
+
+std::unique_ptr<RelayConnection> RelayClient::MakeEmbeddedConnection() {
+#if defined(SKYDROP_EMBEDDED_SERVER)
+    try {
+        if (!m_embedded) {
+            server::ServerConfig config;
+            config.address = "127.0.0.1";
+            config.port = 0;
+            config.appId = m_app.settings().applicationId();
+            m_embedded = std::make_shared<server::ServerRunner>(config);
+            Log(fmt::format("Embedded room server on 127.0.0.1:{}", m_embedded->port()));
+        }
+        return std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1", m_embedded->port(),
+                                                     RelayWireConnection::Mode::Threaded);
+    } catch (const std::exception& e) {
+        LogError(fmt::format("Cannot start the embedded room server: {}", e.what()));
+        return nullptr;
+    }
+#else
+    LogError("Cannot start the embedded room server: this build has none");
     return nullptr;
+#endif
+}
+
+bool RelayClient::StaffLogin(const std::string& user, const std::string& password) {
+    if (!m_connection || !isConnected()) {
+        LogWarning("Staff login needs a connection to a server");
+        return false;
+    }
+    m_connection->StaffLogin(user, password);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -458,6 +508,13 @@ int RelayClient::AllocateViewId() {
     return 0;
 }
 
+int RelayClient::AllocateRoomObjectId() {
+    while (m_nextRoomObjectId > 0 && m_views.contains(m_nextRoomObjectId)) {
+        --m_nextRoomObjectId;
+    }
+    return m_nextRoomObjectId > 0 ? m_nextRoomObjectId-- : 0;
+}
+
 int RelayClient::AllocateSceneViewId() {
     if (m_app.world().currentSceneId() != m_sceneIdScene) {
         m_sceneIdScene = m_app.world().currentSceneId();
@@ -487,9 +544,9 @@ GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool 
         // Ids for every view the template builds, in the order the built object lists them.
         creation.viewIds.clear();
         for (std::size_t i = 0; ok && i < views.size(); ++i) {
-            int id = AllocateViewId();
+            int id = creation.ownerActorNr == 0 ? AllocateRoomObjectId() : AllocateViewId();
             while (id != 0 && std::find(creation.viewIds.begin(), creation.viewIds.end(), id) != creation.viewIds.end()) {
-                id = AllocateViewId();
+                id = creation.ownerActorNr == 0 ? AllocateRoomObjectId() : AllocateViewId();
             }
             if (id == 0) {
                 LogError("Instantiate failed: this player has no free view ids");
@@ -505,7 +562,7 @@ GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool 
     for (std::size_t i = 0; ok && i < views.size(); ++i) {
         views[i]->SetViewID(creation.viewIds[i]);
         views[i]->SetOwnerActorNr(creation.ownerActorNr);
-        views[i]->SetInstantiated(creation.ownerActorNr, creation.group, creation.data, i == 0);
+        views[i]->SetInstantiated(creation.creatorActorNr, creation.group, creation.data, i == 0);
     }
     if (!ok) {
         for (RelayView* view : views) {
@@ -539,7 +596,8 @@ GameObject* RelayClient::InstantiateAs(int owner, const std::string& templateNam
         LogError(fmt::format("Instantiate \"{}\" failed: the client is not in a room", templateName));
         return nullptr;
     }
-    RelayInstantiation creation{owner, templateName, position, rotation, group, std::move(data), {}, time()};
+    RelayInstantiation creation{owner, templateName, position, rotation, group, std::move(data), {}, time(),
+                                m_local->actorNumber()};
     GameObject* object = CreateNetworkObject(creation, true);
     if (object != nullptr && !m_offline) {
         m_connection->Instantiate(creation, cached);

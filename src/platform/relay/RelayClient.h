@@ -15,6 +15,7 @@
 #include "platform/relay/RelayRoom.h"
 #include "platform/relay/RelayTypes.h"
 #include "platform/relay/RelayValue.h"
+#include "platform/relay/RelayView.h"
 
 namespace sky {
 
@@ -25,6 +26,9 @@ class RelayCallbacks;
 class RelayView;
 class RelayConnection;
 class OfflineRoom;
+namespace server {
+class ServerRunner;
+}
 
 // What one client learns of a player when it joins a room or when a player enters.
 struct RelayPlayerInfo {
@@ -50,6 +54,7 @@ struct RelayRoomSnapshot {
 
 // An object the room tells this client to create.
 struct RelayInstantiation {
+    // 0: a room object, the master client's.
     int ownerActorNr = 0;
     std::string templateName;
     Vector3 position{0.0f};
@@ -59,6 +64,7 @@ struct RelayInstantiation {
     // One id per view of the template, in the order the built object lists them.
     std::vector<int> viewIds;
     double timestamp = 0.0;
+    int creatorActorNr = 0;
 };
 
 // The networking client of one App (a per-App service: app.Service<RelayClient>()). The game reaches
@@ -82,6 +88,9 @@ public:
     // Over a connection made by the caller (tests use loopback transports).
     bool ConnectWith(std::unique_ptr<RelayConnection> connection, const std::string& gameVersion);
     void Disconnect();
+    // Asks the server to check a staff account (sealed); on success the server writes the player's
+    // role tag ("UserRole"), which clients cannot claim themselves.
+    bool StaffLogin(const std::string& user, const std::string& password);
     bool offlineMode() const { return m_offline; }
     // Switching on while disconnected makes a local connection at once (with the usual callbacks on
     // the next drain); switching off leaves the local room and disconnects.
@@ -222,7 +231,11 @@ private:
                               const Quaternion& rotation, int group, std::vector<RelayValue> data, bool cached);
     // The link for an endpoint: the embedded server for port 0 on loopback, ENet otherwise.
     std::unique_ptr<RelayConnection> MakeConnection(const std::string& host, int port);
+    // The room server started in this process on a free loopback port.
+    std::unique_ptr<RelayConnection> MakeEmbeddedConnection();
     int AllocateViewId();
+    // Room objects take scene-block ids from the top down, clear of the views a scene numbers from 1.
+    int AllocateRoomObjectId();
     void ClearRoom();
     void DestroyRoomObjects(bool all, int ownerActorNr);
     void SerializeViews();
@@ -242,6 +255,8 @@ private:
     std::shared_ptr<RelayPlayer> m_local;
     std::unique_ptr<RelayRoom> m_room;
     std::unique_ptr<OfflineRoom> m_offlineRoom;
+    // Declared before the connection so the connection closes first.
+    std::shared_ptr<server::ServerRunner> m_embedded;
     std::unique_ptr<RelayConnection> m_connection;
     std::vector<RelayRoomInfo> m_roomList;
     Counts m_counts;
@@ -250,6 +265,7 @@ private:
     int m_nextSceneViewId = 1;
     int m_sceneIdScene = -1;
     int m_nextViewSerial = 1;
+    int m_nextRoomObjectId = RelayView::kMaxViewsPerPlayer - 1;
     double m_serializeAccumulator = 0.0;
     double m_serverTimeOffset = 0.0;
     int m_roundTripMs = 0;

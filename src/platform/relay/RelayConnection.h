@@ -52,6 +52,7 @@ public:
     virtual void Stream(int viewId, const std::vector<RelayValue>& values) = 0;
     virtual void Instantiate(const RelayInstantiation& creation, bool cached) = 0;
     virtual void Destroy(int viewId) = 0;
+    virtual void StaffLogin(const std::string& /*user*/, const std::string& /*password*/) {}
 };
 
 }  // namespace sky

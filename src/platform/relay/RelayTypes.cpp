@@ -48,6 +48,8 @@ const char* DisconnectCauseName(DisconnectCause cause) {
         return "InvalidAuthentication";
     case DisconnectCause::ProtocolMismatch:
         return "ProtocolMismatch";
+    case DisconnectCause::InvalidGameVersion:
+        return "InvalidGameVersion";
     case DisconnectCause::InvalidRegion:
         return "InvalidRegion";
     case DisconnectCause::MaxCcuReached:

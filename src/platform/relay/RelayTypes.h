@@ -36,6 +36,7 @@ enum class DisconnectCause {
     DisconnectByServerLogic,
     InvalidAuthentication,
     ProtocolMismatch,
+    InvalidGameVersion,
     InvalidRegion,
     MaxCcuReached,
 };

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "UiFixture.h"
+#include "platform/engine/ScriptRunner.h"
+#include "platform/engine/StateDump.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/InputField.h"
@@ -76,7 +78,8 @@ TEST_F(UiScriptStepsTest, StepsDriveTheWidgetsAsThePlayerWould) {
 
 TEST_F(UiScriptStepsTest, InactiveWidgetsAreFoundButRefuseThePlayer) {
     menu.SetActive(false);
-    EXPECT_EQ(Run(R"({"do":"click","path":"Canvas/Menu/Play"})"), R"(click "Canvas/Menu/Play": Button is inactive)");
+    EXPECT_EQ(Run(R"({"do":"click","path":"Canvas/Menu/Play"})"),
+              R"(click "Canvas/Menu/Play": Button is inactive)");
     EXPECT_EQ(Run(R"({"do":"expectText","path":"Canvas/Menu/Title","text":"Skydrop"})"), "");
     menu.SetActive(true);
     volume->SetInteractable(false);
@@ -92,12 +95,14 @@ TEST_F(UiScriptStepsTest, FailuresNameThePathAndWhatWasFound) {
         const char* reason;
     };
     const Case cases[] = {
-        {R"({"do":"click","path":"Canvas/Menu/Nope"})", R"(click "Canvas/Menu/Nope": no object at this path)"},
+        {R"({"do":"click","path":"Canvas/Menu/Nope"})",
+         R"(click "Canvas/Menu/Nope": no object at this path)"},
         {R"({"do":"click","path":"Canvas/Menu/Title"})",
          R"(click "Canvas/Menu/Title": no widget to click (found Transform, RectTransform, Text))"},
         {R"({"do":"type","path":"Canvas/Menu/Play","text":"x"})",
          R"(type "Canvas/Menu/Play": no InputField (found Transform, RectTransform, Button))"},
-        {R"({"do":"type","path":"Canvas/Menu/Name"})", R"(type "Canvas/Menu/Name": the step needs a string "text")"},
+        {R"({"do":"type","path":"Canvas/Menu/Name"})",
+         R"(type "Canvas/Menu/Name": the step needs a string "text")"},
         {R"({"do":"choose","path":"Canvas/Menu/Quality","index":3})",
          R"(choose "Canvas/Menu/Quality": no option 3 (3 options))"},
         {R"({"do":"choose","path":"Canvas/Menu/Quality","option":"Ultra"})",
@@ -116,4 +121,26 @@ TEST_F(UiScriptStepsTest, FailuresNameThePathAndWhatWasFound) {
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.step), c.reason) << c.step;
     }
+}
+
+TEST_F(UiScriptStepsTest, TheAutomationScriptRunsTheInterfaceSteps) {
+    sky::RegisterUiScriptSteps();
+    const sky::ScriptResult ok = sky::ScriptRunner::Run(app, driver, json::parse(R"([
+        {"do": "type", "path": "Canvas/Menu/Name", "text": "Ana"},
+        {"do": "frames", "count": 2},
+        {"do": "click", "path": "Canvas/Menu/Play"},
+        {"do": "expectText", "path": "Canvas/Menu/Name", "text": "Ana"}
+    ])"));
+    EXPECT_TRUE(ok.ok) << ok.reason;
+    EXPECT_EQ(clicks, 1);
+    const json dump = sky::StateDump::Capture(app);
+    EXPECT_EQ(dump["ui"]["selected"], "Canvas/Menu/Play");
+
+    const sky::ScriptResult failed = sky::ScriptRunner::Run(
+        app, driver, json::parse(R"([{"do": "expectText", "path": "Canvas/Menu/Title", "text": "Menu"}])"));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.step, 1);
+    EXPECT_NE(failed.reason.find(R"(expectText "Canvas/Menu/Title": shows "Skydrop", expected "Menu")"),
+              std::string::npos)
+        << failed.reason;
 }

@@ -115,7 +115,7 @@ TEST_F(ClientStateTest, PlayersInActorOrderMasterHandOverAndOrphanViews) {
 
     // An object of the host, created without clean-up of its owner.
     app.templates().Register("crate", [](GameObject& root) { root.AddComponent<RelayView>(); });
-    RelayInstantiation creation{1, "crate", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0};
+    RelayInstantiation creation{1, "crate", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
     client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
     Frames(1);
     RelayView* crate = client.FindView(1001);
@@ -173,7 +173,7 @@ TEST_F(ClientStateTest, RemoteCallTargetsRunHereOrGoOut) {
 TEST_F(ClientStateTest, NetworkDestroyNeedsOwnerOrMaster) {
     JoinAsSecond();
     app.templates().Register("crate", [](GameObject& root) { root.AddComponent<RelayView>(); });
-    RelayInstantiation creation{1, "crate", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0};
+    RelayInstantiation creation{1, "crate", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
     client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
     Frames(1);
     RelayView* crate = client.FindView(1001);
@@ -212,7 +212,7 @@ TEST_F(ClientStateTest, StreamsGoOutAtTheSerializationRateInObservedOrder) {
     EXPECT_EQ(link->lastStream[2].AsInt(), 1);
 
     // A copy of another player's object reads the values back in the same order.
-    RelayInstantiation creation{1, "streamer", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0};
+    RelayInstantiation creation{1, "streamer", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
     client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
     Frames(1);
     std::vector<RelayValue> values = {RelayValue(5), RelayValue("b"), RelayValue(6), RelayValue("a")};
@@ -265,7 +265,7 @@ TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
         RelayView& view = root.AddComponent<RelayView>();
         view.AddObserved(root.AddComponent<RelayTransformView>());
     });
-    RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0};
+    RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
     client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
     Frames(1);
     Transform& t = client.FindView(1001)->transform();

@@ -92,7 +92,8 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenDevice(const std::st
                                                                    std::string& error) {
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (device == nullptr) {
-        error = deviceName.empty() ? "no audio output device opens" : fmt::format("audio device \"{}\" does not open", deviceName);
+        error = deviceName.empty() ? std::string("no audio output device opens")
+                                   : fmt::format("audio device \"{}\" does not open", deviceName);
         return nullptr;
     }
     const auto attributes = ContextAttributes(false, 0);
@@ -371,8 +372,8 @@ void OpenALAudioBackend::Advance(double seconds) {
         if (m_capture) {
             m_captured.insert(m_captured.end(), m_scratch.begin(), m_scratch.end());
             if (m_captured.size() > kMaxCapturedFrames * 2) {
-                m_captured.erase(m_captured.begin(),
-                                 m_captured.begin() + static_cast<std::ptrdiff_t>(m_captured.size() - kMaxCapturedFrames * 2));
+                const auto excess = static_cast<std::ptrdiff_t>(m_captured.size() - kMaxCapturedFrames * 2);
+                m_captured.erase(m_captured.begin(), m_captured.begin() + excess);
             }
         }
         frames -= chunk;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/gui/GUIStyle.h"
 #include "platform/engine/gui/GuiDrawCall.h"
 #include "platform/engine/gui/GuiEvent.h"
 
@@ -18,6 +20,10 @@ public:
     virtual std::vector<GuiEvent> TakeEvents() = 0;
     // The pointer in pixels from the top-left corner, for hover states; off screen when there is none.
     virtual Vector2 pointerPosition() const { return {-1.0f, -1.0f}; }
+
+    // The size a control needs to show `text` in `style`, padding included, for automatic layout.
+    // The default estimates from the font size; a front end with real fonts measures.
+    virtual Vector2 CalcSize(std::string_view text, const GUIStyle& style) const;
 
     virtual void BeginRepaint() = 0;
     virtual void Draw(const GuiDrawCall& call) = 0;

@@ -3,6 +3,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/World.h"
 #include "platform/engine/gui/GuiRecorder.h"
+#include "platform/engine/render/Screen.h"
 
 namespace sky {
 
@@ -47,7 +48,11 @@ void GuiService::RunPass(const GuiEvent& event) {
     m_controlCount = 0;
     m_nextName.clear();
     m_passNames.clear();
+    const ScreenState& screen = m_app.Service<ScreenState>();
+    m_layout.BeginPass(event.type() == EventType::Layout,
+                       Rect{0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())});
     m_app.world().RunGui();
+    m_layout.EndPass();
     m_inPass = false;
     m_lastPassNames = std::move(m_passNames);
     m_passNames.clear();

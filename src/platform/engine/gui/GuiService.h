@@ -10,6 +10,7 @@
 #include "platform/engine/gui/GUISkin.h"
 #include "platform/engine/gui/GuiBackend.h"
 #include "platform/engine/gui/GuiEvent.h"
+#include "platform/engine/gui/GuiLayoutState.h"
 
 namespace sky {
 
@@ -61,6 +62,8 @@ public:
     void FocusControl(std::string_view name);
     std::string NameOfFocusedControl() const;
 
+    GuiLayoutState& layout() { return m_layout; }
+
 private:
     void RunPass(const GuiEvent& event);
     int FindControl(std::string_view name) const;
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<GuiBackend> m_backend;
     std::shared_ptr<GUISkin> m_defaultSkin;
     std::shared_ptr<GUISkin> m_skin;
+    GuiLayoutState m_layout;
     GuiEvent m_event;
     EventType m_passType = EventType::Ignore;
     bool m_inPass = false;

@@ -5,6 +5,7 @@
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/UiLayoutService.h"
 #include "platform/engine/ui/UiScreen.h"
+#include "platform/engine/ui/UiScriptSteps.h"
 
 namespace sky {
 
@@ -23,7 +24,9 @@ const Canvas* EnabledCanvasAbove(const Canvas& canvas) {
 
 }  // namespace
 
-bool Canvas::isRootCanvas() const { return EnabledCanvasAbove(*this) == nullptr; }
+bool Canvas::isRootCanvas() const {
+    return EnabledCanvasAbove(*this) == nullptr;
+}
 
 const Canvas& Canvas::rootCanvas() const {
     const Canvas* root = this;
@@ -55,8 +58,16 @@ UiRect Canvas::rootRect() const {
     return UiRect{0, 0, screen.width / scale, screen.height / scale};
 }
 
-Vector2 Canvas::ScreenToCanvasPoint(const Vector2& screenPoint) const { return screenPoint / scaleFactor(); }
+Vector2 Canvas::ScreenToCanvasPoint(const Vector2& screenPoint) const {
+    return screenPoint / scaleFactor();
+}
 
-void Canvas::ForceUpdateCanvases() { App::Current().Service<UiLayoutService>().LayOut(); }
+void Canvas::Awake() {
+    RegisterUiScriptSteps();
+}
+
+void Canvas::ForceUpdateCanvases() {
+    App::Current().Service<UiLayoutService>().LayOut();
+}
 
 }  // namespace sky

@@ -35,6 +35,9 @@ public:
     // after the late update; the front end and hit tests call it to see this frame's changes.
     static void ForceUpdateCanvases();
 
+    // An App with an interface can be driven by the automation script's interface steps.
+    void Awake() override;
+
     std::string TypeName() const override { return "Canvas"; }
 
 private:

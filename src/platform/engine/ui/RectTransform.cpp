@@ -15,7 +15,9 @@ RectTransform& RectTransform::Of(GameObject& object) {
     return object.AddComponent<RectTransform>();
 }
 
-Vector2 RectTransform::offsetMin() const { return m_anchoredPosition - m_sizeDelta * m_pivot; }
+Vector2 RectTransform::offsetMin() const {
+    return m_anchoredPosition - m_sizeDelta * m_pivot;
+}
 
 void RectTransform::SetOffsetMin(const Vector2& offset) {
     const Vector2 delta = offset - offsetMin();
@@ -23,7 +25,9 @@ void RectTransform::SetOffsetMin(const Vector2& offset) {
     m_anchoredPosition += delta * (Vector2(1.0f) - m_pivot);
 }
 
-Vector2 RectTransform::offsetMax() const { return m_anchoredPosition + m_sizeDelta * (Vector2(1.0f) - m_pivot); }
+Vector2 RectTransform::offsetMax() const {
+    return m_anchoredPosition + m_sizeDelta * (Vector2(1.0f) - m_pivot);
+}
 
 void RectTransform::SetOffsetMax(const Vector2& offset) {
     const Vector2 delta = offset - offsetMax();
@@ -48,7 +52,8 @@ UiRect RectTransform::parentRect() const {
 }
 
 UiRect RectTransform::canvasRect() const {
-    if (const Canvas* canvas = gameObject().GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) {
+    if (const Canvas* canvas = gameObject().GetComponent<Canvas>();
+        canvas != nullptr && canvas->isRootCanvas()) {
         if (canvas->renderMode() != RenderMode::WorldSpace) {
             return canvas->rootRect();
         }

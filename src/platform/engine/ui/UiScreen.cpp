@@ -4,8 +4,12 @@
 
 namespace sky {
 
-UiScreen& UiScreen::Of(App& app) { return app.Slot<UiScreen>(); }
+UiScreen& UiScreen::Of(App& app) {
+    return app.Slot<UiScreen>();
+}
 
-UiScreen& UiScreen::Current() { return Of(App::Current()); }
+UiScreen& UiScreen::Current() {
+    return Of(App::Current());
+}
 
 }  // namespace sky

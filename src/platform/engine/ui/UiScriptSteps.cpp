@@ -6,12 +6,16 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScriptRunner.h"
+#include "platform/engine/StateDump.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
+#include "platform/engine/ui/UiScreen.h"
 
 namespace sky {
 
@@ -34,7 +38,18 @@ std::string ComponentList(const GameObject& object) {
     return out.empty() ? "no components" : out;
 }
 
-std::string Quote(const std::string& text) { return json(text).dump(); }
+std::string Quote(const std::string& text) {
+    return json(text).dump();
+}
+
+// "Root/Child/Leaf" of an object.
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name();
+    for (const Transform* t = object.transform().parent(); t != nullptr; t = t->parent()) {
+        path = t->gameObject().name() + "/" + path;
+    }
+    return path;
+}
 
 class Step {
 public:
@@ -54,7 +69,7 @@ public:
             return fmt::format("{}: the step needs a string \"path\"", m_op);
         }
         m_path = path->get<std::string>();
-        m_object = FindUiObject(m_app, m_path);
+        m_object = ScriptRunner::FindObject(m_app, m_path);
         if (m_object == nullptr) {
             return Fail("no object at this path");
         }
@@ -80,7 +95,9 @@ public:
     }
 
 private:
-    std::string Fail(const std::string& why) const { return fmt::format("{} {}: {}", m_op, Quote(m_path), why); }
+    std::string Fail(const std::string& why) const {
+        return fmt::format("{} {}: {}", m_op, Quote(m_path), why);
+    }
 
     std::string Missing(const char* widget) const {
         return Fail(fmt::format("no {} (found {})", widget, ComponentList(*m_object)));
@@ -139,7 +156,8 @@ private:
                 for (const auto& o : options) {
                     texts += (texts.empty() ? "" : ", ") + Quote(o.text);
                 }
-                return Fail(fmt::format("no option {} (options: {})", Quote(wanted), texts.empty() ? "none" : texts));
+                return Fail(
+                    fmt::format("no option {} (options: {})", Quote(wanted), texts.empty() ? "none" : texts));
             }
             return {};
         }
@@ -226,27 +244,28 @@ const std::vector<std::string>& UiStepOps() {
     return ops;
 }
 
-GameObject* FindUiObject(App& app, std::string_view path) {
-    const size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    for (GameObject* root : app.world().roots()) {
-        if (root->destroyed() || root->name() != rootName) {
-            continue;
-        }
-        if (rest.empty()) {
-            return root;
-        }
-        if (Transform* found = root->transform().Find(rest)) {
-            return &found->gameObject();
-        }
-    }
-    return nullptr;
-}
-
 std::string RunUiStep(App& app, const nlohmann::json& step) {
     App::Scope scope(app);
     return Step(app, step).Run();
+}
+
+void RegisterUiScriptSteps() {
+    static const bool registered = [] {
+        for (const std::string& op : UiStepOps()) {
+            ScriptRunner::RegisterStep(op, [](ScriptContext& context, const nlohmann::json& step) {
+                return RunUiStep(context.app, step);
+            });
+        }
+        StateDump::AddSection("ui", [](App& app, nlohmann::json& out) {
+            const UiScreen& screen = UiScreen::Of(app);
+            out["screen"] = {screen.width, screen.height};
+            const EventSystem* events = app.FindService<EventSystem>();
+            const GameObject* selected = events != nullptr ? events->currentSelectedGameObject() : nullptr;
+            out["selected"] = selected != nullptr ? json(PathOf(*selected)) : json(nullptr);
+        });
+        return true;
+    }();
+    (void)registered;
 }
 
 }  // namespace sky

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -9,7 +8,6 @@
 namespace sky {
 
 class App;
-class GameObject;
 
 // The automation script's interface steps, each a JSON object {"do": op, "path": "Root/Child", ...}:
 //   click       press a button (or flip a toggle) as the player would
@@ -28,8 +26,8 @@ const std::vector<std::string>& UiStepOps();
 // what was found there.
 std::string RunUiStep(App& app, const nlohmann::json& step);
 
-// An object by path "Root/Child/Leaf" from a root of the scene, inactive ones included; null when
-// there is none.
-GameObject* FindUiObject(App& app, std::string_view path);
+// Adds the steps above to the automation script (ScriptRunner) and the interface's part ("ui": the
+// selected object and the screen size) to state dumps. Safe to call more than once.
+void RegisterUiScriptSteps();
 
 }  // namespace sky
