@@ -18,7 +18,7 @@ bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<RelayV
         return false;
     }
     if (args.size() != it->second.valueCount) {
-        App::Current().log().Write(LogLevel::Error,
+        gameObject().world().app().log().Write(LogLevel::Error,
                                    fmt::format("RPC \"{}\" on \"{}\" takes {} values, the call carried {}", method,
                                                gameObject().name(), it->second.valueCount, args.size()));
         return true;

@@ -30,8 +30,8 @@ void RelayTransformView::Update() {
         return;
     }
     Transform& t = transform();
-    const float rate = static_cast<float>(App::Current().Service<RelayClient>().serializationRate);
-    const float dt = App::Current().clock().deltaTime();
+    const float rate = static_cast<float>(gameObject().world().app().Service<RelayClient>().serializationRate);
+    const float dt = gameObject().world().app().clock().deltaTime();
     if (synchronizePosition) {
         t.SetLocalPosition(interpolate ? Vec3::MoveTowards(t.localPosition(), m_networkPosition, m_distance * dt * rate)
                                        : m_networkPosition);
@@ -74,7 +74,7 @@ void RelayTransformView::OnRelaySerializeView(RelayStream& stream, const RelayMe
         m_networkPosition = stream.ReceiveNext().AsVector(m_networkPosition);
         if (extrapolate) {
             m_velocity = stream.ReceiveNext().AsVector();
-            const RelayClient& client = App::Current().Service<RelayClient>();
+            const RelayClient& client = gameObject().world().app().Service<RelayClient>();
             const float lag = static_cast<float>(std::max(0.0, client.time() - info.timestamp));
             m_networkPosition += m_velocity * lag;
         }

@@ -11,10 +11,7 @@
 
 namespace sky {
 
-RelayClient* RelayView::Client() const {
-    App* app = App::TryCurrent();
-    return app != nullptr ? &app->Service<RelayClient>() : nullptr;
-}
+RelayClient* RelayView::Client() const { return &gameObject().world().app().Service<RelayClient>(); }
 
 RelayPlayer* RelayView::owner() const {
     const RelayClient* client = Client();
@@ -96,7 +93,7 @@ void RelayView::RunRpc(std::string_view method, const std::vector<RelayValue>& a
         }
     }
     if (!found) {
-        App::Current().log().Write(LogLevel::Error, fmt::format("RPC method \"{}\" not found on \"{}\" (view {})",
+        gameObject().world().app().log().Write(LogLevel::Error, fmt::format("RPC method \"{}\" not found on \"{}\" (view {})",
                                                                 method, gameObject().name(), m_viewID));
     }
 }
