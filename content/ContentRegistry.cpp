@@ -1,6 +1,8 @@
 #include "content/ContentRegistry.h"
 
+#include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/templates/LobbyTemplates.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 
@@ -8,7 +10,14 @@ namespace content {
 
 void RegisterAll(sky::App& app) {
     sky::SceneManager& scenes = app.scenes();
+    // Build order: the menu first, then "load_home", which the match's leave button loads by index.
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
+    scenes.Register("load_home", 1, [] { BuildLoadHomeScene(); });
+    scenes.Register("load", 2, [] { BuildLoadScene(); });
+    scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
+    scenes.Register("GAME", 4, [] { BuildGameScene(); });
+    scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    RegisterLobbyTemplates(app);
 }
 
 const char* FirstScene() { return "MainMenu"; }

@@ -9,20 +9,19 @@
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "lobby/zk_LobbyChat.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayTypes.h"
 
 namespace sky {
 class AudioClip;
-class AudioSource;
-class Button;
-class GameObject;
-class Image;
-class InputField;
-class Text;
-class Transform;
 }  // namespace sky
-
-class zk_LobbyChat;
 
 enum class LobbyState { PlayerName = 0, MainMenu = 1, Host = 2, Join = 3, Settings = 4, ChangeServer = 5, Quit = 6 };
 

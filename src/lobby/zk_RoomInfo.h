@@ -3,11 +3,9 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayTypes.h"
 
-namespace sky {
-class Text;
-}
 class zk_Lobby;
 
 // One entry of the lobby's room list: the room's name, map, mode, players, kill limit and ping limit,
