@@ -396,7 +396,8 @@ void BuildMainMenuScene() {
 
     GameObject& camera1 = GameObject::Create("Camera1");
     camera1.AddComponent<sky::Camera>();
-    camera1.AddComponent<sky::AudioListener>();
+    // The menu cameras take turns; the listener stays.
+    GameObject::Create("AudioListener").AddComponent<sky::AudioListener>();
     GameObject& camera2 = GameObject::Create("Camera2");
     camera2.AddComponent<sky::Camera>();
     camera2.transform().SetPosition({0.0f, 2.0f, -6.0f});
