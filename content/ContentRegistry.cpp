@@ -3,8 +3,10 @@
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/templates/LobbyTemplates.h"
+#include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/ui/UiScriptSteps.h"
 
 namespace content {
 
@@ -18,7 +20,11 @@ void RegisterAll(sky::App& app) {
     scenes.Register("GAME", 4, [] { BuildGameScene(); });
     scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
     RegisterLobbyTemplates(app);
+    sky::RegisterUiScriptSteps();
+    RegisterLobbyScriptSteps();
 }
+
+const char* AutoplayScript() { return "scripts/autoplay.json"; }
 
 const char* FirstScene() { return "MainMenu"; }
 

@@ -1,6 +1,7 @@
 #include "content/scenes/PlaceholderMatch.h"
 
 #include "lobby/zk_UtilityHelper.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayRoom.h"
@@ -9,8 +10,11 @@ PlaceholderMatch::PlaceholderMatch() { RegisterOperation("Leave", &PlaceholderMa
 
 void PlaceholderMatch::Start() {
     sky::RelayNetwork::SetMessageQueueRunning(true);
+    const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+    if (room != nullptr) {
+        sky::Debug::Log("In room " + room->name());
+    }
     if (RoomText) {
-        const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
         RoomText->SetText(room == nullptr ? std::string("OFFLINE") : "ROOM: " + room->name());
     }
 }
