@@ -34,7 +34,9 @@ int PlayerProperties::GetPlayerScore(const sky::RelayPlayer* player) {
     return IntProperty(player, PropertiesKeys::ScoreKey);
 }
 
-int PlayerProperties::GetKills(const sky::RelayPlayer* player) { return IntProperty(player, PropertiesKeys::KillsKey); }
+int PlayerProperties::GetKills(const sky::RelayPlayer* player) {
+    return IntProperty(player, PropertiesKeys::KillsKey);
+}
 
 int PlayerProperties::GetDeaths(const sky::RelayPlayer* player) {
     return IntProperty(player, PropertiesKeys::DeathsKey);

@@ -8,7 +8,9 @@
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayPlayer.h"
 
-void zk_RelayGame::Awake() { sky::Object::DontDestroyOnLoad(gameObject()); }
+void zk_RelayGame::Awake() {
+    sky::Object::DontDestroyOnLoad(gameObject());
+}
 
 void zk_RelayGame::KickPlayer(const sky::RelayPlayer* player) {
     if (player == nullptr) {
@@ -20,7 +22,8 @@ void zk_RelayGame::KickPlayer(const sky::RelayPlayer* player) {
     }
     sky::RaiseEventOptions options;
     options.targetActors = {player->actorNumber()};
-    sky::RelayNetwork::RaiseEvent(PropertiesKeys::KickPlayerEvent, sky::RelayValue{}, options, sky::SendOptions{true});
+    sky::RelayNetwork::RaiseEvent(PropertiesKeys::KickPlayerEvent, sky::RelayValue{}, options,
+                                  sky::SendOptions{true});
 }
 
 void zk_RelayGame::OnEvent(const sky::RelayEventData& event) {

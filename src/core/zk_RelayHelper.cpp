@@ -21,14 +21,18 @@ std::string TeamText(const sky::RelayPlayer* player) {
 
 }  // namespace
 
-std::string zk_RelayHelper::myTeam() const { return TeamText(sky::RelayNetwork::LocalPlayer()); }
+std::string zk_RelayHelper::myTeam() const {
+    return TeamText(sky::RelayNetwork::LocalPlayer());
+}
 
 sky::GameObject* zk_RelayHelper::FindPlayerRoot(int view) const {
     sky::RelayView* found = FindPlayerView(view);
     return found != nullptr ? &found->gameObject() : nullptr;
 }
 
-sky::RelayView* zk_RelayHelper::FindPlayerView(int view) const { return sky::RelayNetwork::GetRelayView(view); }
+sky::RelayView* zk_RelayHelper::FindPlayerView(int view) const {
+    return sky::RelayNetwork::GetRelayView(view);
+}
 
 sky::RelayView* zk_RelayHelper::GetRelayView(sky::GameObject* object) const {
     if (object == nullptr) {
@@ -40,16 +44,22 @@ sky::RelayView* zk_RelayHelper::GetRelayView(sky::GameObject* object) const {
     return object->GetComponentInChildren<sky::RelayView>(true);
 }
 
-sky::Transform& zk_RelayHelper::Root() const { return transform().root(); }
+sky::Transform& zk_RelayHelper::Root() const {
+    return transform().root();
+}
 
-sky::Transform* zk_RelayHelper::Parent() const { return transform().parent(); }
+sky::Transform* zk_RelayHelper::Parent() const {
+    return transform().parent();
+}
 
 bool zk_RelayHelper::isMine() const {
     const sky::RelayView* view = relayView();
     return view != nullptr && view->isMine();
 }
 
-bool zk_RelayHelper::isConnected() const { return sky::RelayNetwork::IsConnected(); }
+bool zk_RelayHelper::isConnected() const {
+    return sky::RelayNetwork::IsConnected();
+}
 
 sky::GameObject* zk_RelayHelper::FindRelayPlayer(const sky::RelayPlayer* player) const {
     if (player == nullptr) {
@@ -104,7 +114,9 @@ std::string zk_RelayHelper::LocalName() const {
     return sky::RelayNetwork::NickName();
 }
 
-std::vector<sky::RelayPlayer*> zk_RelayHelper::AllPlayerList() const { return sky::RelayNetwork::PlayerList(); }
+std::vector<sky::RelayPlayer*> zk_RelayHelper::AllPlayerList() const {
+    return sky::RelayNetwork::PlayerList();
+}
 
 std::vector<sky::RelayPlayer*> zk_RelayHelper::GetPlayersInTeam(const std::string& team) const {
     std::vector<sky::RelayPlayer*> out;

@@ -44,7 +44,8 @@ void zk_RoomSettings::ResetRoom() {
     local->SetCustomProperties({{PropertiesKeys::KillsKey, 0}});
     local->SetCustomProperties({{PropertiesKeys::DeathsKey, 0}});
     local->SetCustomProperties({{PropertiesKeys::ScoreKey, 0}});
-    local->SetCustomProperties({{PropertiesKeys::UserRole, GameData != nullptr ? GameData->RolePrefix() : std::string()}});
+    local->SetCustomProperties(
+        {{PropertiesKeys::UserRole, GameData != nullptr ? GameData->RolePrefix() : std::string()}});
 }
 
 void zk_RoomSettings::GetRoomInfo() {
@@ -123,7 +124,9 @@ void zk_RoomSettings::OnUpdate() {
     links.ShowFFAScore(fmt::format(fmt::runtime(zk_GameTexts::PlayerStart), BestPlayerName()));
 }
 
-std::string zk_RoomSettings::BestPlayerName() const { return links.BestPlayerName ? links.BestPlayerName() : std::string(); }
+std::string zk_RoomSettings::BestPlayerName() const {
+    return links.BestPlayerName ? links.BestPlayerName() : std::string();
+}
 
 std::string zk_RoomSettings::GetWinnerName() const {
     if (m_GameMode == GameMode::FFA) {

@@ -145,8 +145,10 @@ protected:
 };
 
 TEST_F(RoomSettingsTest, ResetWritesTheDefaultsAndReadsTheRoomOptions) {
-    EnterRoom({{PropertiesKeys::GameModeKey, "TDM"}, {PropertiesKeys::RoomMaxKills, 10},
-               {PropertiesKeys::TeamSelectionKey, true}, {PropertiesKeys::RoomRoundKey, 1},
+    EnterRoom({{PropertiesKeys::GameModeKey, "TDM"},
+               {PropertiesKeys::RoomMaxKills, 10},
+               {PropertiesKeys::TeamSelectionKey, true},
+               {PropertiesKeys::RoomRoundKey, 1},
                {PropertiesKeys::Team1Score, 7}});
     Me()->SetCustomProperties({{PropertiesKeys::KillsKey, 5}, {PropertiesKeys::TeamKey, "Delta"}});
     Store::SetInt(PropertiesKeys::Aniso, 7);

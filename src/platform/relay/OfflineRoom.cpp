@@ -14,7 +14,8 @@ RelayRoomSnapshot OfflineRoom::Create(const std::string& name, const RoomOptions
     snapshot.masterClientId = kLocalActor;
     snapshot.lobbyKeys = options.customRoomPropertiesForLobby;
     snapshot.properties = options.customRoomProperties;
-    snapshot.players.push_back(RelayPlayerInfo{kLocalActor, local.nickName(), local.userId(), local.customProperties()});
+    snapshot.players.push_back(
+        RelayPlayerInfo{kLocalActor, local.nickName(), local.userId(), local.customProperties()});
     return snapshot;
 }
 

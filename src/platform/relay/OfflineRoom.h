@@ -12,7 +12,8 @@ class OfflineRoom {
 public:
     static constexpr int kLocalActor = 1;
 
-    RelayRoomSnapshot Create(const std::string& name, const RoomOptions& options, const RelayPlayer& local) const;
+    RelayRoomSnapshot Create(const std::string& name, const RoomOptions& options,
+                             const RelayPlayer& local) const;
 };
 
 }  // namespace sky

@@ -9,7 +9,9 @@
 
 namespace sky {
 
-RelayView* RelayBehaviour::relayView() const { return gameObject().GetComponentInParent<RelayView>(); }
+RelayView* RelayBehaviour::relayView() const {
+    return gameObject().GetComponentInParent<RelayView>();
+}
 
 bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<RelayValue>& args,
                                const RelayMessageInfo& info) {
@@ -18,9 +20,9 @@ bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<RelayV
         return false;
     }
     if (args.size() != it->second.valueCount) {
-        gameObject().world().app().log().Write(LogLevel::Error,
-                                   fmt::format("RPC \"{}\" on \"{}\" takes {} values, the call carried {}", method,
-                                               gameObject().name(), it->second.valueCount, args.size()));
+        gameObject().world().app().log().Write(
+            LogLevel::Error, fmt::format("RPC \"{}\" on \"{}\" takes {} values, the call carried {}", method,
+                                         gameObject().name(), it->second.valueCount, args.size()));
         return true;
     }
     it->second.call(*this, args, info);

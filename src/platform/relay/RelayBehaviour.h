@@ -25,7 +25,8 @@ public:
 
     // Runs the registered procedure. False when this behaviour registers none of that name; a call
     // whose argument count does not fit is logged and not run (it still counts as found).
-    bool InvokeRpc(std::string_view method, const std::vector<RelayValue>& args, const RelayMessageInfo& info);
+    bool InvokeRpc(std::string_view method, const std::vector<RelayValue>& args,
+                   const RelayMessageInfo& info);
     bool HasRpc(std::string_view method) const { return m_rpcs.find(method) != m_rpcs.end(); }
 
 protected:
@@ -35,10 +36,11 @@ protected:
     void RegisterRpc(std::string name, void (T::*method)(A...)) {
         constexpr bool takesInfo = LastIsInfo<A...>();
         constexpr std::size_t valueCount = sizeof...(A) - (takesInfo ? 1 : 0);
-        m_rpcs[std::move(name)] = Rpc{
-            valueCount, [method](RelayBehaviour& self, const std::vector<RelayValue>& args, const RelayMessageInfo& info) {
-                Call(static_cast<T&>(self), method, args, info, std::index_sequence_for<A...>{});
-            }};
+        m_rpcs[std::move(name)] =
+            Rpc{valueCount, [method](RelayBehaviour& self, const std::vector<RelayValue>& args,
+                                     const RelayMessageInfo& info) {
+                    Call(static_cast<T&>(self), method, args, info, std::index_sequence_for<A...>{});
+                }};
     }
 
 private:
@@ -58,7 +60,8 @@ private:
     }
 
     template <class Arg>
-    static decltype(auto) Bind(const std::vector<RelayValue>& args, std::size_t index, const RelayMessageInfo& info) {
+    static decltype(auto) Bind(const std::vector<RelayValue>& args, std::size_t index,
+                               const RelayMessageInfo& info) {
         using D = std::remove_cvref_t<Arg>;
         if constexpr (std::is_same_v<D, RelayMessageInfo>) {
             return (info);

@@ -39,6 +39,9 @@ public:
     virtual void OnFailedToConnect(DisconnectCause /*cause*/) {}
     virtual void OnConnectionLost(DisconnectCause /*cause*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+    // A line of a lobby chat channel this client joined; `sender` is the writer's user id.
+    virtual void OnChatMessage(const std::string& /*channel*/, const std::string& /*sender*/,
+                               const std::string& /*text*/) {}
 };
 
 }  // namespace sky

@@ -13,12 +13,12 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/World.h"
+#include "platform/relay/EnetTransport.h"
 #include "platform/relay/OfflineRoom.h"
 #include "platform/relay/RelayCallbacks.h"
 #include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayView.h"
 #include "platform/relay/RelayWireConnection.h"
-#include "platform/relay/EnetTransport.h"
 #if defined(SKYDROP_EMBEDDED_SERVER)
 #include "platform/server/ServerRunner.h"
 #endif
@@ -35,9 +35,15 @@ RelayClient::~RelayClient() {
     }
 }
 
-void RelayClient::Log(std::string_view text) const { m_app.log().Write(LogLevel::Message, text); }
-void RelayClient::LogWarning(std::string_view text) const { m_app.log().Write(LogLevel::Warning, text); }
-void RelayClient::LogError(std::string_view text) const { m_app.log().Write(LogLevel::Error, text); }
+void RelayClient::Log(std::string_view text) const {
+    m_app.log().Write(LogLevel::Message, text);
+}
+void RelayClient::LogWarning(std::string_view text) const {
+    m_app.log().Write(LogLevel::Warning, text);
+}
+void RelayClient::LogError(std::string_view text) const {
+    m_app.log().Write(LogLevel::Error, text);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Connection
@@ -51,6 +57,7 @@ bool RelayClient::ConnectToRegion(const std::string& region, const std::string& 
     const auto it = regions.find(region);
     if (it == regions.end()) {
         LogError(fmt::format("Cannot connect: the settings name no endpoint for region \"{}\"", region));
+        ReportConnectFailure(DisconnectCause::InvalidRegion);
         return false;
     }
     m_region = region;
@@ -60,6 +67,7 @@ bool RelayClient::ConnectToRegion(const std::string& region, const std::string& 
 bool RelayClient::ConnectToEndpoint(const std::string& host, int port, const std::string& gameVersion) {
     std::unique_ptr<RelayConnection> connection = MakeConnection(host, port);
     if (!connection) {
+        ReportConnectFailure(DisconnectCause::ExceptionOnConnect);
         return false;
     }
     return ConnectWith(std::move(connection), gameVersion);
@@ -84,6 +92,13 @@ bool RelayClient::ConnectWith(std::unique_ptr<RelayConnection> connection, const
     SetState(ClientState::ConnectingToMasterServer);
     m_connection->Open(*this, {m_applicationId, m_gameVersion, userId(), nickName()});
     return true;
+}
+
+void RelayClient::ReportConnectFailure(DisconnectCause cause) {
+    Enqueue([this, cause] {
+        Broadcast("OnFailedToConnect", [cause](RelayCallbacks& c) { c.OnFailedToConnect(cause); });
+        Broadcast("OnDisconnected", [cause](RelayCallbacks& c) { c.OnDisconnected(cause); });
+    });
 }
 
 void RelayClient::Disconnect() {
@@ -145,14 +160,14 @@ bool RelayClient::isConnected() const {
         return true;
     }
     switch (m_state) {
-    case ClientState::PeerCreated:
-    case ClientState::ConnectingToMasterServer:
-    case ClientState::Authenticating:
-    case ClientState::Disconnecting:
-    case ClientState::Disconnected:
-        return false;
-    default:
-        return true;
+        case ClientState::PeerCreated:
+        case ClientState::ConnectingToMasterServer:
+        case ClientState::Authenticating:
+        case ClientState::Disconnecting:
+        case ClientState::Disconnected:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -193,8 +208,8 @@ std::unique_ptr<RelayConnection> RelayClient::MakeEmbeddedConnection() {
             m_embedded = std::make_shared<server::ServerRunner>(config);
             Log(fmt::format("Embedded room server on 127.0.0.1:{}", m_embedded->port()));
         }
-        return std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1", m_embedded->port(),
-                                                     RelayWireConnection::Mode::Threaded);
+        return std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1",
+                                                     m_embedded->port(), RelayWireConnection::Mode::Threaded);
     } catch (const std::exception& e) {
         LogError(fmt::format("Cannot start the embedded room server: {}", e.what()));
         return nullptr;
@@ -203,6 +218,35 @@ std::unique_ptr<RelayConnection> RelayClient::MakeEmbeddedConnection() {
     LogError("Cannot start the embedded room server: this build has none");
     return nullptr;
 #endif
+}
+
+bool RelayClient::ChatJoin(const std::string& channel) {
+    if (!m_connection || !isConnected()) {
+        return false;
+    }
+    m_connection->ChatJoin(channel);
+    return true;
+}
+
+bool RelayClient::ChatLeave(const std::string& channel) {
+    if (!m_connection || !isConnected()) {
+        return false;
+    }
+    m_connection->ChatLeave(channel);
+    return true;
+}
+
+bool RelayClient::ChatSend(const std::string& channel, const std::string& text) {
+    if (!m_connection || !isConnected()) {
+        return false;
+    }
+    m_connection->ChatSend(channel, text);
+    return true;
+}
+
+void RelayClient::HandleChatLine(const std::string& channel, const std::string& sender,
+                                 const std::string& text) {
+    Broadcast("OnChatMessage", [&](RelayCallbacks& c) { c.OnChatMessage(channel, sender, text); });
 }
 
 bool RelayClient::StaffLogin(const std::string& user, const std::string& password) {
@@ -217,7 +261,9 @@ bool RelayClient::StaffLogin(const std::string& user, const std::string& passwor
 // ---------------------------------------------------------------------------------------------------
 // Identity
 
-const std::string& RelayClient::nickName() const { return m_local->nickName(); }
+const std::string& RelayClient::nickName() const {
+    return m_local->nickName();
+}
 
 void RelayClient::SetNickName(const std::string& name) {
     if (name == m_local->nickName()) {
@@ -229,9 +275,13 @@ void RelayClient::SetNickName(const std::string& name) {
     }
 }
 
-const std::string& RelayClient::userId() const { return m_local->userId(); }
+const std::string& RelayClient::userId() const {
+    return m_local->userId();
+}
 
-void RelayClient::SetUserId(const std::string& id) { m_local->SetUserIdLocal(id); }
+void RelayClient::SetUserId(const std::string& id) {
+    m_local->SetUserIdLocal(id);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Lobby
@@ -281,7 +331,9 @@ bool RelayClient::CreateRoom(const std::string& name, const RoomOptions& options
     SetState(ClientState::Joining);
     if (m_offline) {
         RelayRoomSnapshot snapshot = m_offlineRoom->Create(name, options, *m_local);
-        Enqueue([this, snapshot = std::move(snapshot)] { HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, true); });
+        Enqueue([this, snapshot = std::move(snapshot)] {
+            HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, true);
+        });
         return true;
     }
     m_connection->CreateRoom(name, options, m_local->customProperties());
@@ -295,7 +347,9 @@ bool RelayClient::JoinRoom(const std::string& name, const std::string& password)
     SetState(ClientState::Joining);
     if (m_offline) {
         RelayRoomSnapshot snapshot = m_offlineRoom->Create(name, RoomOptions{}, *m_local);
-        Enqueue([this, snapshot = std::move(snapshot)] { HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, false); });
+        Enqueue([this, snapshot = std::move(snapshot)] {
+            HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, false);
+        });
         return true;
     }
     m_connection->JoinRoom(name, password, m_local->customProperties());
@@ -309,7 +363,9 @@ bool RelayClient::JoinRandomRoom(const RelayTable& expectedProperties, int expec
     SetState(ClientState::Joining);
     if (m_offline) {
         RelayRoomSnapshot snapshot = m_offlineRoom->Create("offline room", RoomOptions{}, *m_local);
-        Enqueue([this, snapshot = std::move(snapshot)] { HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, false); });
+        Enqueue([this, snapshot = std::move(snapshot)] {
+            HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, false);
+        });
         return true;
     }
     m_connection->JoinRandomRoom(expectedProperties, expectedMaxPlayers, m_local->customProperties());
@@ -334,7 +390,8 @@ bool RelayClient::isMasterClient() const {
     if (m_offline) {
         return true;
     }
-    return m_room != nullptr && m_room->masterClientId() == m_local->actorNumber() && m_local->actorNumber() != 0;
+    return m_room != nullptr && m_room->masterClientId() == m_local->actorNumber() &&
+           m_local->actorNumber() != 0;
 }
 
 RelayPlayer* RelayClient::masterClient() const {
@@ -452,13 +509,15 @@ bool RelayClient::RaiseEvent(std::uint8_t code, const RelayValue& content, const
     return true;
 }
 
-void RelayClient::SendRpc(RelayView& view, std::string_view method, RpcTarget target, std::vector<RelayValue> args) {
+void RelayClient::SendRpc(RelayView& view, std::string_view method, RpcTarget target,
+                          std::vector<RelayValue> args) {
     if (!inRoom()) {
         LogWarning(fmt::format("RPC \"{}\" not sent: the client is not in a room", method));
         return;
     }
     if (view.viewID() == 0) {
-        LogError(fmt::format("RPC \"{}\" not sent: the view on \"{}\" has no id", method, view.gameObject().name()));
+        LogError(fmt::format("RPC \"{}\" not sent: the view on \"{}\" has no id", method,
+                             view.gameObject().name()));
         return;
     }
     const RelayMessageInfo info{m_offline ? nullptr : m_local.get(), time(), &view};
@@ -529,7 +588,8 @@ int RelayClient::AllocateSceneViewId() {
 GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool local) {
     World& world = m_app.world();
     world.BeginBatch();
-    GameObject* object = m_app.templates().Create(creation.templateName, creation.position, creation.rotation);
+    GameObject* object =
+        m_app.templates().Create(creation.templateName, creation.position, creation.rotation);
     if (object == nullptr) {
         world.EndBatch();
         return nullptr;
@@ -545,7 +605,8 @@ GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool 
         creation.viewIds.clear();
         for (std::size_t i = 0; ok && i < views.size(); ++i) {
             int id = creation.ownerActorNr == 0 ? AllocateRoomObjectId() : AllocateViewId();
-            while (id != 0 && std::find(creation.viewIds.begin(), creation.viewIds.end(), id) != creation.viewIds.end()) {
+            while (id != 0 && std::find(creation.viewIds.begin(), creation.viewIds.end(), id) !=
+                                  creation.viewIds.end()) {
                 id = creation.ownerActorNr == 0 ? AllocateRoomObjectId() : AllocateViewId();
             }
             if (id == 0) {
@@ -555,8 +616,8 @@ GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool 
             creation.viewIds.push_back(id);
         }
     } else if (ok && creation.viewIds.size() != views.size()) {
-        LogError(fmt::format("Template \"{}\" has {} views here but the room sent {} ids", creation.templateName,
-                             views.size(), creation.viewIds.size()));
+        LogError(fmt::format("Template \"{}\" has {} views here but the room sent {} ids",
+                             creation.templateName, views.size(), creation.viewIds.size()));
         ok = false;
     }
     for (std::size_t i = 0; ok && i < views.size(); ++i) {
@@ -574,7 +635,8 @@ GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool 
     }
     world.EndBatch();
 
-    RelayMessageInfo info{m_offline ? nullptr : FindPlayer(creation.ownerActorNr), creation.timestamp, views.front()};
+    RelayMessageInfo info{m_offline ? nullptr : FindPlayer(creation.ownerActorNr), creation.timestamp,
+                          views.front()};
     for (Behaviour* behaviour : object->GetComponentsInChildren<Behaviour>(true)) {
         auto* target = dynamic_cast<RelayCallbacks*>(behaviour);
         if (target == nullptr || !behaviour->isActiveAndEnabled()) {
@@ -596,8 +658,8 @@ GameObject* RelayClient::InstantiateAs(int owner, const std::string& templateNam
         LogError(fmt::format("Instantiate \"{}\" failed: the client is not in a room", templateName));
         return nullptr;
     }
-    RelayInstantiation creation{owner, templateName, position, rotation, group, std::move(data), {}, time(),
-                                m_local->actorNumber()};
+    RelayInstantiation creation{owner,  templateName,          position, rotation, group, std::move(data), {},
+                                time(), m_local->actorNumber()};
     GameObject* object = CreateNetworkObject(creation, true);
     if (object != nullptr && !m_offline) {
         m_connection->Instantiate(creation, cached);
@@ -606,15 +668,19 @@ GameObject* RelayClient::InstantiateAs(int owner, const std::string& templateNam
 }
 
 GameObject* RelayClient::Instantiate(const std::string& templateName, const Vector3& position,
-                                     const Quaternion& rotation, int group, std::vector<RelayValue> data, bool cached) {
-    return InstantiateAs(m_local->actorNumber(), templateName, position, rotation, group, std::move(data), cached);
+                                     const Quaternion& rotation, int group, std::vector<RelayValue> data,
+                                     bool cached) {
+    return InstantiateAs(m_local->actorNumber(), templateName, position, rotation, group, std::move(data),
+                         cached);
 }
 
 GameObject* RelayClient::InstantiateRoomObject(const std::string& templateName, const Vector3& position,
-                                               const Quaternion& rotation, int group, std::vector<RelayValue> data) {
+                                               const Quaternion& rotation, int group,
+                                               std::vector<RelayValue> data) {
     if (!isMasterClient()) {
-        LogError(fmt::format("InstantiateRoomObject \"{}\" failed: only the master client creates room objects",
-                             templateName));
+        LogError(
+            fmt::format("InstantiateRoomObject \"{}\" failed: only the master client creates room objects",
+                        templateName));
         return nullptr;
     }
     return InstantiateAs(0, templateName, position, rotation, group, std::move(data), true);
@@ -666,8 +732,8 @@ RelayView* RelayClient::FindView(int viewId) const {
 void RelayClient::RegisterView(RelayView& view) {
     auto [it, inserted] = m_views.emplace(view.viewID(), &view);
     if (!inserted && it->second != &view) {
-        LogError(fmt::format("Two views have the id {}: \"{}\" and \"{}\"", view.viewID(), it->second->gameObject().name(),
-                             view.gameObject().name()));
+        LogError(fmt::format("Two views have the id {}: \"{}\" and \"{}\"", view.viewID(),
+                             it->second->gameObject().name(), view.gameObject().name()));
         it->second = &view;
     }
 }
@@ -687,7 +753,9 @@ double RelayClient::time() const {
     return m_offline || !m_connection ? local : local + m_serverTimeOffset;
 }
 
-int RelayClient::ping() const { return m_roundTripMs; }
+int RelayClient::ping() const {
+    return m_roundTripMs;
+}
 
 void RelayClient::HandleTime(double serverTime, int roundTripMs) {
     const double local = static_cast<double>(m_app.clock().realtimeSinceStartup());
@@ -722,7 +790,8 @@ void RelayClient::Service() {
 }
 
 void RelayClient::Drain() {
-    while (m_queueRunning && !m_inbox.empty()) {
+    m_endDrain = false;
+    while (m_queueRunning && !m_inbox.empty() && !m_endDrain) {
         std::function<void()> step = std::move(m_inbox.front());
         m_inbox.pop_front();
         try {
@@ -849,8 +918,9 @@ void RelayClient::HandleRoomList(std::vector<RelayRoomInfo> rooms, bool fullList
         }
     } else {
         for (auto& room : rooms) {
-            const auto it = std::find_if(m_roomList.begin(), m_roomList.end(),
-                                         [&room](const RelayRoomInfo& known) { return known.name == room.name; });
+            const auto it =
+                std::find_if(m_roomList.begin(), m_roomList.end(),
+                             [&room](const RelayRoomInfo& known) { return known.name == room.name; });
             if (room.removedFromList) {
                 if (it != m_roomList.end()) {
                     m_roomList.erase(it);
@@ -903,6 +973,9 @@ void RelayClient::HandleJoinedRoom(const RelayRoomSnapshot& snapshot, int localA
     m_nextViewSerial = 1;
     m_serializeAccumulator = 0.0;
     SetState(ClientState::Joined);
+    // The room's cache follows the join; it waits for the next frame, so a game that pauses dispatch
+    // to load its match scene (on the frame after the join) gets the objects in that scene.
+    m_endDrain = true;
     if (created) {
         Broadcast("OnCreatedRoom", [](RelayCallbacks& c) { c.OnCreatedRoom(); });
     }
@@ -911,24 +984,25 @@ void RelayClient::HandleJoinedRoom(const RelayRoomSnapshot& snapshot, int localA
 
 void RelayClient::HandleOperationFailed(int operation, int code, const std::string& message) {
     if (m_state == ClientState::Joining) {
-        SetState(m_connection != nullptr || m_offline ? ClientState::ConnectedToMasterServer : ClientState::Disconnected);
+        SetState(m_connection != nullptr || m_offline ? ClientState::ConnectedToMasterServer
+                                                      : ClientState::Disconnected);
         if (autoJoinLobby && m_connection) {
             JoinLobby();
         }
     }
     switch (operation) {
-    case kCreateRoom:
-        Broadcast("OnCreateRoomFailed", [&](RelayCallbacks& c) { c.OnCreateRoomFailed(code, message); });
-        break;
-    case kJoinRoom:
-        Broadcast("OnJoinRoomFailed", [&](RelayCallbacks& c) { c.OnJoinRoomFailed(code, message); });
-        break;
-    case kJoinRandom:
-        Broadcast("OnJoinRandomFailed", [&](RelayCallbacks& c) { c.OnJoinRandomFailed(code, message); });
-        break;
-    default:
-        LogWarning(fmt::format("Operation {} failed ({}): {}", operation, code, message));
-        break;
+        case kCreateRoom:
+            Broadcast("OnCreateRoomFailed", [&](RelayCallbacks& c) { c.OnCreateRoomFailed(code, message); });
+            break;
+        case kJoinRoom:
+            Broadcast("OnJoinRoomFailed", [&](RelayCallbacks& c) { c.OnJoinRoomFailed(code, message); });
+            break;
+        case kJoinRandom:
+            Broadcast("OnJoinRandomFailed", [&](RelayCallbacks& c) { c.OnJoinRandomFailed(code, message); });
+            break;
+        default:
+            LogWarning(fmt::format("Operation {} failed ({}): {}", operation, code, message));
+            break;
     }
 }
 
@@ -1024,8 +1098,8 @@ void RelayClient::HandlePlayerProperties(int actorNumber, const RelayTable& chan
               [player, &changes](RelayCallbacks& c) { c.OnPlayerPropertiesUpdate(*player, changes); });
 }
 
-void RelayClient::HandleRoomProperties(const RelayTable& changes, std::optional<bool> open, std::optional<bool> visible,
-                                       bool fromSelf) {
+void RelayClient::HandleRoomProperties(const RelayTable& changes, std::optional<bool> open,
+                                       std::optional<bool> visible, bool fromSelf) {
     if (m_room == nullptr) {
         return;
     }
@@ -1039,7 +1113,8 @@ void RelayClient::HandleRoomProperties(const RelayTable& changes, std::optional<
         }
     }
     if (!changes.empty()) {
-        Broadcast("OnRoomPropertiesUpdate", [&changes](RelayCallbacks& c) { c.OnRoomPropertiesUpdate(changes); });
+        Broadcast("OnRoomPropertiesUpdate",
+                  [&changes](RelayCallbacks& c) { c.OnRoomPropertiesUpdate(changes); });
     }
 }
 
@@ -1049,15 +1124,16 @@ void RelayClient::HandleEvent(int sender, std::uint8_t code, const RelayValue& c
     }
     // The kick may come only from the master client; the room enforces it too.
     if (code == kKickEventCode && sender != m_room->masterClientId()) {
-        LogWarning(fmt::format("Event {} from player {} dropped: only the master client may send it", code, sender));
+        LogWarning(
+            fmt::format("Event {} from player {} dropped: only the master client may send it", code, sender));
         return;
     }
     const RelayEventData event{code, content, sender};
     Broadcast("OnEvent", [&event](RelayCallbacks& c) { c.OnEvent(event); });
 }
 
-void RelayClient::HandleRpc(int sender, int viewId, const std::string& method, const std::vector<RelayValue>& args,
-                            double timestamp) {
+void RelayClient::HandleRpc(int sender, int viewId, const std::string& method,
+                            const std::vector<RelayValue>& args, double timestamp) {
     if (m_room == nullptr) {
         return;
     }

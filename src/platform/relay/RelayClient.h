@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
@@ -91,6 +91,10 @@ public:
     // Asks the server to check a staff account (sealed); on success the server writes the player's
     // role tag ("UserRole"), which clients cannot claim themselves.
     bool StaffLogin(const std::string& user, const std::string& password);
+    // The lobby chat rides the same connection; channels are scoped by game version.
+    bool ChatJoin(const std::string& channel);
+    bool ChatLeave(const std::string& channel);
+    bool ChatSend(const std::string& channel, const std::string& text);
     bool offlineMode() const { return m_offline; }
     // Switching on while disconnected makes a local connection at once (with the usual callbacks on
     // the next drain); switching off leaves the local room and disconnects.
@@ -142,17 +146,20 @@ public:
                     const SendOptions& send = {});
     // Creates the template here and on every client of the room; the local player owns it. Cached
     // objects are also created for players who join later; uncached ones (projectiles) are not.
-    GameObject* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
-                            int group = 0, std::vector<RelayValue> data = {}, bool cached = true);
+    GameObject* Instantiate(const std::string& templateName, const Vector3& position,
+                            const Quaternion& rotation, int group = 0, std::vector<RelayValue> data = {},
+                            bool cached = true);
     // A room object: owned by the room (the master client's), it stays when its creator leaves.
     GameObject* InstantiateRoomObject(const std::string& templateName, const Vector3& position,
-                                      const Quaternion& rotation, int group = 0, std::vector<RelayValue> data = {});
+                                      const Quaternion& rotation, int group = 0,
+                                      std::vector<RelayValue> data = {});
     // Network destroy: only the owner or the master client may; others are refused with a logged reason.
     bool Destroy(GameObject& object);
     bool Destroy(RelayView& view);
 
     void SendRpc(RelayView& view, std::string_view method, RpcTarget target, std::vector<RelayValue> args);
-    void SendRpcTo(RelayView& view, std::string_view method, const RelayPlayer& target, std::vector<RelayValue> args);
+    void SendRpcTo(RelayView& view, std::string_view method, const RelayPlayer& target,
+                   std::vector<RelayValue> args);
 
     // --- dispatch and timing ---
     bool isMessageQueueRunning() const { return m_queueRunning; }
@@ -196,8 +203,8 @@ public:
     void HandlePlayerLeft(int actorNumber);
     void HandleMasterClientSwitched(int actorNumber);
     void HandlePlayerProperties(int actorNumber, const RelayTable& changes, bool fromSelf);
-    void HandleRoomProperties(const RelayTable& changes, std::optional<bool> open, std::optional<bool> visible,
-                              bool fromSelf);
+    void HandleRoomProperties(const RelayTable& changes, std::optional<bool> open,
+                              std::optional<bool> visible, bool fromSelf);
     void HandleEvent(int sender, std::uint8_t code, const RelayValue& content);
     void HandleRpc(int sender, int viewId, const std::string& method, const std::vector<RelayValue>& args,
                    double timestamp);
@@ -205,6 +212,7 @@ public:
     void HandleInstantiate(const RelayInstantiation& creation);
     void HandleDestroy(int viewId);
     void HandleTime(double serverTime, int roundTripMs);
+    void HandleChatLine(const std::string& channel, const std::string& sender, const std::string& text);
 
     // The custom event that removes a player from the room; accepted only from the master client.
     static constexpr std::uint8_t kKickEventCode = 101;
@@ -224,11 +232,14 @@ private:
     };
 
     bool ReadyForRoomOperation(const char* operation) const;
+    // A connection that could not even start: the failure callbacks on the next drain, state unchanged.
+    void ReportConnectFailure(DisconnectCause cause);
     bool CheckConnection(const char* operation) const;
     void SetState(ClientState state) { m_state = state; }
     GameObject* CreateNetworkObject(RelayInstantiation& creation, bool local);
     GameObject* InstantiateAs(int owner, const std::string& templateName, const Vector3& position,
-                              const Quaternion& rotation, int group, std::vector<RelayValue> data, bool cached);
+                              const Quaternion& rotation, int group, std::vector<RelayValue> data,
+                              bool cached);
     // The link for an endpoint: the embedded server for port 0 on loopback, ENet otherwise.
     std::unique_ptr<RelayConnection> MakeConnection(const std::string& host, int port);
     // The room server started in this process on a free loopback port.
@@ -249,6 +260,7 @@ private:
     bool m_offline = false;
     bool m_queueRunning = true;
     bool m_servicing = false;
+    bool m_endDrain = false;
     std::string m_gameVersion;
     std::string m_region;
     std::string m_applicationId;

@@ -36,13 +36,17 @@ public:
 
     virtual void JoinLobby() = 0;
     virtual void LeaveLobby() = 0;
-    virtual void CreateRoom(const std::string& name, const RoomOptions& options, const RelayTable& playerProperties) = 0;
-    virtual void JoinRoom(const std::string& name, const std::string& password, const RelayTable& playerProperties) = 0;
-    virtual void JoinRandomRoom(const RelayTable& expected, int maxPlayers, const RelayTable& playerProperties) = 0;
+    virtual void CreateRoom(const std::string& name, const RoomOptions& options,
+                            const RelayTable& playerProperties) = 0;
+    virtual void JoinRoom(const std::string& name, const std::string& password,
+                          const RelayTable& playerProperties) = 0;
+    virtual void JoinRandomRoom(const RelayTable& expected, int maxPlayers,
+                                const RelayTable& playerProperties) = 0;
     virtual void LeaveRoom() = 0;
     virtual void SetNickName(const std::string& name) = 0;
     virtual void SetPlayerProperties(int actorNumber, const RelayTable& changes) = 0;
-    virtual void SetRoomProperties(const RelayTable& changes, std::optional<bool> open, std::optional<bool> visible) = 0;
+    virtual void SetRoomProperties(const RelayTable& changes, std::optional<bool> open,
+                                   std::optional<bool> visible) = 0;
     virtual void SetMasterClient(int actorNumber) = 0;
     virtual void RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
                             bool reliable) = 0;
@@ -53,6 +57,9 @@ public:
     virtual void Instantiate(const RelayInstantiation& creation, bool cached) = 0;
     virtual void Destroy(int viewId) = 0;
     virtual void StaffLogin(const std::string& /*user*/, const std::string& /*password*/) {}
+    virtual void ChatJoin(const std::string& /*channel*/) {}
+    virtual void ChatLeave(const std::string& /*channel*/) {}
+    virtual void ChatSend(const std::string& /*channel*/, const std::string& /*text*/) {}
 };
 
 }  // namespace sky

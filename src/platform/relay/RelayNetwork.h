@@ -37,6 +37,8 @@ public:
     static void SetAutoJoinLobby(bool on);
     static std::string GameVersion();
     static std::string CloudRegion();
+    // A staff account checked by the server; on success it writes the player's "UserRole".
+    static bool StaffLogin(const std::string& user, const std::string& password);
 
     // --- identity ---
     static std::string NickName();
@@ -71,13 +73,18 @@ public:
     static bool RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
                            const SendOptions& send = {});
     static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
-                                   const Quaternion& rotation, int group = 0, std::vector<RelayValue> data = {},
-                                   bool cached = true);
+                                   const Quaternion& rotation, int group = 0,
+                                   std::vector<RelayValue> data = {}, bool cached = true);
     static GameObject* InstantiateRoomObject(const std::string& templateName, const Vector3& position,
                                              const Quaternion& rotation, int group = 0,
                                              std::vector<RelayValue> data = {});
     static bool Destroy(GameObject& object);
     static RelayView* GetRelayView(int viewId);
+
+    // --- lobby chat (channels scoped by game version) ---
+    static bool ChatJoin(const std::string& channel);
+    static bool ChatLeave(const std::string& channel);
+    static bool ChatSend(const std::string& channel, const std::string& text);
 
     // --- dispatch and timing ---
     static bool IsMessageQueueRunning();

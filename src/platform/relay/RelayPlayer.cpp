@@ -25,8 +25,12 @@ bool RelayPlayer::isMasterClient() const {
     return room != nullptr && !m_left && room->masterClientId() == m_actorNumber;
 }
 
-void RelayPlayer::SetCustomProperties(const RelayTable& changes) { m_client.WritePlayerProperties(*this, changes); }
+void RelayPlayer::SetCustomProperties(const RelayTable& changes) {
+    m_client.WritePlayerProperties(*this, changes);
+}
 
-void RelayPlayer::MergeProperties(const RelayTable& changes) { MergeRelayTable(m_properties, changes); }
+void RelayPlayer::MergeProperties(const RelayTable& changes) {
+    MergeRelayTable(m_properties, changes);
+}
 
 }  // namespace sky

@@ -8,11 +8,17 @@ namespace sky {
 
 RelayRoom::RelayRoom(RelayClient& client, std::string name) : m_client(client), m_name(std::move(name)) {}
 
-void RelayRoom::SetCustomProperties(const RelayTable& changes) { m_client.WriteRoomProperties(changes); }
+void RelayRoom::SetCustomProperties(const RelayTable& changes) {
+    m_client.WriteRoomProperties(changes);
+}
 
-void RelayRoom::SetOpen(bool open) { m_client.WriteRoomFlags(open, std::nullopt); }
+void RelayRoom::SetOpen(bool open) {
+    m_client.WriteRoomFlags(open, std::nullopt);
+}
 
-void RelayRoom::SetVisible(bool visible) { m_client.WriteRoomFlags(std::nullopt, visible); }
+void RelayRoom::SetVisible(bool visible) {
+    m_client.WriteRoomFlags(std::nullopt, visible);
+}
 
 RelayPlayer* RelayRoom::GetPlayer(int actorNumber) const {
     for (const auto& player : m_players) {
@@ -29,13 +35,16 @@ void RelayRoom::SetFlagsLocal(int maxPlayers, bool open, bool visible) {
     m_isVisible = visible;
 }
 
-void RelayRoom::SetOptionsLocal(bool cleanupCacheOnLeave, bool publishUserId, std::vector<std::string> lobbyKeys) {
+void RelayRoom::SetOptionsLocal(bool cleanupCacheOnLeave, bool publishUserId,
+                                std::vector<std::string> lobbyKeys) {
     m_cleanupCacheOnLeave = cleanupCacheOnLeave;
     m_publishUserId = publishUserId;
     m_lobbyKeys = std::move(lobbyKeys);
 }
 
-void RelayRoom::MergePropertiesLocal(const RelayTable& changes) { MergeRelayTable(m_properties, changes); }
+void RelayRoom::MergePropertiesLocal(const RelayTable& changes) {
+    MergeRelayTable(m_properties, changes);
+}
 
 void RelayRoom::AddPlayer(std::shared_ptr<RelayPlayer> player) {
     const int actor = player->actorNumber();

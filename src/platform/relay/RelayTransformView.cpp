@@ -1,23 +1,17 @@
 #include "platform/relay/RelayTransformView.h"
 
-#include <algorithm>
-
 #include "platform/engine/App.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
-#include "platform/engine/Vectors.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayView.h"
 
 namespace sky {
 
-void RelayTransformView::Awake() {
-    m_networkPosition = transform().localPosition();
-    m_networkRotation = transform().localRotation();
-    m_networkScale = transform().localScale();
-    m_lastSentPosition = m_networkPosition;
+RelayTransformView::RelayTransformView() {
+    position.settings().synchronizeEnabled = true;
+    rotation.settings().synchronizeEnabled = true;
 }
 
 bool RelayTransformView::IsCopy() const {
@@ -26,77 +20,40 @@ bool RelayTransformView::IsCopy() const {
 }
 
 void RelayTransformView::Update() {
-    if (!m_received || !IsCopy()) {
+    if (!IsCopy()) {
         return;
     }
+    App& app = gameObject().world().app();
+    const float dt = app.clock().deltaTime();
     Transform& t = transform();
-    const float rate = static_cast<float>(gameObject().world().app().Service<RelayClient>().serializationRate);
-    const float dt = gameObject().world().app().clock().deltaTime();
-    if (synchronizePosition) {
-        t.SetLocalPosition(interpolate ? Vec3::MoveTowards(t.localPosition(), m_networkPosition, m_distance * dt * rate)
-                                       : m_networkPosition);
-    }
-    if (synchronizeRotation) {
-        t.SetLocalRotation(interpolate ? Quat::RotateTowards(t.localRotation(), m_networkRotation, m_angle * dt * rate)
-                                       : m_networkRotation);
-    }
-    if (synchronizeScale) {
-        t.SetLocalScale(m_networkScale);
-    }
+    t.SetLocalPosition(position.Update(t.localPosition(), dt, app.Service<RelayClient>().serializationRate));
+    t.SetLocalRotation(rotation.Update(t.localRotation(), dt));
+    t.SetLocalScale(scale.Update(t.localScale(), dt));
 }
 
 void RelayTransformView::OnRelaySerializeView(RelayStream& stream, const RelayMessageInfo& info) {
     Transform& t = transform();
-    if (stream.isWriting()) {
-        if (synchronizePosition) {
-            const Vector3 position = t.localPosition();
-            stream.SendNext(position);
-            if (extrapolate) {
-                const double elapsed = m_lastSentTime < 0.0 ? 0.0 : info.timestamp - m_lastSentTime;
-                m_velocity = elapsed > 1e-6 ? (position - m_lastSentPosition) / static_cast<float>(elapsed)
-                                            : Vector3(0.0f);
-                m_lastSentPosition = position;
-                m_lastSentTime = info.timestamp;
-                stream.SendNext(m_velocity);
-            }
-        }
-        if (synchronizeRotation) {
-            stream.SendNext(t.localRotation());
-        }
-        if (synchronizeScale) {
-            stream.SendNext(t.localScale());
-        }
-        return;
+    const double now = gameObject().world().app().Service<RelayClient>().time();
+    if (stream.isWriting() && position.settings().sendsValues()) {
+        // The owner knows its own velocity: send it rather than zero.
+        const double elapsed = m_lastSentTime < 0.0 ? 0.0 : info.timestamp - m_lastSentTime;
+        const Vector3 velocity = elapsed > 1e-6
+                                     ? (t.localPosition() - m_lastSentPosition) / static_cast<float>(elapsed)
+                                     : Vector3(0.0f);
+        position.SetSynchronizedValues(velocity, 0.0f);
+        m_lastSentPosition = t.localPosition();
+        m_lastSentTime = info.timestamp;
     }
-
-    bool teleported = false;
-    if (synchronizePosition) {
-        m_networkPosition = stream.ReceiveNext().AsVector(m_networkPosition);
-        if (extrapolate) {
-            m_velocity = stream.ReceiveNext().AsVector();
-            const RelayClient& client = gameObject().world().app().Service<RelayClient>();
-            const float lag = static_cast<float>(std::max(0.0, client.time() - info.timestamp));
-            m_networkPosition += m_velocity * lag;
-        }
-        m_distance = Vec3::Distance(t.localPosition(), m_networkPosition);
-        if (!m_received || (teleportEnabled && m_distance > teleportIfDistanceGreaterThan)) {
-            t.SetLocalPosition(m_networkPosition);
-            m_distance = 0.0f;
-            teleported = true;
-        }
+    const bool hadTarget = position.received();
+    position.OnSerialize(stream, info, t.localPosition(), now);
+    rotation.OnSerialize(stream, t.localRotation());
+    scale.OnSerialize(stream, t.localScale());
+    // A position that jumps takes its rotation along at once.
+    if (stream.isReading() && hadTarget && position.settings().teleportEnabled &&
+        glm::length(t.localPosition() - position.target()) >
+            position.settings().teleportIfDistanceGreaterThan) {
+        rotation.Snap();
     }
-    if (synchronizeRotation) {
-        m_networkRotation = stream.ReceiveNext().AsRotation(m_networkRotation);
-        m_angle = Quat::Angle(t.localRotation(), m_networkRotation);
-        if (!m_received || teleported) {
-            t.SetLocalRotation(m_networkRotation);
-            m_angle = 0.0f;
-        }
-    }
-    if (synchronizeScale) {
-        m_networkScale = stream.ReceiveNext().AsVector(m_networkScale);
-    }
-    m_received = true;
 }
 
 }  // namespace sky

@@ -3,46 +3,34 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/relay/RelayStream.h"
+#include "platform/relay/RelayTransformSync.h"
 
 namespace sky {
 
 // Synchronises an object's local position, rotation and scale from its owner to every copy. The owner
-// writes, in this order: the position (and, with extrapolation, its velocity), the rotation, the scale
-// — each only when its part is on. A copy moves towards the received pose at the speed that covers the
-// gap in one serialization interval (the speed estimated from the updates), jumps when the gap exceeds
-// the teleport distance, and with extrapolation projects the position ahead by the update's age.
+// writes, in this order: the position (with the speed vector and turn speed when the position settings
+// synchronise values), the rotation, the scale — each only when its part is on. A copy follows as the
+// parts' settings prescribe: by default it moves at the speed that covers the gap in one
+// serialization interval (the speed estimated from the updates), jumps when the gap exceeds the
+// teleport distance, and turns toward the received rotation. Position and rotation are on here.
 class RelayTransformView : public Behaviour, public RelayObservable {
 public:
+    RelayTransformView();
+
     std::string TypeName() const override { return "RelayTransformView"; }
 
-    bool synchronizePosition = true;
-    bool synchronizeRotation = true;
-    bool synchronizeScale = false;
-    bool teleportEnabled = true;
-    float teleportIfDistanceGreaterThan = 3.0f;
-    bool interpolate = true;
-    bool extrapolate = false;
+    RelayPositionModel position;
+    RelayRotationModel rotation;
+    RelayScaleModel scale;
 
-    void Awake() override;
     void Update() override;
     void OnRelaySerializeView(RelayStream& stream, const RelayMessageInfo& info) override;
-
-    const Vector3& networkPosition() const { return m_networkPosition; }
-    const Quaternion& networkRotation() const { return m_networkRotation; }
-    const Vector3& estimatedVelocity() const { return m_velocity; }
 
 private:
     bool IsCopy() const;
 
-    Vector3 m_networkPosition{0.0f};
-    Quaternion m_networkRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 m_networkScale{1.0f};
     Vector3 m_lastSentPosition{0.0f};
     double m_lastSentTime = -1.0;
-    Vector3 m_velocity{0.0f};
-    float m_distance = 0.0f;
-    float m_angle = 0.0f;
-    bool m_received = false;
 };
 
 }  // namespace sky

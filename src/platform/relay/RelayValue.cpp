@@ -82,64 +82,64 @@ bool RelayValue::operator==(const RelayValue& other) const {
 
 std::string RelayValue::ToString() const {
     switch (type()) {
-    case Type::None:
-        return "null";
-    case Type::Int:
-        return std::to_string(AsInt());
-    case Type::Float:
-        return fmt::format("{}", AsFloat());
-    case Type::Bool:
-        return AsBool() ? "true" : "false";
-    case Type::String:
-        return "\"" + AsString() + "\"";
-    case Type::Byte:
-        return fmt::format("(byte){}", AsByte());
-    case Type::Vector: {
-        const Vector3 v = AsVector();
-        return fmt::format("({}, {}, {})", v.x, v.y, v.z);
-    }
-    case Type::Rotation: {
-        const Quaternion q = AsRotation();
-        return fmt::format("({}, {}, {}, {})", q.x, q.y, q.z, q.w);
-    }
-    case Type::IntArray:
-        return fmt::format("int[{}]", AsIntArray().size());
-    case Type::StringArray:
-        return fmt::format("string[{}]", AsStringArray().size());
-    case Type::Table:
-        return fmt::format("table[{}]", AsTable().size());
-    case Type::Player:
-        return fmt::format("player #{}", AsPlayer().actorNumber);
+        case Type::None:
+            return "null";
+        case Type::Int:
+            return std::to_string(AsInt());
+        case Type::Float:
+            return fmt::format("{}", AsFloat());
+        case Type::Bool:
+            return AsBool() ? "true" : "false";
+        case Type::String:
+            return "\"" + AsString() + "\"";
+        case Type::Byte:
+            return fmt::format("(byte){}", AsByte());
+        case Type::Vector: {
+            const Vector3 v = AsVector();
+            return fmt::format("({}, {}, {})", v.x, v.y, v.z);
+        }
+        case Type::Rotation: {
+            const Quaternion q = AsRotation();
+            return fmt::format("({}, {}, {}, {})", q.x, q.y, q.z, q.w);
+        }
+        case Type::IntArray:
+            return fmt::format("int[{}]", AsIntArray().size());
+        case Type::StringArray:
+            return fmt::format("string[{}]", AsStringArray().size());
+        case Type::Table:
+            return fmt::format("table[{}]", AsTable().size());
+        case Type::Player:
+            return fmt::format("player #{}", AsPlayer().actorNumber);
     }
     return "?";
 }
 
 const char* RelayValueTypeName(RelayValue::Type type) {
     switch (type) {
-    case RelayValue::Type::None:
-        return "none";
-    case RelayValue::Type::Int:
-        return "int";
-    case RelayValue::Type::Float:
-        return "float";
-    case RelayValue::Type::Bool:
-        return "bool";
-    case RelayValue::Type::String:
-        return "string";
-    case RelayValue::Type::Byte:
-        return "byte";
-    case RelayValue::Type::Vector:
-        return "vector";
-    case RelayValue::Type::Rotation:
-        return "rotation";
-    case RelayValue::Type::IntArray:
-        return "int[]";
-    case RelayValue::Type::StringArray:
-        return "string[]";
-    case RelayValue::Type::Table:
-        return "table";
-    case RelayValue::Type::Player:
-        return "player";
+        case RelayValue::Type::None:
+            return "none";
+        case RelayValue::Type::Int:
+            return "int";
+        case RelayValue::Type::Float:
+            return "float";
+        case RelayValue::Type::Bool:
+            return "bool";
+        case RelayValue::Type::String:
+            return "string";
+        case RelayValue::Type::Byte:
+            return "byte";
+        case RelayValue::Type::Vector:
+            return "vector";
+        case RelayValue::Type::Rotation:
+            return "rotation";
+        case RelayValue::Type::IntArray:
+            return "int[]";
+        case RelayValue::Type::StringArray:
+            return "string[]";
+        case RelayValue::Type::Table:
+            return "table";
+        case RelayValue::Type::Player:
+            return "player";
     }
     return "?";
 }

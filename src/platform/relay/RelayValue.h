@@ -29,7 +29,20 @@ struct RelayPlayerRef {
 // value does.
 class RelayValue {
 public:
-    enum class Type { None, Int, Float, Bool, String, Byte, Vector, Rotation, IntArray, StringArray, Table, Player };
+    enum class Type {
+        None,
+        Int,
+        Float,
+        Bool,
+        String,
+        Byte,
+        Vector,
+        Rotation,
+        IntArray,
+        StringArray,
+        Table,
+        Player
+    };
 
     RelayValue() = default;
     RelayValue(std::int32_t v) : m_value(v) {}
@@ -76,7 +89,8 @@ public:
 
 private:
     std::variant<std::monostate, std::int32_t, float, bool, std::string, std::uint8_t, Vector3, Quaternion,
-                 std::vector<std::int32_t>, std::vector<std::string>, std::shared_ptr<const RelayTable>, RelayPlayerRef>
+                 std::vector<std::int32_t>, std::vector<std::string>, std::shared_ptr<const RelayTable>,
+                 RelayPlayerRef>
         m_value;
 };
 

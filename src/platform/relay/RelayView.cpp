@@ -11,7 +11,9 @@
 
 namespace sky {
 
-RelayClient* RelayView::Client() const { return &gameObject().world().app().Service<RelayClient>(); }
+RelayClient* RelayView::Client() const {
+    return &gameObject().world().app().Service<RelayClient>();
+}
 
 RelayPlayer* RelayView::owner() const {
     const RelayClient* client = Client();
@@ -76,13 +78,15 @@ void RelayView::RpcWithValues(std::string_view method, RpcTarget target, std::ve
     }
 }
 
-void RelayView::RpcToPlayer(std::string_view method, const RelayPlayer& target, std::vector<RelayValue> args) {
+void RelayView::RpcToPlayer(std::string_view method, const RelayPlayer& target,
+                            std::vector<RelayValue> args) {
     if (RelayClient* client = Client()) {
         client->SendRpcTo(*this, method, target, std::move(args));
     }
 }
 
-void RelayView::RunRpc(std::string_view method, const std::vector<RelayValue>& args, const RelayMessageInfo& info) {
+void RelayView::RunRpc(std::string_view method, const std::vector<RelayValue>& args,
+                       const RelayMessageInfo& info) {
     bool found = false;
     for (RelayBehaviour* behaviour : gameObject().GetComponents<RelayBehaviour>()) {
         try {
@@ -93,8 +97,9 @@ void RelayView::RunRpc(std::string_view method, const std::vector<RelayValue>& a
         }
     }
     if (!found) {
-        gameObject().world().app().log().Write(LogLevel::Error, fmt::format("RPC method \"{}\" not found on \"{}\" (view {})",
-                                                                method, gameObject().name(), m_viewID));
+        gameObject().world().app().log().Write(
+            LogLevel::Error, fmt::format("RPC method \"{}\" not found on \"{}\" (view {})", method,
+                                         gameObject().name(), m_viewID));
     }
 }
 
@@ -125,7 +130,8 @@ void RelayView::ReadStream(RelayStream& stream, const RelayMessageInfo& info) {
         try {
             observed->OnRelaySerializeView(stream, info);
         } catch (...) {
-            gameObject().world().ReportException(*component, "OnRelaySerializeView", std::current_exception());
+            gameObject().world().ReportException(*component, "OnRelaySerializeView",
+                                                 std::current_exception());
         }
     }
 }

@@ -16,30 +16,30 @@ namespace sky {
 
 relay::Value ToWire(const RelayValue& value) {
     switch (value.type()) {
-    case RelayValue::Type::None:
-        return {};
-    case RelayValue::Type::Int:
-        return relay::Value(value.AsInt());
-    case RelayValue::Type::Float:
-        return relay::Value(value.AsFloat());
-    case RelayValue::Type::Bool:
-        return relay::Value(value.AsBool());
-    case RelayValue::Type::String:
-        return relay::Value(value.AsString());
-    case RelayValue::Type::Byte:
-        return relay::Value(value.AsByte());
-    case RelayValue::Type::Vector:
-        return relay::Value(value.AsVector());
-    case RelayValue::Type::Rotation:
-        return relay::Value(value.AsRotation());
-    case RelayValue::Type::IntArray:
-        return relay::Value(value.AsIntArray());
-    case RelayValue::Type::StringArray:
-        return relay::Value(value.AsStringArray());
-    case RelayValue::Type::Table:
-        return relay::Value(ToWire(value.AsTable()));
-    case RelayValue::Type::Player:
-        return relay::Value(relay::PlayerRef{value.AsPlayer().actorNumber});
+        case RelayValue::Type::None:
+            return {};
+        case RelayValue::Type::Int:
+            return relay::Value(value.AsInt());
+        case RelayValue::Type::Float:
+            return relay::Value(value.AsFloat());
+        case RelayValue::Type::Bool:
+            return relay::Value(value.AsBool());
+        case RelayValue::Type::String:
+            return relay::Value(value.AsString());
+        case RelayValue::Type::Byte:
+            return relay::Value(value.AsByte());
+        case RelayValue::Type::Vector:
+            return relay::Value(value.AsVector());
+        case RelayValue::Type::Rotation:
+            return relay::Value(value.AsRotation());
+        case RelayValue::Type::IntArray:
+            return relay::Value(value.AsIntArray());
+        case RelayValue::Type::StringArray:
+            return relay::Value(value.AsStringArray());
+        case RelayValue::Type::Table:
+            return relay::Value(ToWire(value.AsTable()));
+        case RelayValue::Type::Player:
+            return relay::Value(relay::PlayerRef{value.AsPlayer().actorNumber});
     }
     return {};
 }
@@ -108,57 +108,59 @@ namespace {
 
 int ToClientError(relay::ErrorCode code) {
     switch (code) {
-    case relay::ErrorCode::NameTaken:
-        return RelayError::RoomNameTaken;
-    case relay::ErrorCode::RoomNotFound:
-        return RelayError::RoomNotFound;
-    case relay::ErrorCode::RoomFull:
-        return RelayError::RoomFull;
-    case relay::ErrorCode::RoomClosed:
-        return RelayError::RoomClosed;
-    case relay::ErrorCode::NoMatchFound:
-        return RelayError::NoMatchFound;
-    case relay::ErrorCode::WrongPassword:
-        return RelayError::WrongPassword;
-    default:
-        return RelayError::NotAllowed;
+        case relay::ErrorCode::NameTaken:
+            return RelayError::RoomNameTaken;
+        case relay::ErrorCode::RoomNotFound:
+            return RelayError::RoomNotFound;
+        case relay::ErrorCode::RoomFull:
+            return RelayError::RoomFull;
+        case relay::ErrorCode::RoomClosed:
+            return RelayError::RoomClosed;
+        case relay::ErrorCode::NoMatchFound:
+            return RelayError::NoMatchFound;
+        case relay::ErrorCode::WrongPassword:
+            return RelayError::WrongPassword;
+        default:
+            return RelayError::NotAllowed;
     }
 }
 
 DisconnectCause ToClientCause(relay::RefusalCause refusal) {
     switch (refusal) {
-    case relay::RefusalCause::ProtocolVersion:
-        return DisconnectCause::ProtocolMismatch;
-    case relay::RefusalCause::AppId:
-        return DisconnectCause::InvalidAuthentication;
-    case relay::RefusalCause::GameVersion:
-        return DisconnectCause::InvalidGameVersion;
-    case relay::RefusalCause::ServerFull:
-        return DisconnectCause::MaxCcuReached;
-    default:
-        return DisconnectCause::DisconnectByServerLogic;
+        case relay::RefusalCause::ProtocolVersion:
+            return DisconnectCause::ProtocolMismatch;
+        case relay::RefusalCause::AppId:
+            return DisconnectCause::InvalidAuthentication;
+        case relay::RefusalCause::GameVersion:
+            return DisconnectCause::InvalidGameVersion;
+        case relay::RefusalCause::ServerFull:
+            return DisconnectCause::MaxCcuReached;
+        default:
+            return DisconnectCause::DisconnectByServerLogic;
     }
 }
 
 relay::RpcTarget ToWire(RpcTarget target) {
     switch (target) {
-    case RpcTarget::All:
-        return relay::RpcTarget::All;
-    case RpcTarget::Others:
-        return relay::RpcTarget::Others;
-    case RpcTarget::MasterClient:
-        return relay::RpcTarget::MasterClient;
-    case RpcTarget::AllBuffered:
-        return relay::RpcTarget::AllBuffered;
-    case RpcTarget::OthersBuffered:
-        return relay::RpcTarget::OthersBuffered;
-    case RpcTarget::AllViaServer:
-        return relay::RpcTarget::AllViaServer;
+        case RpcTarget::All:
+            return relay::RpcTarget::All;
+        case RpcTarget::Others:
+            return relay::RpcTarget::Others;
+        case RpcTarget::MasterClient:
+            return relay::RpcTarget::MasterClient;
+        case RpcTarget::AllBuffered:
+            return relay::RpcTarget::AllBuffered;
+        case RpcTarget::OthersBuffered:
+            return relay::RpcTarget::OthersBuffered;
+        case RpcTarget::AllViaServer:
+            return relay::RpcTarget::AllViaServer;
     }
     return relay::RpcTarget::All;
 }
 
-std::uint8_t ClampByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+std::uint8_t ClampByte(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
 
 }  // namespace
 
@@ -169,7 +171,9 @@ RelayWireConnection::RelayWireConnection(std::unique_ptr<relay::Transport> trans
                                          std::uint16_t port, Mode mode)
     : m_transport(std::move(transport)), m_host(std::move(host)), m_port(port), m_mode(mode) {}
 
-RelayWireConnection::~RelayWireConnection() { Close(); }
+RelayWireConnection::~RelayWireConnection() {
+    Close();
+}
 
 void RelayWireConnection::Open(RelayClient& /*client*/, const Identity& identity) {
     m_identity = identity;
@@ -269,38 +273,39 @@ void RelayWireConnection::Poll(RelayClient& client) {
 
 void RelayWireConnection::Handle(RelayClient& client, const relay::TransportEvent& event) {
     switch (event.type) {
-    case relay::TransportEvent::Type::Connect: {
-        relay::Hello hello;
-        hello.appId = m_identity.applicationId;
-        hello.gameVersion = m_identity.gameVersion;
-        hello.nickname = m_identity.nickName;
-        hello.userId = m_identity.userId;
-        hello.publicKey = m_crypto.publicKey();
-        Send(hello);
-        return;
-    }
-    case relay::TransportEvent::Type::Disconnect: {
-        DisconnectCause cause = DisconnectCause::DisconnectByServerLogic;
-        if (m_refusal != relay::RefusalCause::None) {
-            cause = ToClientCause(m_refusal);
-        } else if (event.cause == relay::DisconnectCause::Timeout) {
-            cause = DisconnectCause::ServerTimeout;
-        } else if (event.cause == relay::DisconnectCause::ConnectFailed) {
-            cause = DisconnectCause::ExceptionOnConnect;
-        } else if (event.cause == relay::DisconnectCause::Local) {
-            cause = DisconnectCause::DisconnectByClientLogic;
+        case relay::TransportEvent::Type::Connect: {
+            relay::Hello hello;
+            hello.appId = m_identity.applicationId;
+            hello.gameVersion = m_identity.gameVersion;
+            hello.nickname = m_identity.nickName;
+            hello.userId = m_identity.userId;
+            hello.publicKey = m_crypto.publicKey();
+            Send(hello);
+            return;
         }
-        m_lost = true;
-        client.Enqueue([&client, cause] { client.HandleDisconnected(cause); });
-        return;
-    }
-    case relay::TransportEvent::Type::Receive:
-        break;
+        case relay::TransportEvent::Type::Disconnect: {
+            DisconnectCause cause = DisconnectCause::DisconnectByServerLogic;
+            if (m_refusal != relay::RefusalCause::None) {
+                cause = ToClientCause(m_refusal);
+            } else if (event.cause == relay::DisconnectCause::Timeout) {
+                cause = DisconnectCause::ServerTimeout;
+            } else if (event.cause == relay::DisconnectCause::ConnectFailed) {
+                cause = DisconnectCause::ExceptionOnConnect;
+            } else if (event.cause == relay::DisconnectCause::Local) {
+                cause = DisconnectCause::DisconnectByClientLogic;
+            }
+            m_lost = true;
+            client.Enqueue([&client, cause] { client.HandleDisconnected(cause); });
+            return;
+        }
+        case relay::TransportEvent::Type::Receive:
+            break;
     }
     try {
         HandleMessage(client, relay::Decode(event.data));
     } catch (const std::exception& e) {
-        client.app().log().Write(LogLevel::Error, fmt::format("Dropped a message from the server: {}", e.what()));
+        client.app().log().Write(LogLevel::Error,
+                                 fmt::format("Dropped a message from the server: {}", e.what()));
     }
 }
 
@@ -322,8 +327,9 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                 });
             } else if constexpr (std::is_same_v<M, relay::Refused>) {
                 m_refusal = m.cause;
-                c->app().log().Write(LogLevel::Warning, fmt::format("The server refused the connection: {} ({})",
-                                                                    relay::RefusalCauseName(m.cause), m.text));
+                c->app().log().Write(LogLevel::Warning,
+                                     fmt::format("The server refused the connection: {} ({})",
+                                                 relay::RefusalCauseName(m.cause), m.text));
             } else if constexpr (std::is_same_v<M, relay::Pong>) {
                 const double now = NowSeconds(*c) * 1000.0;
                 const int rtt = static_cast<int>(std::max(0.0, now - static_cast<double>(m.clientTimeMs)));
@@ -348,7 +354,9 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                     c->HandleRoomList(std::move(rooms), full);
                 });
             } else if constexpr (std::is_same_v<M, relay::Stats>) {
-                c->Enqueue([c, m] { c->HandleCounts(m.rooms, m.playersOnline, m.playersInRooms, m.playersInLobby); });
+                c->Enqueue([c, m] {
+                    c->HandleCounts(m.rooms, m.playersOnline, m.playersInRooms, m.playersInLobby);
+                });
             } else if constexpr (std::is_same_v<M, relay::RoomJoined>) {
                 RelayRoomSnapshot snapshot;
                 snapshot.name = m.name;
@@ -361,8 +369,8 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                 snapshot.lobbyKeys = m.lobbyProperties;
                 snapshot.properties = FromWire(m.properties);
                 for (const relay::PlayerInfo& player : m.players) {
-                    snapshot.players.push_back(
-                        RelayPlayerInfo{player.actor, player.nickname, player.userId, FromWire(player.properties)});
+                    snapshot.players.push_back(RelayPlayerInfo{player.actor, player.nickname, player.userId,
+                                                               FromWire(player.properties)});
                 }
                 m_localActor = m.actor;
                 c->Enqueue([c, snapshot = std::move(snapshot), actor = m.actor, created = m.created] {
@@ -371,18 +379,18 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
             } else if constexpr (std::is_same_v<M, relay::OperationFailed>) {
                 int operation = 0;
                 switch (m.operation) {
-                case relay::MessageType::CreateRoom:
-                    operation = RelayClient::kCreateRoom;
-                    break;
-                case relay::MessageType::JoinRoom:
-                    operation = RelayClient::kJoinRoom;
-                    break;
-                case relay::MessageType::JoinRandom:
-                    operation = RelayClient::kJoinRandom;
-                    break;
-                default:
-                    operation = static_cast<int>(m.operation) + 1000;
-                    break;
+                    case relay::MessageType::CreateRoom:
+                        operation = RelayClient::kCreateRoom;
+                        break;
+                    case relay::MessageType::JoinRoom:
+                        operation = RelayClient::kJoinRoom;
+                        break;
+                    case relay::MessageType::JoinRandom:
+                        operation = RelayClient::kJoinRandom;
+                        break;
+                    default:
+                        operation = static_cast<int>(m.operation) + 1000;
+                        break;
                 }
                 c->Enqueue([c, operation, code = ToClientError(m.code), text = m.text] {
                     c->HandleOperationFailed(operation, code, text);
@@ -391,7 +399,8 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                 m_localActor = 0;
                 c->Enqueue([c] { c->HandleLeftRoom(); });
             } else if constexpr (std::is_same_v<M, relay::PlayerJoined>) {
-                RelayPlayerInfo info{m.player.actor, m.player.nickname, m.player.userId, FromWire(m.player.properties)};
+                RelayPlayerInfo info{m.player.actor, m.player.nickname, m.player.userId,
+                                     FromWire(m.player.properties)};
                 c->Enqueue([c, info = std::move(info)] { c->HandlePlayerEntered(info); });
             } else if constexpr (std::is_same_v<M, relay::PlayerLeft>) {
                 c->Enqueue([c, actor = m.actor] { c->HandlePlayerLeft(actor); });
@@ -399,7 +408,13 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                 c->Enqueue([c, actor = m.actor] { c->HandleMasterClientSwitched(actor); });
             } else if constexpr (std::is_same_v<M, relay::PlayerPropertiesChanged>) {
                 c->Enqueue([c, actor = m.actor, changes = FromWire(m.properties)] {
-                    c->HandlePlayerProperties(actor, changes, actor == c->localPlayer().actorNumber());
+                    const bool self = actor == c->localPlayer().actorNumber();
+                    // The role tag is the one key of our own table that the server writes.
+                    if (const RelayValue* role = FindValue(changes, relay::kUserRoleKey);
+                        self && role != nullptr) {
+                        c->localPlayer().MergeProperties({{relay::kUserRoleKey, *role}});
+                    }
+                    c->HandlePlayerProperties(actor, changes, self);
                 });
             } else if constexpr (std::is_same_v<M, relay::RoomPropertiesChanged>) {
                 c->Enqueue([c, m, changes = FromWire(m.properties)] {
@@ -411,8 +426,8 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                     c->HandleEvent(sender, code, content);
                 });
             } else if constexpr (std::is_same_v<M, relay::Rpc>) {
-                c->Enqueue([c, viewId = m.viewId, method = m.method, sender = m.sender, args = FromWire(m.args),
-                            time = static_cast<double>(m.serverTimeMs) / 1000.0] {
+                c->Enqueue([c, viewId = m.viewId, method = m.method, sender = m.sender,
+                            args = FromWire(m.args), time = static_cast<double>(m.serverTimeMs) / 1000.0] {
                     c->HandleRpc(sender, viewId, method, args, time);
                 });
             } else if constexpr (std::is_same_v<M, relay::Instantiated>) {
@@ -434,12 +449,15 @@ void RelayWireConnection::HandleMessage(RelayClient& client, relay::Message mess
                             time = static_cast<double>(m.serverTimeMs) / 1000.0]() mutable {
                     c->HandleStream(sender, viewId, std::move(values), time);
                 });
+            } else if constexpr (std::is_same_v<M, relay::ChatLine>) {
+                c->Enqueue([c, m] { c->HandleChatLine(m.channel, m.sender, m.text); });
             } else if constexpr (std::is_same_v<M, relay::StaffLoginResult>) {
                 c->app().log().Write(LogLevel::Message,
                                      m.ok ? "Staff login accepted" : "Staff login refused");
             } else {
-                c->app().log().Write(LogLevel::Warning, fmt::format("Unexpected message {} from the server",
-                                                                    relay::MessageTypeName(relay::TypeOf(m))));
+                c->app().log().Write(LogLevel::Warning,
+                                     fmt::format("Unexpected message {} from the server",
+                                                 relay::MessageTypeName(relay::TypeOf(m))));
             }
         },
         std::move(message));
@@ -464,9 +482,13 @@ void RelayWireConnection::SendSealed(const relay::Message& message) {
     Send(m_crypto.SealMessage(message));
 }
 
-void RelayWireConnection::JoinLobby() { Send(relay::JoinLobby{}); }
+void RelayWireConnection::JoinLobby() {
+    Send(relay::JoinLobby{});
+}
 
-void RelayWireConnection::LeaveLobby() { Send(relay::LeaveLobby{}); }
+void RelayWireConnection::LeaveLobby() {
+    Send(relay::LeaveLobby{});
+}
 
 void RelayWireConnection::CreateRoom(const std::string& name, const RoomOptions& options,
                                      const RelayTable& playerProperties) {
@@ -500,15 +522,20 @@ void RelayWireConnection::JoinRoom(const std::string& name, const std::string& p
     }
 }
 
-void RelayWireConnection::JoinRandomRoom(const RelayTable& expected, int maxPlayers, const RelayTable& playerProperties) {
+void RelayWireConnection::JoinRandomRoom(const RelayTable& expected, int maxPlayers,
+                                         const RelayTable& playerProperties) {
     relay::JoinRandom message{ToWire(expected), ClampByte(maxPlayers), ToWire(playerProperties)};
     message.playerProperties.Erase(relay::kUserRoleKey);
     Send(message);
 }
 
-void RelayWireConnection::LeaveRoom() { Send(relay::LeaveRoom{}); }
+void RelayWireConnection::LeaveRoom() {
+    Send(relay::LeaveRoom{});
+}
 
-void RelayWireConnection::SetNickName(const std::string& name) { m_identity.nickName = name; }
+void RelayWireConnection::SetNickName(const std::string& name) {
+    m_identity.nickName = name;
+}
 
 void RelayWireConnection::SetPlayerProperties(int actorNumber, const RelayTable& changes) {
     relay::SetPlayerProperties message{actorNumber, ToWire(changes)};
@@ -524,25 +551,28 @@ void RelayWireConnection::SetRoomProperties(const RelayTable& changes, std::opti
     Send(relay::SetRoomProperties{ToWire(changes), open, visible});
 }
 
-void RelayWireConnection::SetMasterClient(int actorNumber) { Send(relay::SetMaster{actorNumber}); }
+void RelayWireConnection::SetMasterClient(int actorNumber) {
+    Send(relay::SetMaster{actorNumber});
+}
 
-void RelayWireConnection::RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
-                                     bool reliable) {
+void RelayWireConnection::RaiseEvent(std::uint8_t code, const RelayValue& content,
+                                     const RaiseEventOptions& options, bool reliable) {
     relay::RaiseEvent message;
     message.code = code;
     message.content = ToWire(content);
-    message.receivers = options.receivers == ReceiverGroup::All            ? relay::ReceiverGroup::All
-                        : options.receivers == ReceiverGroup::MasterClient ? relay::ReceiverGroup::MasterClient
-                                                                           : relay::ReceiverGroup::Others;
+    message.receivers = options.receivers == ReceiverGroup::All ? relay::ReceiverGroup::All
+                        : options.receivers == ReceiverGroup::MasterClient
+                            ? relay::ReceiverGroup::MasterClient
+                            : relay::ReceiverGroup::Others;
     message.targetActors = options.targetActors;
     message.reliable = reliable;
-    message.caching =
-        options.caching == EventCaching::AddToRoomCache ? relay::EventCaching::AddToRoomCache : relay::EventCaching::DoNotCache;
+    message.caching = options.caching == EventCaching::AddToRoomCache ? relay::EventCaching::AddToRoomCache
+                                                                      : relay::EventCaching::DoNotCache;
     Send(message, reliable ? relay::Delivery::Reliable : relay::Delivery::UnreliableSequenced);
 }
 
-void RelayWireConnection::Rpc(int viewId, const std::string& method, std::optional<RpcTarget> target, int targetActor,
-                              const std::vector<RelayValue>& args) {
+void RelayWireConnection::Rpc(int viewId, const std::string& method, std::optional<RpcTarget> target,
+                              int targetActor, const std::vector<RelayValue>& args) {
     relay::SendRpc message;
     message.viewId = viewId;
     message.method = method;
@@ -569,7 +599,21 @@ void RelayWireConnection::Instantiate(const RelayInstantiation& creation, bool c
     Send(message);
 }
 
-void RelayWireConnection::Destroy(int viewId) { Send(relay::Destroy{viewId}); }
+void RelayWireConnection::Destroy(int viewId) {
+    Send(relay::Destroy{viewId});
+}
+
+void RelayWireConnection::ChatJoin(const std::string& channel) {
+    Send(relay::ChatJoin{channel});
+}
+
+void RelayWireConnection::ChatLeave(const std::string& channel) {
+    Send(relay::ChatLeave{channel});
+}
+
+void RelayWireConnection::ChatSend(const std::string& channel, const std::string& text) {
+    Send(relay::ChatSend{channel, text});
+}
 
 void RelayWireConnection::StaffLogin(const std::string& user, const std::string& password) {
     SendSealed(relay::StaffLogin{user, password});

@@ -36,7 +36,8 @@ class RelayWireConnection final : public RelayConnection {
 public:
     enum class Mode { Threaded, Stepped };
 
-    RelayWireConnection(std::unique_ptr<relay::Transport> transport, std::string host, std::uint16_t port, Mode mode);
+    RelayWireConnection(std::unique_ptr<relay::Transport> transport, std::string host, std::uint16_t port,
+                        Mode mode);
     ~RelayWireConnection() override;
 
     // Keeps something alive as long as the connection (the embedded server that it talks to).
@@ -51,13 +52,17 @@ public:
 
     void JoinLobby() override;
     void LeaveLobby() override;
-    void CreateRoom(const std::string& name, const RoomOptions& options, const RelayTable& playerProperties) override;
-    void JoinRoom(const std::string& name, const std::string& password, const RelayTable& playerProperties) override;
-    void JoinRandomRoom(const RelayTable& expected, int maxPlayers, const RelayTable& playerProperties) override;
+    void CreateRoom(const std::string& name, const RoomOptions& options,
+                    const RelayTable& playerProperties) override;
+    void JoinRoom(const std::string& name, const std::string& password,
+                  const RelayTable& playerProperties) override;
+    void JoinRandomRoom(const RelayTable& expected, int maxPlayers,
+                        const RelayTable& playerProperties) override;
     void LeaveRoom() override;
     void SetNickName(const std::string& name) override;
     void SetPlayerProperties(int actorNumber, const RelayTable& changes) override;
-    void SetRoomProperties(const RelayTable& changes, std::optional<bool> open, std::optional<bool> visible) override;
+    void SetRoomProperties(const RelayTable& changes, std::optional<bool> open,
+                           std::optional<bool> visible) override;
     void SetMasterClient(int actorNumber) override;
     void RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
                     bool reliable) override;
@@ -67,6 +72,9 @@ public:
     void Instantiate(const RelayInstantiation& creation, bool cached) override;
     void Destroy(int viewId) override;
     void StaffLogin(const std::string& user, const std::string& password) override;
+    void ChatJoin(const std::string& channel) override;
+    void ChatLeave(const std::string& channel) override;
+    void ChatSend(const std::string& channel, const std::string& text) override;
 
     // Whatever the transport delivered and was not yet turned into client steps (tests).
     std::size_t pendingEvents() const;

@@ -36,13 +36,13 @@ public:
     // Sets or replaces the value under `key`.
     void Set(std::string key, Value value);
     bool Erase(std::string_view key);
-    void Clear() { m_entries.clear(); }
-
-    std::size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    // Defined after Value, which they need complete.
+    void Clear();
+    std::size_t size() const;
+    bool empty() const;
     const std::vector<Entry>& entries() const { return m_entries; }
-    std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(const Table& other) const;
 
@@ -120,5 +120,11 @@ public:
 private:
     Storage m_v;
 };
+
+inline void Table::Clear() { m_entries.clear(); }
+inline std::size_t Table::size() const { return m_entries.size(); }
+inline bool Table::empty() const { return m_entries.empty(); }
+inline std::vector<Table::Entry>::const_iterator Table::begin() const { return m_entries.begin(); }
+inline std::vector<Table::Entry>::const_iterator Table::end() const { return m_entries.end(); }
 
 }  // namespace sky::relay

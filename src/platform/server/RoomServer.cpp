@@ -754,7 +754,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
     MarkRoomChanged(room);
 }
 
-void RoomServer::EndRoom(Scope& scope, const std::string& name) {
+void RoomServer::EndRoom(Scope& scope, std::string name) {
     Log(LogLevel::Message, fmt::format("room \"{}\" ended", Printable(name)));
     scope.rooms.erase(name);
     scope.changedRooms.insert(name);

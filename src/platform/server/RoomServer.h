@@ -107,7 +107,7 @@ private:
     void RemovePlayer(Client& c, bool notifyLeaver);
     void DestroyObject(Room& room, std::int32_t root, std::int32_t sender, relay::PeerId skip);
     void ChangeMaster(Room& room, std::int32_t actor);
-    void EndRoom(Scope& scope, const std::string& name);
+    void EndRoom(Scope& scope, std::string name);  // by value: the room holding it goes
     std::int32_t EffectiveOwner(const Room& room, std::int32_t viewId) const;
     bool AddToCache(Room& room, CacheEntry entry, Client& c, relay::MessageType op);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Logger.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/Templates.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayRoom.h"
@@ -77,7 +78,8 @@ TEST_F(ClientStateTest, ConnectJoinsTheLobbyAndWalksTheStates) {
 
     journal->clear();
     client.JoinRandomRoom();
-    client.Enqueue([this] { client.HandleOperationFailed(RelayClient::kJoinRandom, RelayError::NoMatchFound, "none"); });
+    client.Enqueue(
+        [this] { client.HandleOperationFailed(RelayClient::kJoinRandom, RelayError::NoMatchFound, "none"); });
     Frames(1);
     EXPECT_EQ(journal->front(), "OnJoinRandomFailed 32760");
     EXPECT_EQ(client.state(), ClientState::JoiningLobby) << "back to the lobby after a failed join";
@@ -155,9 +157,9 @@ TEST_F(ClientStateTest, RemoteCallTargetsRunHereOrGoOut) {
     EXPECT_EQ(target.calls, (std::vector<std::string>{"Ping", "Who me"}))
         << "All runs here at once; AllViaServer waits for the server's order";
     EXPECT_EQ(std::vector<std::string>(sent->begin() + 1, sent->end()),
-              (std::vector<std::string>{"Rpc 2001 Ping All 0", "Rpc 2001 Ping Others 0", "Rpc 2001 Ping AllViaServer 0",
-                                        "Rpc 2001 Ping MasterClient 0", "Rpc 2001 Who OthersBuffered 0",
-                                        "Rpc 2001 Hit to 1 2"}));
+              (std::vector<std::string>{"Rpc 2001 Ping All 0", "Rpc 2001 Ping Others 0",
+                                        "Rpc 2001 Ping AllViaServer 0", "Rpc 2001 Ping MasterClient 0",
+                                        "Rpc 2001 Who OthersBuffered 0", "Rpc 2001 Hit to 1 2"}));
 
     client.Enqueue([this] { client.HandleRpc(1, 2001, "Who", {}, 1.0); });
     Frames(1);
@@ -204,7 +206,8 @@ TEST_F(ClientStateTest, StreamsGoOutAtTheSerializationRateInObservedOrder) {
     parts[1]->label = "second";
     sent->clear();
     Frames(50);  // one second at 50 frames a second
-    const auto streams = std::count_if(sent->begin(), sent->end(), [](const std::string& s) { return s == "Stream 2001 4"; });
+    const auto streams =
+        std::count_if(sent->begin(), sent->end(), [](const std::string& s) { return s == "Stream 2001 4"; });
     EXPECT_EQ(streams, 10);
     ASSERT_EQ(link->lastStream.size(), 4u);
     EXPECT_EQ(link->lastStream[0].AsInt(), 2) << "observed components write in the order the view lists them";
@@ -256,7 +259,8 @@ TEST_F(ClientStateTest, OnlyTheLocalPlayersPropertiesMayBeWritten) {
     Frames(1);
     EXPECT_EQ(RelayNetwork::LocalPlayer()->Property("Kills")->AsInt(), 2);
     EXPECT_EQ(host.Property("Score")->AsInt(), 10);
-    EXPECT_EQ(*journal, (std::vector<std::string>{"OnPlayerPropertiesUpdate me Kills", "OnPlayerPropertiesUpdate host Score"}));
+    EXPECT_EQ(*journal, (std::vector<std::string>{"OnPlayerPropertiesUpdate me Kills",
+                                                  "OnPlayerPropertiesUpdate host Score"}));
 }
 
 TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
@@ -275,20 +279,63 @@ TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
         client.Enqueue([this, values] { client.HandleStream(1, 1001, values, 0.0); });
     };
     send(Vector3(10, 0, 0), turned);
-    Frames(1);
+    Frames(2);  // read at the end of one frame, applied in the next
     EXPECT_FLOAT_EQ(t.localPosition().x, 10.0f) << "the first update places the copy";
+    EXPECT_NEAR(Quat::Angle(t.localRotation(), turned), 0.0f, 0.01f);
 
     send(Vector3(11, 0, 0), turned);  // within the teleport distance: move over one interval
-    Frames(2);  // read at the end of the first frame, moved in the second
+    Frames(2);                        // read at the end of the first frame, moved in the second
     const float afterOne = t.localPosition().x;
     EXPECT_GT(afterOne, 10.0f);
     EXPECT_LT(afterOne, 11.0f);
     Frames(5);  // 0.1 s covers the gap at the estimated speed
     EXPECT_NEAR(t.localPosition().x, 11.0f, 1e-4f);
 
-    send(Vector3(50, 0, 0), Quaternion(1, 0, 0, 0));  // beyond it: jump
-    Frames(1);
+    send(Vector3(50, 0, 0), Quaternion(1, 0, 0, 0));  // beyond it: jump, rotation too
+    Frames(2);
     EXPECT_FLOAT_EQ(t.localPosition().x, 50.0f);
+    EXPECT_NEAR(Quat::Angle(t.localRotation(), Quaternion(1, 0, 0, 0)), 0.0f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+class TransformPartsTest : public ClientStateTest {};
+
+TEST_F(TransformPartsTest, PartsSwitchOffAndExtrapolationProjectsByTheUpdatesAge) {
+    JoinAsSecond();
+    app.templates().Register("mover", [](GameObject& root) {
+        RelayView& view = root.AddComponent<RelayView>();
+        auto& sync = root.AddComponent<RelayTransformView>();
+        sync.rotation.settings().synchronizeEnabled = false;
+        sync.scale.settings().synchronizeEnabled = true;
+        sync.position.settings().extrapolateOption = RelayPositionSettings::Extrapolate::SynchronizeValues;
+        sync.position.settings().interpolateOption = RelayPositionSettings::Interpolate::Disabled;
+        view.AddObserved(sync);
+    });
+    // The owner's side writes position, speed, turn speed and scale, and no rotation.
+    GameObject* mine = RelayNetwork::Instantiate("mover", Vector3(0), Quaternion(1, 0, 0, 0));
+    ASSERT_NE(mine, nullptr);
+    Frames(10);
+    ASSERT_EQ(link->lastStream.size(), 4u);
+    EXPECT_EQ(link->lastStream[0].type(), RelayValue::Type::Vector);
+    EXPECT_EQ(link->lastStream[1].type(), RelayValue::Type::Vector);
+    EXPECT_EQ(link->lastStream[2].type(), RelayValue::Type::Float);
+    EXPECT_EQ(link->lastStream[3].type(), RelayValue::Type::Vector);
+
+    RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
+    client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
+    Frames(1);
+    Transform& t = client.FindView(1001)->transform();
+    // Sent half a second ago at 2 units a second: the copy stands one unit further on.
+    const double sentAt = client.time() - 0.5;
+    std::vector<RelayValue> values = {RelayValue(Vector3(10, 0, 0)), RelayValue(Vector3(2, 0, 0)),
+                                      RelayValue(0.0f), RelayValue(Vector3(2, 2, 2))};
+    client.Enqueue([this, values, sentAt] { client.HandleStream(1, 1001, values, sentAt); });
+    Frames(2);
+    EXPECT_NEAR(t.localPosition().x, 11.0f, 0.05f);
+    EXPECT_FLOAT_EQ(t.localScale().y, 2.0f);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(EmbeddedServer, UnknownRegionIsRefusedWithAReason) {
     EXPECT_FALSE(device.With([&] { return device.client().ConnectToRegion("mars", "1.0"); }));
     EXPECT_TRUE(device.app.log().Contains("no endpoint for region \"mars\""));
     EXPECT_EQ(device.client().state(), ClientState::PeerCreated);
+    device.app.Step(0.02);
+    EXPECT_TRUE(device.Heard("OnFailedToConnect InvalidRegion")) << "the lobby learns why";
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST_F(OfflineModeTest, PausedDispatchHoldsCallbacksInOrderUntilResumed) {
 
     RelayNetwork::SetMessageQueueRunning(true);
     Frames(1);
-    EXPECT_EQ(*journal,
-              (std::vector<std::string>{"OnConnected", "OnConnectedToMaster", "OnCreatedRoom", "OnJoinedRoom"}));
+    EXPECT_EQ(*journal, (std::vector<std::string>{"OnConnected", "OnConnectedToMaster", "OnCreatedRoom",
+                                                  "OnJoinedRoom"}));
 }
 
 TEST_F(OfflineModeTest, PropertiesChangeLocallyAtOnceAndReportNextFrame) {
@@ -152,7 +152,8 @@ TEST_F(OfflineModeTest, NetworkObjectsGetInstantiateCallbackAndGoWithTheRoom) {
         root.AddComponent<RelayView>();
         root.AddComponent<CallbackJournal>(own, "");
     });
-    GameObject* box = RelayNetwork::Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0), 3, {RelayValue(9)});
+    GameObject* box =
+        RelayNetwork::Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0), 3, {RelayValue(9)});
     ASSERT_NE(box, nullptr);
     const auto views = box->GetComponentsInChildren<RelayView>();
     ASSERT_EQ(views.size(), 2u);

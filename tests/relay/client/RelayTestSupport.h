@@ -28,18 +28,28 @@ public:
         Note("OnRoomListUpdate " + std::to_string(rooms.size()));
     }
     void OnCreatedRoom() override { Note("OnCreatedRoom"); }
-    void OnCreateRoomFailed(int code, const std::string&) override { Note("OnCreateRoomFailed " + std::to_string(code)); }
+    void OnCreateRoomFailed(int code, const std::string&) override {
+        Note("OnCreateRoomFailed " + std::to_string(code));
+    }
     void OnJoinedRoom() override { Note("OnJoinedRoom"); }
-    void OnJoinRoomFailed(int code, const std::string&) override { Note("OnJoinRoomFailed " + std::to_string(code)); }
-    void OnJoinRandomFailed(int code, const std::string&) override { Note("OnJoinRandomFailed " + std::to_string(code)); }
+    void OnJoinRoomFailed(int code, const std::string&) override {
+        Note("OnJoinRoomFailed " + std::to_string(code));
+    }
+    void OnJoinRandomFailed(int code, const std::string&) override {
+        Note("OnJoinRandomFailed " + std::to_string(code));
+    }
     void OnLeftRoom() override { Note("OnLeftRoom"); }
     void OnPlayerEnteredRoom(sky::RelayPlayer& p) override { Note("OnPlayerEnteredRoom " + p.nickName()); }
     void OnPlayerLeftRoom(sky::RelayPlayer& p) override { Note("OnPlayerLeftRoom " + p.nickName()); }
-    void OnMasterClientSwitched(sky::RelayPlayer& p) override { Note("OnMasterClientSwitched " + p.nickName()); }
+    void OnMasterClientSwitched(sky::RelayPlayer& p) override {
+        Note("OnMasterClientSwitched " + p.nickName());
+    }
     void OnPlayerPropertiesUpdate(sky::RelayPlayer& p, const sky::RelayTable& changed) override {
         Note("OnPlayerPropertiesUpdate " + p.nickName() + Keys(changed));
     }
-    void OnRoomPropertiesUpdate(const sky::RelayTable& changed) override { Note("OnRoomPropertiesUpdate" + Keys(changed)); }
+    void OnRoomPropertiesUpdate(const sky::RelayTable& changed) override {
+        Note("OnRoomPropertiesUpdate" + Keys(changed));
+    }
     void OnEvent(const sky::RelayEventData& e) override {
         Note("OnEvent " + std::to_string(e.code) + " from " + std::to_string(e.sender));
     }
@@ -100,7 +110,9 @@ class RecordingConnection : public sky::RelayConnection {
 public:
     std::shared_ptr<std::vector<std::string>> sent = std::make_shared<std::vector<std::string>>();
 
-    void Open(sky::RelayClient&, const Identity& identity) override { Note("Open " + identity.applicationId); }
+    void Open(sky::RelayClient&, const Identity& identity) override {
+        Note("Open " + identity.applicationId);
+    }
     void Poll(sky::RelayClient&) override {}
     void Close() override { Note("Close"); }
     void JoinLobby() override { Note("JoinLobby"); }
@@ -108,14 +120,19 @@ public:
     void CreateRoom(const std::string& name, const sky::RoomOptions&, const sky::RelayTable&) override {
         Note("CreateRoom " + name);
     }
-    void JoinRoom(const std::string& name, const std::string&, const sky::RelayTable&) override { Note("JoinRoom " + name); }
-    void JoinRandomRoom(const sky::RelayTable&, int, const sky::RelayTable&) override { Note("JoinRandomRoom"); }
+    void JoinRoom(const std::string& name, const std::string&, const sky::RelayTable&) override {
+        Note("JoinRoom " + name);
+    }
+    void JoinRandomRoom(const sky::RelayTable&, int, const sky::RelayTable&) override {
+        Note("JoinRandomRoom");
+    }
     void LeaveRoom() override { Note("LeaveRoom"); }
     void SetNickName(const std::string& name) override { Note("SetNickName " + name); }
     void SetPlayerProperties(int actor, const sky::RelayTable& changes) override {
         Note("SetPlayerProperties " + std::to_string(actor) + " " + std::to_string(changes.size()));
     }
-    void SetRoomProperties(const sky::RelayTable& changes, std::optional<bool>, std::optional<bool>) override {
+    void SetRoomProperties(const sky::RelayTable& changes, std::optional<bool>,
+                           std::optional<bool>) override {
         Note("SetRoomProperties " + std::to_string(changes.size()));
     }
     void SetMasterClient(int actor) override { Note("SetMasterClient " + std::to_string(actor)); }

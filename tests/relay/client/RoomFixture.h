@@ -57,19 +57,22 @@ struct Device {
 // the network's clock, the server and every App advance in lock step, so runs are reproducible.
 class RoomFixture : public ::testing::Test {
 protected:
-    explicit RoomFixture(sky::relay::LoopbackOptions options = {}) : net(options) {
+    explicit RoomFixture(sky::relay::LoopbackOptions options = {}, std::string appId = "skydrop-dev",
+                         std::vector<std::string> gameVersions = {})
+        : net(options) {
         sky::server::ServerConfig config;
-        config.appId = "skydrop-dev";
+        config.appId = std::move(appId);
+        config.gameVersions = std::move(gameVersions);
         server = std::make_unique<sky::server::RoomServer>(config, net.Listen(0));
         server->SetClock([this] { return static_cast<std::int64_t>(net.nowMs()); });
     }
 
-    Device& AddDevice(const std::string& name) {
+    Device& AddDevice(const std::string& name, const std::string& gameVersion = "1.0") {
         devices.push_back(std::make_unique<Device>(name));
         Device& device = *devices.back();
         auto connection = std::make_unique<sky::RelayWireConnection>(net.Client(), "loopback", server->port(),
                                                                      sky::RelayWireConnection::Mode::Stepped);
-        device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
+        device.With([&] { return device.client().ConnectWith(std::move(connection), gameVersion); });
         return device;
     }
 
@@ -98,17 +101,20 @@ protected:
 
     Device& InLobby(const std::string& name) {
         Device& device = AddDevice(name);
-        EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); })) << name << " never reached the lobby";
+        EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); }))
+            << name << " never reached the lobby";
         return device;
     }
 
     void Create(Device& device, const std::string& room, sky::RoomOptions options = {}) {
         device.With([&] { return device.client().CreateRoom(room, options); });
-        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); })) << device.app.name() << " never made " << room;
+        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }))
+            << device.app.name() << " never made " << room;
     }
     void Join(Device& device, const std::string& room, const std::string& password = {}) {
         device.With([&] { return device.client().JoinRoom(room, password); });
-        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); })) << device.app.name() << " never joined " << room;
+        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }))
+            << device.app.name() << " never joined " << room;
     }
 
     sky::relay::LoopbackNetwork net;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
 #include "relay/client/RoomFixture.h"
@@ -83,7 +84,8 @@ TEST_F(RoomTest, PrivateRoomsNeedTheirPasswordAndNeverShowIt) {
     EXPECT_TRUE(bob.client().roomList().front().isPrivate);
 
     bob.With([&] { return bob.client().JoinRandomRoom(); });
-    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRandomFailed 32760"); })) << "join-random skips private rooms";
+    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRandomFailed 32760"); }))
+        << "join-random skips private rooms";
     ASSERT_TRUE(TickUntil([&] { return bob.client().inLobby(); }));
     bob.With([&] { return bob.client().JoinRoom("vault", "wrong"); });
     ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRoomFailed 32750"); }));
@@ -103,7 +105,8 @@ TEST_F(RoomTest, PropertiesReachEveryMember) {
         bob.client().localPlayer().SetCustomProperties({{"Kills", 3}, {"Team", "Recon"}});
         return 0;
     });
-    EXPECT_EQ(bob.client().localPlayer().Property("Kills")->AsInt(), 3) << "the writer's copy changes at once";
+    EXPECT_EQ(bob.client().localPlayer().Property("Kills")->AsInt(), 3)
+        << "the writer's copy changes at once";
     ASSERT_TRUE(TickUntil([&] {
         const RelayPlayer* seen = ana.client().FindPlayer(2);
         return seen != nullptr && seen->Property("Kills") != nullptr;
@@ -139,14 +142,19 @@ TEST_F(RoomTest, BufferedCallsAndCachedObjectsReplayToALateJoiner) {
         view.RPC("Who", sky::RpcTarget::Others);
         return 0;
     });
-    ASSERT_TRUE(TickUntil([&] { return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).calls.size() == 4; }));
-    EXPECT_EQ(ReceiverOf(bob, viewId).calls, (std::vector<std::string>{"Hit 1 first", "Ping", "Hit 2 second", "Who ana"}));
+    ASSERT_TRUE(TickUntil([&] {
+        return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).calls.size() == 4;
+    }));
+    EXPECT_EQ(ReceiverOf(bob, viewId).calls,
+              (std::vector<std::string>{"Hit 1 first", "Ping", "Hit 2 second", "Who ana"}));
     EXPECT_EQ(ReceiverOf(ana, viewId).calls, (std::vector<std::string>{"Hit 1 first"}));
     EXPECT_FLOAT_EQ(bob.client().FindView(viewId)->transform().position().y, 2.0f);
 
     Device& cid = InLobby("cid");
     Join(cid, "r");
-    ASSERT_TRUE(TickUntil([&] { return cid.client().FindView(viewId) != nullptr && ReceiverOf(cid, viewId).calls.size() == 2; }));
+    ASSERT_TRUE(TickUntil([&] {
+        return cid.client().FindView(viewId) != nullptr && ReceiverOf(cid, viewId).calls.size() == 2;
+    }));
     Ticks(10);
     EXPECT_EQ(ReceiverOf(cid, viewId).calls, (std::vector<std::string>{"Hit 1 first", "Hit 2 second"}))
         << "only buffered calls replay, in send order";
@@ -154,7 +162,9 @@ TEST_F(RoomTest, BufferedCallsAndCachedObjectsReplayToALateJoiner) {
 
     // The owner destroys it: gone everywhere, and gone from the cache for the next joiner.
     ana.With([&] { return ana.client().Destroy(ana.client().FindView(viewId)->gameObject()); });
-    ASSERT_TRUE(TickUntil([&] { return bob.client().FindView(viewId) == nullptr && cid.client().FindView(viewId) == nullptr; }));
+    ASSERT_TRUE(TickUntil([&] {
+        return bob.client().FindView(viewId) == nullptr && cid.client().FindView(viewId) == nullptr;
+    }));
     Device& dee = InLobby("dee");
     Join(dee, "r");
     Ticks(10);
@@ -194,7 +204,8 @@ TEST_F(RoomTest, StreamsReachCopiesAndPausedDispatchKeepsTheConnection) {
         box->GetComponent<RpcReceiver>()->label = "hi";
         return 0;
     });
-    ASSERT_TRUE(TickUntil([&] { return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).counter == 42; }));
+    ASSERT_TRUE(TickUntil(
+        [&] { return bob.client().FindView(viewId) != nullptr && ReceiverOf(bob, viewId).counter == 42; }));
     EXPECT_EQ(ReceiverOf(bob, viewId).label, "hi");
 
     // Minutes of paused dispatch: the messages wait, the connection stays.
@@ -210,6 +221,148 @@ TEST_F(RoomTest, StreamsReachCopiesAndPausedDispatchKeepsTheConnection) {
     Ticks(2);
     EXPECT_EQ(ReceiverOf(bob, viewId).calls, (std::vector<std::string>{"Ping"}));
     EXPECT_FALSE(bob.Heard("OnDisconnected ServerTimeout"));
+}
+
+}  // namespace
+
+namespace {
+
+class ChatJournal : public sky::RelayBehaviour {
+public:
+    std::vector<std::string> lines;
+    void OnChatMessage(const std::string& channel, const std::string& sender,
+                       const std::string& text) override {
+        lines.push_back(channel + " " + sender + ": " + text);
+    }
+};
+
+TEST_F(RoomTest, LobbyChatLinesReachTheChannel) {
+    Device& ana = InLobby("ana");
+    Device& bob = InLobby("bob");
+    ChatJournal* heard = bob.With([&] { return &GameObject::Create("chat").AddComponent<ChatJournal>(); });
+    bob.With([&] { return bob.client().ChatJoin("global"); });
+    ana.With([&] { return ana.client().ChatJoin("global"); });
+    Ticks(3);
+    ana.With([&] { return ana.client().ChatSend("global", "hello"); });
+    ASSERT_TRUE(TickUntil([&] { return !heard->lines.empty(); }));
+    EXPECT_EQ(heard->lines.front(), "global " + ana.client().userId() + ": hello");
+}
+
+}  // namespace
+
+namespace {
+
+class DelayedRoomTest : public RoomFixture {
+protected:
+    DelayedRoomTest() : RoomFixture(Delayed()) {}
+    static sky::relay::LoopbackOptions Delayed() {
+        sky::relay::LoopbackOptions options;
+        options.delayMs = 40;
+        return options;
+    }
+};
+
+TEST_F(DelayedRoomTest, NetworkClockFollowsTheServerWithinTheRoundTrip) {
+    net.Advance(10000);  // the server has run 10 s longer than the device
+    Device& ana = InLobby("ana");
+    Ticks(50 * 5);  // a few clock pings
+    const double server = static_cast<double>(net.nowMs()) / 1000.0;
+    EXPECT_NEAR(ana.client().time(), server, 0.1);
+    EXPECT_NEAR(ana.client().ping(), 80, 25);
+}
+
+}  // namespace
+
+namespace {
+
+class StrictServerTest : public RoomFixture {
+protected:
+    StrictServerTest() : RoomFixture({}, "other-app", {"1.0"}) {}
+};
+
+TEST_F(StrictServerTest, AnotherApplicationIdIsRefusedWithItsCause) {
+    Device& ana = AddDevice("ana");
+    ASSERT_TRUE(TickUntil([&] { return ana.client().state() == ClientState::Disconnected; }));
+    EXPECT_TRUE(ana.Heard("OnFailedToConnect InvalidAuthentication"));
+    EXPECT_TRUE(ana.Heard("OnDisconnected InvalidAuthentication"));
+}
+
+class VersionedServerTest : public RoomFixture {
+protected:
+    VersionedServerTest() : RoomFixture({}, "skydrop-dev", {"1.0"}) {}
+};
+
+TEST_F(VersionedServerTest, AnotherGameVersionIsRefusedWithItsCause) {
+    Device& old = AddDevice("old", "0.9");
+    ASSERT_TRUE(TickUntil([&] { return old.client().state() == ClientState::Disconnected; }));
+    EXPECT_TRUE(old.Heard("OnFailedToConnect InvalidGameVersion"));
+}
+
+TEST_F(RoomTest, DisconnectLeavesTheRoomAndALostLinkTimesOut) {
+    Device& ana = InLobby("ana");
+    Device& bob = InLobby("bob");
+    Create(ana, "r");
+    Join(bob, "r");
+    bob.With([&] {
+        bob.client().Disconnect();
+        return 0;
+    });
+    ASSERT_TRUE(TickUntil([&] { return ana.Heard("OnPlayerLeftRoom bob"); }));
+    EXPECT_TRUE(bob.Heard("OnLeftRoom"));
+    EXPECT_TRUE(bob.Heard("OnDisconnected DisconnectByClientLogic"));
+    EXPECT_FALSE(bob.Heard("OnConnectionLost DisconnectByClientLogic"));
+
+    // Cut ana's link without a word: her client reports the loss once the link times out.
+    auto& loopback = dynamic_cast<sky::relay::LoopbackTransport&>(server->transport());
+    for (sky::relay::PeerId peer = 1; peer <= 4; ++peer) {
+        loopback.Sever(peer);
+    }
+    ASSERT_TRUE(TickUntil([&] { return ana.client().state() == ClientState::Disconnected; }, 50 * 10));
+    EXPECT_TRUE(ana.Heard("OnConnectionLost ServerTimeout"));
+    EXPECT_FALSE(ana.client().inRoom());
+}
+
+}  // namespace
+
+namespace {
+
+// Pauses dispatch on the frame after the join, as the lobby does before it loads the match scene.
+class PauseAfterJoin : public sky::RelayBehaviour {
+public:
+    void OnJoinedRoom() override { m_joined = true; }
+    void Update() override {
+        if (m_joined && !paused) {
+            sky::RelayNetwork::SetMessageQueueRunning(false);
+            paused = true;
+        }
+    }
+    bool paused = false;
+
+private:
+    bool m_joined = false;
+};
+
+TEST_F(RoomTest, TheRoomsCacheWaitsForTheFrameAfterTheJoin) {
+    Device& ana = InLobby("ana");
+    Device& bob = InLobby("bob");
+    Create(ana, "r");
+    int viewId = 0;
+    ana.With([&] {
+        viewId = ana.client()
+                     .Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0))
+                     ->GetComponent<RelayView>()
+                     ->viewID();
+        return 0;
+    });
+    PauseAfterJoin* pauser =
+        bob.With([] { return &GameObject::Create("lobby").AddComponent<PauseAfterJoin>(); });
+    Join(bob, "r");
+    Ticks(10);
+    EXPECT_TRUE(pauser->paused);
+    EXPECT_EQ(bob.client().FindView(viewId), nullptr) << "the cached object waits while dispatch is paused";
+    bob.client().SetMessageQueueRunning(true);
+    Ticks(1);
+    EXPECT_NE(bob.client().FindView(viewId), nullptr);
 }
 
 }  // namespace
