@@ -5,6 +5,8 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/navigation/NavGeometry.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
 #include "platform/engine/navigation/NavMesh.h"
@@ -87,6 +89,7 @@ TEST_F(NavMeshAgentTest, ReachesAGoalBehindAWallByWalkingRoundIt) {
         }
     }
     ASSERT_FALSE(agent.hasPath()) << "did not arrive";
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
     EXPECT_EQ(agent.remainingDistance(), 0.0f);
     EXPECT_LT(Vec3::Distance(agent.transform().position(), goal), 0.3f);
     EXPECT_TRUE(facedItsWay);
@@ -105,6 +108,51 @@ TEST_F(NavMeshAgentTest, ReachesAGoalBehindAWallByWalkingRoundIt) {
 
     Frames(1);
     EXPECT_EQ(agent.velocity(), Vec3::zero);
+}
+
+TEST_F(NavMeshAgentTest, FollowsTheGroundUpARamp) {
+    NavGeometry g;
+    g.AddFloor(-10, 10, -10, 10, 0);
+    g.AddBox(Vector3(7, 1, 0), Vector3(6, 2, 6));  // a platform 2 m high over x in [4, 10]
+    // Rising from x = -2 to x = 4 onto it, about 18 degrees.
+    g.AddQuad(Vector3(1, 1, 0), Vector3(3, 1, 0), Vector3(0, 0, 2.5f));
+    ASSERT_TRUE(nav.Build(g.vertices, g.indices, NavBuildSettings{}));
+    NavMeshAgent& agent = MakeAgent(Vector3(-6, 0, 0));
+    ASSERT_TRUE(agent.SetDestination(Vector3(8, 2, 0)));
+    EXPECT_EQ(agent.pathStatus(), NavMeshPathStatus::PathComplete);
+
+    const std::vector<Vector3> trail = WalkUntilArrived(agent, 600);
+    ASSERT_FALSE(agent.hasPath());
+    EXPECT_NEAR(agent.transform().position().y, 2.0f, 0.25f);
+    int onRamp = 0;
+    for (const Vector3& p : trail) {
+        if (p.x > -1.0f && p.x < 3.0f) {
+            ++onRamp;
+            EXPECT_NEAR(p.y, (p.x + 2.0f) / 3.0f, 0.3f) << "at x = " << p.x;
+        }
+    }
+    EXPECT_GT(onRamp, 10);
+}
+
+TEST_F(NavMeshAgentTest, WalksAcrossManyTiles) {
+    NavGeometry g;
+    g.AddFloor(-30, 30, -30, 30, 0);
+    NavBuildSettings settings;
+    settings.cellSize = 0.3f;
+    settings.tileSize = 32;
+    ASSERT_EQ(nav.Build(g.vertices, g.indices, settings).tileCount, 49);
+    NavMeshAgent& agent = MakeAgent(Vector3(-27, 0, -27));
+    agent.SetSpeed(20.0f);
+    agent.SetAcceleration(40.0f);
+    ASSERT_TRUE(agent.SetDestination(Vector3(27, 0, 27)));
+    const std::vector<Vector3> trail = WalkUntilArrived(agent, 400);
+    ASSERT_FALSE(agent.hasPath());
+    const Vector3 end = agent.transform().position();
+    EXPECT_NEAR(end.x, 27.0f, 0.05f);
+    EXPECT_NEAR(end.z, 27.0f, 0.05f);
+    EXPECT_NEAR(end.y, 0.0f, 0.25f);
+    // Straight over the tile seams, with no detour at any of them.
+    EXPECT_NEAR(TrailLength(trail), Vec3::Distance(Vector3(-27, 0, -27), Vector3(27, 0, 27)), 0.2f);
 }
 
 TEST_F(NavMeshAgentTest, SpeedAccelerationAndStoppingDistance) {
@@ -127,6 +175,28 @@ TEST_F(NavMeshAgentTest, SpeedAccelerationAndStoppingDistance) {
     WalkUntilArrived(agent, 500);
     EXPECT_FALSE(agent.hasPath());
     EXPECT_NEAR(agent.transform().position().x, 13.0f, 0.05f);
+}
+
+TEST_F(NavMeshAgentTest, ChasesATargetThatMoves) {
+    const NavGeometry g = FloorWithWall();
+    ASSERT_TRUE(nav.Build(g.vertices, g.indices, NavBuildSettings{}));
+    NavMeshAgent& agent = MakeAgent(Vector3(0, 0.5f, -8));
+    agent.SetStoppingDistance(1.0f);
+    // The target walks along the far side of the wall; the agent is given its position every frame.
+    Vector3 target(-8, 0.5f, 4);
+    float slowest = 100.0f;
+    for (int frame = 0; frame < 400; ++frame) {
+        target.x = std::min(target.x + 0.02f, 8.0f);
+        ASSERT_TRUE(agent.SetDestination(target));
+        Frames(1);
+        if (frame > 30 && Vec3::Distance(agent.transform().position(), target) > 3.0f) {
+            slowest = std::min(slowest, Vec3::Magnitude(agent.velocity()));
+        }
+        EXPECT_GT(WallClearance(agent.transform().position()), 0.2f) << "frame " << frame;
+    }
+    // Re-planning every frame does not stall it: it kept its speed while far and caught up.
+    EXPECT_GT(slowest, 3.0f);
+    EXPECT_LT(Vec3::Distance(agent.transform().position(), target), 1.3f);
 }
 
 TEST_F(NavMeshAgentTest, StoppedAgentKeepsItsPathAndResumes) {
@@ -235,6 +305,50 @@ TEST_F(NavMeshAgentTest, UnreachableDestinationEndsAtTheNearestPoint) {
     WalkUntilArrived(agent, 300);
     EXPECT_FALSE(agent.hasPath());
     EXPECT_NEAR(agent.transform().position().x, 4.5f, 0.3f);
+}
+
+TEST_F(NavMeshAgentTest, ScenesBuildTheirMeshWhenTheyLoad) {
+    // The source stands in for the scene's static colliders.
+    NavGeometry sceneGeometry;
+    nav.SetGeometrySource([&sceneGeometry](std::vector<Vector3>& vertices, std::vector<int>& indices) {
+        vertices = sceneGeometry.vertices;
+        indices = sceneGeometry.indices;
+    });
+    nav.SetBuildOnSceneLoad(true);
+    NavMeshAgent* walker = nullptr;
+    app.scenes().Register("Menu", 0, [] { GameObject::Create("Title"); });
+    app.scenes().Register("Arena", 1, [&] {
+        sceneGeometry = FloorWithWall();
+        walker = &MakeAgent(Vector3(0, 0.5f, -5));
+    });
+    app.scenes().Register("Broken", 2, [&] { sceneGeometry.indices.push_back(0); });
+
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Arena"));
+    EXPECT_TRUE(nav.isBuilt());
+    ASSERT_NE(walker, nullptr);
+    Frames(1);
+    EXPECT_TRUE(walker->isOnNavMesh());
+    EXPECT_TRUE(walker->SetDestination(Vector3(0, 0.5f, 5)));
+
+    // A scene with no geometry has no mesh, and that is no error.
+    sceneGeometry = NavGeometry{};
+    app.log().ClearRecord();
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Menu"));
+    EXPECT_FALSE(nav.isBuilt());
+    for (const LogLine& line : app.log().Lines()) {
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    }
+
+    // A failed build leaves no mesh of the previous scene behind.
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Arena"));
+    EXPECT_TRUE(nav.isBuilt());
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Broken"));
+    EXPECT_FALSE(nav.isBuilt());
+    EXPECT_TRUE(app.log().Contains("whole triangles"));
+
+    nav.SetBuildOnSceneLoad(false);
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Arena"));
+    EXPECT_FALSE(nav.isBuilt());
 }
 
 TEST_F(NavMeshAgentTest, StateDumpShowsTheWalk) {

@@ -46,6 +46,9 @@ TEST_F(NavMeshWorldTest, BadInputFailsClearlyAndKeepsTheMeshInPlace) {
     NavGeometry huge;
     huge.AddFloor(-50000, 50000, -50000, 50000, 0);
 
+    NavGeometry deepStray = floor;
+    deepStray.AddFloor(0, 1, 0, 1, -5000);
+
     struct Case {
         const char* name;
         std::vector<Vector3> vertices;
@@ -66,6 +69,7 @@ TEST_F(NavMeshWorldTest, BadInputFailsClearlyAndKeepsTheMeshInPlace) {
         {"floor smaller than the agent", triangle, {0, 1, 2}, {}, "no walkable surface"},
         {"zero cell size", floor.vertices, floor.indices, zeroCell, "cell size"},
         {"too many tiles", huge.vertices, huge.indices, fineGrid, "tiles"},
+        {"too tall for the cell height", deepStray.vertices, deepStray.indices, {}, "in height"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +217,54 @@ TEST_F(NavMeshWorldTest, FloorLargerThanATileIsTiledAndPathsCrossTiles) {
     ASSERT_TRUE(NavMesh::CalculatePath(Vector3(-28, 0, -28), Vector3(28, 0, -2), path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     EXPECT_NEAR(path.Length(), Vec3::Distance(Vector3(-28, 0, -28), Vector3(28, 0, -2)), 0.5f);
+}
+
+TEST_F(NavMeshWorldTest, ThreadCountDoesNotChangeTheMesh) {
+    NavGeometry g;
+    g.AddFloor(-30, 30, -30, 30, 0);
+    for (int i = -2; i <= 2; ++i) {
+        g.AddBox(Vector3(static_cast<float>(i) * 11.0f, 1, static_cast<float>(i) * 7.0f), Vector3(4, 2, 9));
+    }
+    NavBuildSettings settings;
+    settings.tileSize = 32;
+    const auto corners = [&](int threads) {
+        settings.buildThreads = threads;
+        const NavBuildResult result = nav.Build(g.vertices, g.indices, settings);
+        EXPECT_TRUE(result) << result.error;
+        std::vector<Vector3> all{
+            Vector3(static_cast<float>(result.tileCount), static_cast<float>(result.polygonCount), 0)};
+        NavMeshPath path;
+        for (int k = 0; k < 5; ++k) {
+            const float f = static_cast<float>(k);
+            EXPECT_TRUE(NavMesh::CalculatePath(Vector3(-28 + f, 0, -27), Vector3(28, 0, 26 - 3 * f), path));
+            all.insert(all.end(), path.corners.begin(), path.corners.end());
+        }
+        return all;
+    };
+    const std::vector<Vector3> single = corners(1);
+    EXPECT_GT(single.size(), 15u);
+    EXPECT_EQ(corners(4), single);
+    EXPECT_EQ(corners(0), single);
+}
+
+TEST_F(NavMeshWorldTest, EachAppHasItsOwnMesh) {
+    NavGeometry near;
+    near.AddFloor(-5, 5, -5, 5, 0);
+    ASSERT_TRUE(nav.Build(near.vertices, near.indices, NavBuildSettings{}));
+
+    sky::App other(MakeOptions());
+    {
+        sky::App::Scope otherScope(other);
+        NavGeometry far;
+        far.AddFloor(95, 105, -5, 5, 0);
+        ASSERT_TRUE(other.Service<NavMeshWorld>().Build(far.vertices, far.indices, NavBuildSettings{}));
+        NavMeshHit hit;
+        EXPECT_FALSE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+        EXPECT_TRUE(NavMesh::SamplePosition(Vector3(100, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+    }
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::SamplePosition(Vector3(100, 0, 0), hit, 2.0f, NavMesh::AllAreas));
 }
 
 TEST_F(NavMeshWorldTest, BuildFromSceneUsesTheGeometrySource) {

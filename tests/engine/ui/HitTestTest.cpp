@@ -7,7 +7,6 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiRaycast.h"
-#include "platform/engine/ui/UiScreen.h"
 
 using sky::Button;
 using sky::GameObject;

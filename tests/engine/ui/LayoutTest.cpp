@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/GridLayoutGroup.h"
 #include "platform/engine/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "platform/engine/ui/UiScreen.h"
 
 using sky::GameObject;
 using sky::RectTransform;
@@ -132,7 +132,7 @@ TEST_F(CanvasScalerTest, MatchHeightScalesWithTheScreenHeight) {
 
     // The canvas covers the screen in canvas units: a 1080-pixel-high screen is 600 units high.
     scaler.SetMatchWidthOrHeight(1.0f);
-    sky::UiScreen::Current() = sky::UiScreen{2400, 1080};
+    app.Service<sky::ScreenState>().SetSize(2400, 1080);
     auto& canvasComponent = *canvas.GetComponent<sky::Canvas>();
     EXPECT_FLOAT_EQ(canvasComponent.scaleFactor(), 1.8f);
     EXPECT_FLOAT_EQ(canvasComponent.rootRect().height, 600.0f);

@@ -26,6 +26,8 @@ struct NavBuildSettings {
     // heights: the agent's height follows the ground to about this precision.
     float detailSampleDistance = 6.0f;
     float detailSampleMaxError = 1.0f;
+    // Threads the tiles are built on; 0: one per core, at most 8. The mesh does not depend on it.
+    int buildThreads = 0;
 };
 
 }  // namespace sky

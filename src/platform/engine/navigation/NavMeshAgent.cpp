@@ -245,7 +245,9 @@ void NavMeshAgent::Stop() {
 }
 
 void NavMeshAgent::Arrive() {
-    ResetPath();
+    // The finished path's status stays readable.
+    m_path.corners.clear();
+    m_nextCorner = 0;
     m_currentSpeed = 0.0f;
 }
 

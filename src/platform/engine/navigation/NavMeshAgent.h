@@ -14,7 +14,8 @@ class NavMeshWorld;
 // frame update then moves the object along the path's corners at `speed` (accelerating and braking at
 // `acceleration`), keeps it at the mesh's height (plus `baseOffset`) and turns it towards where it
 // goes at `angularSpeed`. On arrival the path is dropped, so `hasPath` turns false.
-// Moving the transform from outside (or Warp) puts the agent where the transform now is.
+// The agent stands on the mesh point nearest its transform, snapping the transform there, when it is
+// enabled, when a mesh is built, and when something else moves the transform.
 class NavMeshAgent : public Behaviour {
 public:
     NavMeshAgent() = default;
@@ -55,6 +56,7 @@ public:
     bool hasPath() const { return !m_path.corners.empty(); }
     // Paths are computed at once.
     bool pathPending() const { return false; }
+    // The status of the current path, or of the last one walked to its end.
     NavMeshPathStatus pathStatus() const { return m_path.status; }
     const NavMeshPath& path() const { return m_path; }
     // Distance left along the path; 0 without one.

@@ -7,9 +7,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <thread>
 
 namespace sky {
 
@@ -307,6 +310,15 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
                         "size or the cell size",
                         tilesX, tilesZ, 1 << kMaxTileBits));
     }
+    // Span heights are 13-bit cell counts: taller geometry (often a stray collider far below the map)
+    // would be squashed flat at the top of the field.
+    const double tallest = static_cast<double>(RC_SPAN_MAX_HEIGHT - base.walkableHeight) * m_settings.cellHeight;
+    if (static_cast<double>(hi.y - lo.y) > tallest) {
+        return fail(
+            fmt::format("navigation build: the geometry spans {:.0f} m in height, more than the {:.0f} m "
+                        "that a cell height of {} allows",
+                        hi.y - lo.y, tallest, m_settings.cellHeight));
+    }
     grid.tilesX = static_cast<int>(tilesX);
     grid.tilesZ = static_cast<int>(tilesZ);
 
@@ -333,36 +345,66 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
     }
 
     const std::vector<std::vector<int>> buckets = BucketTriangles(grid, verts, indices);
-    std::vector<int> tris;
-    for (int tz = 0; tz < grid.tilesZ; ++tz) {
-        for (int tx = 0; tx < grid.tilesX; ++tx) {
-            const std::vector<int>& bucket =
-                buckets[static_cast<size_t>(tz) * static_cast<size_t>(grid.tilesX) + static_cast<size_t>(tx)];
-            if (bucket.empty()) {
-                continue;
-            }
-            tris.clear();
-            for (const int t : bucket) {
-                const size_t first = static_cast<size_t>(t) * 3;
-                tris.insert(tris.end(), indices.begin() + static_cast<std::ptrdiff_t>(first),
-                            indices.begin() + static_cast<std::ptrdiff_t>(first + 3));
-            }
-            std::string error;
-            TileData tile = BuildTile(base, m_settings, grid, verts, tris, tx, tz, error);
-            if (!error.empty()) {
-                return fail(std::move(error));
-            }
-            if (!tile.data) {
-                continue;
-            }
-            if (dtStatusFailed(navMesh->addTile(tile.data.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-                return fail(fmt::format("navigation build: tile ({}, {}) could not be added", tx, tz));
-            }
-            // The mesh frees the data with the tile from here on.
-            static_cast<void>(tile.data.release());
-            ++result.tileCount;
-            result.polygonCount += tile.polygons;
+    std::vector<size_t> jobs;
+    for (size_t i = 0; i < buckets.size(); ++i) {
+        if (!buckets[i].empty()) {
+            jobs.push_back(i);
         }
+    }
+    std::vector<TileData> tiles(jobs.size());
+    std::vector<std::string> errors(jobs.size());
+    std::atomic<size_t> nextJob{0};
+    const auto work = [&] {
+        std::vector<int> tris;
+        for (size_t job = nextJob++; job < jobs.size(); job = nextJob++) {
+            const size_t cell = jobs[job];
+            const int tx = static_cast<int>(cell % static_cast<size_t>(grid.tilesX));
+            const int tz = static_cast<int>(cell / static_cast<size_t>(grid.tilesX));
+            try {
+                tris.clear();
+                for (const int t : buckets[cell]) {
+                    const size_t first = static_cast<size_t>(t) * 3;
+                    tris.insert(tris.end(), indices.begin() + static_cast<std::ptrdiff_t>(first),
+                                indices.begin() + static_cast<std::ptrdiff_t>(first + 3));
+                }
+                tiles[job] = BuildTile(base, m_settings, grid, verts, tris, tx, tz, errors[job]);
+            } catch (const std::exception& e) {
+                errors[job] = fmt::format("navigation build: tile ({}, {}) failed: {}", tx, tz, e.what());
+            }
+        }
+    };
+    // Tiles build independently, so they share out over threads; they join the mesh in grid order
+    // whatever the thread count, so the mesh is the same on every run.
+    const unsigned int cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned int wanted =
+        m_settings.buildThreads > 0 ? static_cast<unsigned int>(m_settings.buildThreads) : std::min(cores, 8u);
+    const size_t threadCount = std::min<size_t>(wanted, std::max<size_t>(jobs.size() / 4, 1));
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threadCount; ++i) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+
+    for (size_t job = 0; job < jobs.size(); ++job) {
+        if (!errors[job].empty()) {
+            return fail(std::move(errors[job]));
+        }
+        TileData& tile = tiles[job];
+        if (!tile.data) {
+            continue;
+        }
+        if (dtStatusFailed(navMesh->addTile(tile.data.get(), tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            return fail(fmt::format("navigation build: tile ({}, {}) could not be added",
+                                    jobs[job] % static_cast<size_t>(grid.tilesX),
+                                    jobs[job] / static_cast<size_t>(grid.tilesX)));
+        }
+        // The mesh frees the data with the tile from here on.
+        static_cast<void>(tile.data.release());
+        ++result.tileCount;
+        result.polygonCount += tile.polygons;
     }
     if (result.tileCount == 0) {
         return fail("navigation build: the geometry has no walkable surface for the agent");

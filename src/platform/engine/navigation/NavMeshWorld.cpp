@@ -4,16 +4,19 @@
 #include <DetourNavMeshQuery.h>
 #include <fmt/format.h>
 
-#include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <type_traits>
 
 #include "platform/engine/App.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Vectors.h"
 
 namespace sky {
 
-static_assert(sizeof(dtPolyRef) == sizeof(NavPolyRef), "Detour's polygon references are 32-bit in this build");
+static_assert(std::is_same_v<dtPolyRef, NavPolyRef>, "Detour's polygon references are 32-bit in this build");
 
 void DetourQueryDeleter::operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
 
@@ -45,9 +48,10 @@ float NavMeshPath::Length() const {
     return length;
 }
 
-NavMeshWorld::NavMeshWorld(App& app) : m_app(app) {}
+NavMeshWorld::NavMeshWorld(App& app)
+    : m_app(app), m_polygons(kMaxPathPolygons), m_corners(static_cast<size_t>(kMaxPathPolygons) * 3) {}
 
-NavMeshWorld::~NavMeshWorld() = default;
+NavMeshWorld::~NavMeshWorld() { SetBuildOnSceneLoad(false); }
 
 NavBuildResult NavMeshWorld::Build(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
                                    const NavBuildSettings& settings) {
@@ -88,6 +92,35 @@ NavBuildResult NavMeshWorld::BuildFromScene() {
         m_app.log().Write(LogLevel::Error, result.error);
     }
     return result;
+}
+
+void NavMeshWorld::SetBuildOnSceneLoad(bool on) {
+    if (on == buildOnSceneLoad()) {
+        return;
+    }
+    if (on) {
+        m_sceneLoadedId = m_app.scenes().sceneLoaded.Subscribe([this](const std::string&) { OnSceneLoaded(); }, this);
+    } else {
+        m_app.scenes().sceneLoaded.Unsubscribe(m_sceneLoadedId);
+        m_sceneLoadedId = 0;
+    }
+}
+
+void NavMeshWorld::OnSceneLoaded() {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    if (m_source) {
+        m_source(vertices, indices);
+    }
+    if (indices.empty()) {
+        Clear();
+        return;
+    }
+    const NavBuildResult result = Build(vertices, indices, m_buildSettings);
+    if (!result) {
+        Clear();
+        m_app.log().Write(LogLevel::Error, result.error);
+    }
 }
 
 void NavMeshWorld::Clear() {
@@ -156,7 +189,7 @@ bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int are
         return false;
     }
     const dtQueryFilter filter = MakeFilter(areaMask);
-    std::vector<dtPolyRef> polygons(kMaxPathPolygons);
+    std::vector<dtPolyRef>& polygons = m_polygons;
     int count = 0;
     const dtStatus status =
         m_query->findPath(startRef, endRef, &start.x, &end.x, &filter, polygons.data(), &count, kMaxPathPolygons);
@@ -168,9 +201,9 @@ bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int are
     if (partial) {
         m_query->closestPointOnPoly(polygons[static_cast<size_t>(count - 1)], &to.x, &end.x, nullptr);
     }
-    std::vector<float> corners(static_cast<size_t>(kMaxPathPolygons) * 3);
+    const std::vector<float>& corners = m_corners;
     int cornerCount = 0;
-    if (dtStatusFailed(m_query->findStraightPath(&start.x, &end.x, polygons.data(), count, corners.data(), nullptr,
+    if (dtStatusFailed(m_query->findStraightPath(&start.x, &end.x, polygons.data(), count, m_corners.data(), nullptr,
                                                  nullptr, &cornerCount, kMaxPathPolygons)) ||
         cornerCount == 0) {
         return false;
@@ -194,7 +227,7 @@ bool NavMeshWorld::Raycast(const Vector3& from, const Vector3& to, NavMeshHit& h
         return true;
     }
     const dtQueryFilter filter = MakeFilter(areaMask);
-    std::vector<dtPolyRef> polygons(kMaxPathPolygons);
+    std::vector<dtPolyRef>& polygons = m_polygons;
     int count = 0;
     float t = 0.0f;
     Vector3 normal(0.0f);

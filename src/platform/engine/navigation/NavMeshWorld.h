@@ -45,6 +45,11 @@ public:
     const NavBuildSettings& buildSettings() const { return m_buildSettings; }
     // Builds from the geometry source with the build settings; a failure is also logged.
     NavBuildResult BuildFromScene();
+    // With this on, every scene load rebuilds the mesh from the geometry source once the scene's
+    // objects are live; a scene whose source gives no triangles (a menu) has no mesh, and a failed
+    // build leaves none rather than the previous scene's.
+    void SetBuildOnSceneLoad(bool on);
+    bool buildOnSceneLoad() const { return m_sceneLoadedId != 0; }
     // Drops the mesh: every query fails and agents leave it.
     void Clear();
 
@@ -63,7 +68,8 @@ public:
     // partial path.
     bool CalculatePath(const Vector3& from, const Vector3& to, int areaMask, NavMeshPath& path) const;
     // Walks the straight line from `from` (snapped to the mesh) towards `to` over the mesh surface; true
-    // when an edge of the mesh stops it first, with `hit` at the stop.
+    // when an edge of the mesh stops it first, with `hit` at the stop (at `from` itself when it is off
+    // the mesh).
     bool Raycast(const Vector3& from, const Vector3& to, NavMeshHit& hit, int areaMask) const;
 
     // --- polygon-level steps for agents ---
@@ -78,15 +84,21 @@ public:
     Vector3 NearExtents() const;
 
 private:
+    void OnSceneLoaded();
+
     App& m_app;
     DetourMeshPtr m_mesh;
     std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> m_query;
     GeometrySource m_source;
     NavBuildSettings m_buildSettings;
     NavBuildSettings m_meshSettings;
+    // Scratch space of the path and ray queries, kept between calls (an App runs on one thread).
+    mutable std::vector<NavPolyRef> m_polygons;
+    mutable std::vector<float> m_corners;
     int m_tileCount = 0;
     int m_polygonCount = 0;
     std::uint64_t m_version = 0;
+    std::uint64_t m_sceneLoadedId = 0;
 };
 
 }  // namespace sky

@@ -2,9 +2,9 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/UiLayoutService.h"
-#include "platform/engine/ui/UiScreen.h"
 #include "platform/engine/ui/UiScriptSteps.h"
 
 namespace sky {
@@ -23,6 +23,11 @@ const Canvas* EnabledCanvasAbove(const Canvas& canvas) {
 }
 
 }  // namespace
+
+Vector2 Canvas::ScreenSize() const {
+    const ScreenState& screen = gameObject().world().app().Service<ScreenState>();
+    return Vector2(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
+}
 
 bool Canvas::isRootCanvas() const {
     return EnabledCanvasAbove(*this) == nullptr;
@@ -48,14 +53,13 @@ float Canvas::scaleFactor() const {
     if (scaler == nullptr || !scaler->enabled()) {
         return 1.0f;
     }
-    const UiScreen& screen = UiScreen::Of(gameObject().world().app());
-    return scaler->ScaleFor(Vector2(screen.width, screen.height));
+    return scaler->ScaleFor(ScreenSize());
 }
 
 UiRect Canvas::rootRect() const {
-    const UiScreen& screen = UiScreen::Of(gameObject().world().app());
+    const Vector2 screen = ScreenSize();
     const float scale = scaleFactor();
-    return UiRect{0, 0, screen.width / scale, screen.height / scale};
+    return UiRect{0, 0, screen.x / scale, screen.y / scale};
 }
 
 Vector2 Canvas::ScreenToCanvasPoint(const Vector2& screenPoint) const {

@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/engine/ui/UiScreen.h"
 
 namespace sky {
 
@@ -47,8 +48,8 @@ UiRect RectTransform::parentRect() const {
         }
     }
     // Outside every canvas: the screen at scale 1.
-    const UiScreen& screen = UiScreen::Of(gameObject().world().app());
-    return UiRect{0, 0, screen.width, screen.height};
+    const ScreenState& screen = gameObject().world().app().Service<ScreenState>();
+    return UiRect{0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
 UiRect RectTransform::canvasRect() const {

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/StateDump.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
-#include "platform/engine/ui/UiScreen.h"
 
 namespace sky {
 
@@ -257,8 +257,8 @@ void RegisterUiScriptSteps() {
             });
         }
         StateDump::AddSection("ui", [](App& app, nlohmann::json& out) {
-            const UiScreen& screen = UiScreen::Of(app);
-            out["screen"] = {screen.width, screen.height};
+            const ScreenState& screen = app.Service<ScreenState>();
+            out["screen"] = {screen.width(), screen.height()};
             const EventSystem* events = app.FindService<EventSystem>();
             const GameObject* selected = events != nullptr ? events->currentSelectedGameObject() : nullptr;
             out["selected"] = selected != nullptr ? json(PathOf(*selected)) : json(nullptr);
