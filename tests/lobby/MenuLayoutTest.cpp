@@ -8,7 +8,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
-#include "platform/engine/ui/UiScreen.h"
+#include "platform/engine/render/Screen.h"
 
 namespace {
 
@@ -62,8 +62,7 @@ protected:
 TEST_P(MenuLayoutTest, EveryWindowAndNoticeFitsTheScreen) {
     const auto [width, height] = GetParam();
     phone.With([&] {
-        sky::UiScreen::Current().width = width;
-        sky::UiScreen::Current().height = height;
+        phone.app.Service<sky::ScreenState>().SetSize(static_cast<int>(width), static_cast<int>(height));
         zk_Lobby& lobby = *sky::GameObject::FindObjectOfType<zk_Lobby>();
         sky::GameObject& canvas = *sky::GameObject::Find("Canvas");
         sky::GameObject& notices = *sky::GameObject::Find("Notices");
