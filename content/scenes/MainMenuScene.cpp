@@ -12,6 +12,7 @@
 #include "lobby/managergame.h"
 #include "lobby/zk_Lobby.h"
 #include "lobby/zk_LobbyChat.h"
+#include "lobby/zk_RelayStatistics.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -138,6 +139,15 @@ void BuildMainMenu(GameObject& window, zk_Lobby& lobby, gerencia& menu, managerg
     MakeButton(window, "Practice", "PRACTICE", kBottomLeft, {280.0f, 140.0f}, {240.0f, 80.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(menu, "chamartreino");
+
+    // The networking statistics, under the top bar on the right.
+    GameObject& statistics = Place(window, "RelayStatistics", kTopRight, {-20.0f, -100.0f}, {380.0f, 130.0f});
+    Background(statistics, {0.0f, 0.0f, 0.0f, 0.45f}).SetRaycastTarget(false);
+    sky::Text& counts = Label(statistics, "Text", "", kCenter, {0.0f, 0.0f}, {360.0f, 120.0f}, 20);
+    counts.SetAlignment(sky::TextAnchor::MiddleLeft);
+    statistics.AddComponent<zk_RelayStatistics>().StatisticsText = counts;
+    lobby.RelayStaticticsUI = statistics;
+    lobby.ShowRelayStatistics = true;
 
     Label(window, "ClassTitle", "CLASS", kTopLeft, {40.0f, -110.0f}, {220.0f, 40.0f}, 24);
     const char* classes[] = {"ASSAULT", "RECON", "SUPPORT", "ENGINEER"};

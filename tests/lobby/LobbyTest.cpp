@@ -336,3 +336,108 @@ TEST_F(LobbyTest, ClassButtonsLeaveTheChosenOneUnclickable) {
 }
 
 }  // namespace
+
+namespace {
+
+class LobbyOnlineTest : public LobbyTest {
+protected:
+    void Connect() {
+        phone.With([] {
+            sky::Store::SetInt("isAgreement", 1);
+            sky::Store::SetInt("isPrivacy", 1);
+            return 0;
+        });
+        ASSERT_EQ(phone.Type("Canvas/NameWindow/PlayerNameField", "Ola"), "");
+        ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
+        ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+        Ticks(60);
+    }
+};
+
+TEST_F(LobbyOnlineTest, StatusLinesStatisticsAndChatFollowTheConnection) {
+    Connect();
+    EXPECT_EQ(phone.TextOf("Canvas/TopBar/Status"), "<color=#FFE300>STATUS:</color>  JOINEDLOBBY");
+    EXPECT_EQ(phone.TextOf("Canvas/TopBar/Player"), "<color=#FFE300>PLAYER:</color>  Ola");
+    EXPECT_TRUE(phone.Shown("Canvas/MainMenu/RelayStatistics"));
+    EXPECT_NE(phone.TextOf("Canvas/MainMenu/RelayStatistics/Text").find("<b>PLAYERS ONLINE:</b> 1"), std::string::npos)
+        << phone.TextOf("Canvas/MainMenu/RelayStatistics/Text");
+    const zk_LobbyChat* chat = lobby().Chat.get();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->isConnected());
+    EXPECT_EQ(chat->userId(), "Ola");
+    EXPECT_EQ(chat->appVersion(), "1.0");
+
+    // Entering a match leaves the chat, pauses dispatch for the scene load and fades the music down.
+    const float before = lobby().BackSource->volume();
+    EXPECT_GT(before, 0.0f);
+    EXPECT_TRUE(lobby().musicFadingUp());
+    ASSERT_EQ(phone.Click("Canvas/MainMenu/CreateRoom"), "");
+    ASSERT_EQ(phone.Click("Canvas/RoomOptions/Create"), "");
+    EXPECT_TRUE(lobby().musicFadingDown());
+    EXPECT_TRUE(phone.Shown("Notices/FadeImage"));
+    ASSERT_TRUE(TickUntil([&] { return phone.scene() == "GAME"; }));
+    EXPECT_TRUE(phone.Logged("Chat disconnected"));
+    EXPECT_FALSE(phone.client().isMessageQueueRunning());
+    Ticks(2);
+    EXPECT_TRUE(phone.client().isMessageQueueRunning());  // the match scene resumes it
+
+    // Its leave button goes home through build index 1, and the menu comes back without the name.
+    ASSERT_EQ(phone.Click("Canvas/Leave"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.scene() == "load_home"; }));
+    ASSERT_TRUE(TickUntil([&] { return phone.scene() == "MainMenu"; }));
+    ASSERT_TRUE(TickUntil([&] { return phone.Shown("Canvas/MainMenu"); }));
+    EXPECT_FALSE(phone.Shown("Canvas/NameWindow"));
+}
+
+TEST_F(LobbyOnlineTest, MusicFadesUpSlowlyToItsCeiling) {
+    const auto volume = [&] { return lobby().BackSource->volume(); };
+    const float start = volume();
+    EXPECT_LT(start, 0.001f);  // it starts silent
+    Ticks(50);
+    EXPECT_NEAR(volume() - start, 0.01f, 0.0005f);  // 0.01 a second
+    Ticks(50 * 31);
+    EXPECT_FLOAT_EQ(volume(), lobby().MaxBackgroundVolume);
+    EXPECT_FALSE(lobby().musicFadingUp());
+    EXPECT_TRUE(lobby().BackSource->loop());
+}
+
+TEST_F(LobbyOnlineTest, PrivateRoomChecksBeforeTheServer) {
+    phone.With([&] {
+        sky::InputField* pass = sky::GameObject::Find("Canvas/NameWindow/PlayerNameField")->GetComponent<sky::InputField>();
+        lobby().OnEnterPassworld(pass);
+        return 0;
+    });
+    EXPECT_TRUE(phone.Logged("Checking room is not assigned more!"));
+
+    Connect();
+    sky::RelayRoomInfo full;
+    full.name = "Full house";
+    full.maxPlayers = 2;
+    full.playerCount = 2;
+    full.isPrivate = true;
+    full.customProperties[PropertiesKeys::MaxPing] = 1000;
+    phone.With([&] {
+        lobby().CheckRoomPassword(full);
+        return 0;
+    });
+    ASSERT_TRUE(phone.Shown("Notices/EnterPasswordUI"));
+    ASSERT_EQ(phone.Type("Notices/EnterPasswordUI/PasswordField", "anything"), "");
+    ASSERT_EQ(phone.Click("Notices/EnterPasswordUI/Join"), "");
+    EXPECT_EQ(phone.TextOf("Notices/EnterPasswordUI/PasswordLogText"), "Wrong room password");
+    EXPECT_TRUE(phone.client().inLobby());
+
+    // Over the room's ping limit nothing happens at all.
+    sky::RelayRoomInfo distant = full;
+    distant.playerCount = 0;
+    distant.customProperties[PropertiesKeys::MaxPing] = 0;
+    phone.With([&] {
+        lobby().CheckRoomPassword(distant);
+        return 0;
+    });
+    ASSERT_EQ(phone.Click("Notices/EnterPasswordUI/Join"), "");
+    EXPECT_EQ(phone.TextOf("Notices/EnterPasswordUI/PasswordLogText"), "");
+    EXPECT_FALSE(phone.Shown("Notices/FadeImage"));
+    EXPECT_TRUE(phone.client().inLobby());
+}
+
+}  // namespace
