@@ -104,10 +104,15 @@ bool ReadyForRoomOperation() {
 
 bool IsFull(const sky::RelayRoomInfo& room) { return room.maxPlayers > 0 && room.playerCount >= room.maxPlayers; }
 
-int RoomMaxPing(const sky::RelayRoomInfo& room) {
-    const sky::RelayValue* value = sky::FindValue(room.customProperties, PropertiesKeys::MaxPing);
-    return value == nullptr ? 0 : value->AsInt();
+}  // namespace
+
+bool OverPingLimit(const sky::RelayRoomInfo& room) {
+    // A room that publishes no limit has none.
+    const sky::RelayValue* limit = sky::FindValue(room.customProperties, PropertiesKeys::MaxPing);
+    return limit != nullptr && sky::RelayNetwork::GetPing() >= limit->AsInt();
 }
+
+namespace {
 
 // The room properties every room is created with and that the room list shows, in their order. The
 // password is not among them: it goes to the server only, which checks it on a join.
@@ -284,7 +289,9 @@ void zk_Lobby::EnterName(sky::InputField* field) {
         return;
     }
     if (check == 1) {
-        ChangeWindow(9, -1);
+        if (MenusUI.size() > 9) {
+            Show(MenusUI[9], true);
+        }
         return;
     }
     playerName = CachePlayerName;
@@ -661,7 +668,7 @@ void zk_Lobby::OnEnterPassworld(sky::InputField* pass) {
         SetText(PasswordLogText, kWrongRoomPassword);
         return;
     }
-    if (sky::RelayNetwork::GetPing() >= RoomMaxPing(*checkingRoom)) {
+    if (OverPingLimit(*checkingRoom)) {
         return;
     }
     ShowFade();

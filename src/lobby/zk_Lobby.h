@@ -209,5 +209,8 @@ private:
     int m_fade = 0;
 };
 
+// The local ping is not below the room's published "MaxPing".
+bool OverPingLimit(const sky::RelayRoomInfo& room);
+
 // Steps an index forward or back through `count` entries, wrapping at both ends.
 int StepIndex(int index, int count, bool forward);

@@ -58,7 +58,7 @@ void zk_RoomInfo::JoinRoom() {
     if (!Lobby) {
         return;
     }
-    if (sky::RelayNetwork::GetPing() >= IntProperty(cacheInfo, PropertiesKeys::MaxPing)) {
+    if (OverPingLimit(cacheInfo)) {
         if (Lobby->MaxPingMessageUI) {
             Lobby->MaxPingMessageUI->SetActive(true);
         }

@@ -6,6 +6,8 @@
 #include "lobby/LobbyFixture.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Store.h"
+#include "platform/engine/Templates.h"
+#include "lobby/zk_RoomInfo.h"
 #include "platform/engine/render/Application.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Slider.h"
@@ -438,6 +440,58 @@ TEST_F(LobbyOnlineTest, PrivateRoomChecksBeforeTheServer) {
     EXPECT_EQ(phone.TextOf("Notices/EnterPasswordUI/PasswordLogText"), "");
     EXPECT_FALSE(phone.Shown("Notices/FadeImage"));
     EXPECT_TRUE(phone.client().inLobby());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, RoomEntriesShowFullAndLockMarksAndCheckThePingLimit) {
+    phone.With([&] {
+        const auto entry = [](sky::RelayRoomInfo room) {
+            sky::GameObject* object = sky::Templates::Instantiate("RoomInfo");
+            zk_RoomInfo* info = object->GetComponent<zk_RoomInfo>();
+            info->GetInfo(room);
+            return info;
+        };
+        sky::RelayRoomInfo room;
+        room.name = "Crowded";
+        room.maxPlayers = 4;
+        room.playerCount = 4;
+        room.customProperties = {{PropertiesKeys::CustomSceneName, "Island"}, {PropertiesKeys::GameModeKey, "FFA"},
+                                 {PropertiesKeys::RoomMaxKills, 100},        {PropertiesKeys::MaxPing, 0}};
+        zk_RoomInfo* full = entry(room);
+        EXPECT_FALSE(full->JoinButton->activeSelf());
+        EXPECT_TRUE(full->FullText->activeSelf());
+        EXPECT_FALSE(full->PrivateUI->activeSelf());
+        EXPECT_EQ(full->PlayersText->text(), "4/4");
+        EXPECT_EQ(full->MaxKillText->text(), "100 Kills");
+        EXPECT_EQ(full->MapNameText->text(), "Island");
+        EXPECT_EQ(full->GameModeText->text(), "FFA");
+        EXPECT_EQ(full->PingText->text(), "0 ms");
+
+        // Over the ping limit: the notice, which the kick notices' close hides.
+        room.playerCount = 1;
+        zk_RoomInfo* distant = entry(room);
+        distant->JoinRoom();
+        EXPECT_TRUE(lobby().MaxPingMessageUI->activeSelf());
+        EXPECT_FALSE(lobby().FadeImage->activeSelf());
+        lobby().CloseKickMessage();
+        EXPECT_FALSE(lobby().MaxPingMessageUI->activeSelf());
+
+        // A private room asks for its password; a public one fades in and joins.
+        room.customProperties.erase(PropertiesKeys::MaxPing);
+        room.isPrivate = true;
+        zk_RoomInfo* locked = entry(room);
+        EXPECT_TRUE(locked->PrivateUI->activeSelf());
+        locked->JoinRoom();
+        EXPECT_TRUE(lobby().EnterPasswordUI->activeSelf());
+        EXPECT_EQ(lobby().checkingRoom->name, "Crowded");
+        room.isPrivate = false;
+        entry(room)->JoinRoom();
+        EXPECT_TRUE(lobby().FadeImage->activeSelf());
+        return 0;
+    });
 }
 
 }  // namespace
