@@ -24,8 +24,12 @@ void RegisterAll(sky::App& app) {
     RegisterLobbyScriptSteps();
 }
 
-const char* AutoplayScript() { return "scripts/autoplay.json"; }
+const char* AutoplayScript() {
+    return "scripts/autoplay.json";
+}
 
-const char* FirstScene() { return "MainMenu"; }
+const char* FirstScene() {
+    return "MainMenu";
+}
 
 }  // namespace content

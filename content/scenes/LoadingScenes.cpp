@@ -47,17 +47,25 @@ void Match(const char* title) {
 
 }  // namespace
 
-void BuildLoadHomeScene() { Loader("MainMenu", 2.0f); }
+void BuildLoadHomeScene() {
+    Loader("MainMenu", 2.0f);
+}
 
 void BuildLoadScene() {
     SceneCanvas("LOADING...");
     sky::GameObject::Create("Loader").AddComponent<load>().cena = "MainMenu";
 }
 
-void BuildLoadTreinoScene() { Loader("GAMETREINO", 2.0f); }
+void BuildLoadTreinoScene() {
+    Loader("GAMETREINO", 2.0f);
+}
 
-void BuildGameScene() { Match("BATTLE ROYALE"); }
+void BuildGameScene() {
+    Match("BATTLE ROYALE");
+}
 
-void BuildGameTreinoScene() { Match("TRAINING"); }
+void BuildGameTreinoScene() {
+    Match("TRAINING");
+}
 
 }  // namespace content

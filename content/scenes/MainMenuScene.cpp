@@ -38,8 +38,8 @@ using sky::Vector2;
 std::shared_ptr<sky::AudioClip> MenuMusic() {
     constexpr int kRate = 22050;
     constexpr float kNote = 0.5f;
-    constexpr float kNotes[] = {220.0f, 277.18f, 329.63f, 440.0f, 329.63f, 277.18f, 196.0f, 246.94f,
-                                293.66f, 392.0f, 293.66f, 246.94f, 174.61f, 220.0f, 261.63f, 349.23f};
+    constexpr float kNotes[] = {220.0f,  277.18f, 329.63f, 440.0f,  329.63f, 277.18f, 196.0f,  246.94f,
+                                293.66f, 392.0f,  293.66f, 246.94f, 174.61f, 220.0f,  261.63f, 349.23f};
     constexpr int kCount = static_cast<int>(std::size(kNotes));
     const int noteSamples = static_cast<int>(kNote * kRate);
     return sky::AudioClip::Create("MenuMusic", noteSamples * kCount, 1, kRate, [&](std::span<float> data) {
@@ -76,7 +76,8 @@ sky::Text& OptionRow(GameObject& parent, zk_Lobby& lobby, const std::string& nam
 }
 
 // A notice with a message and an OK button.
-GameObject& Notice(GameObject& canvas, const std::string& name, const std::string& message, sky::Button*& ok) {
+GameObject& Notice(GameObject& canvas, const std::string& name, const std::string& message,
+                   sky::Button*& ok) {
     GameObject& notice = Window(canvas, name, {760.0f, 300.0f});
     Label(notice, "Message", message, kTop, {0.0f, -30.0f}, {700.0f, 150.0f}, 30);
     ok = &MakeButton(notice, "OK", "OK", kBottom, {0.0f, 24.0f}, {240.0f, 80.0f});
@@ -105,16 +106,19 @@ void BuildTopBar(GameObject& window, zk_Lobby& lobby) {
 
 void BuildNameWindow(GameObject& window, zk_Lobby& lobby) {
     Label(window, "Title", "CHOOSE YOUR NAME", kTop, {0.0f, -24.0f}, {640.0f, 60.0f}, 34);
-    sky::InputField& field = MakeField(window, "PlayerNameField", "Your name", kCenter, {0.0f, 10.0f}, {560.0f, 80.0f});
+    sky::InputField& field =
+        MakeField(window, "PlayerNameField", "Your name", kCenter, {0.0f, 10.0f}, {560.0f, 80.0f});
     field.SetCharacterLimit(20);
     lobby.PlayerNameField = field;
     sky::Ref<zk_Lobby> target = lobby;
     sky::Ref<sky::InputField> name = field;
-    MakeButton(window, "Enter", "PLAY", kBottom, {0.0f, 24.0f}, {260.0f, 80.0f}).onClick().AddListener([target, name] {
-        if (target) {
-            target->EnterName(name.get());
-        }
-    });
+    MakeButton(window, "Enter", "PLAY", kBottom, {0.0f, 24.0f}, {260.0f, 80.0f})
+        .onClick()
+        .AddListener([target, name] {
+            if (target) {
+                target->EnterName(name.get());
+            }
+        });
 }
 
 void BuildMainMenu(GameObject& window, zk_Lobby& lobby, gerencia& menu, managergame& modes) {
@@ -127,10 +131,12 @@ void BuildMainMenu(GameObject& window, zk_Lobby& lobby, gerencia& menu, managerg
     MakeButton(window, "Rooms", "ROOMS", kBottomLeft, {40.0f, 40.0f}, {220.0f, 80.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(lobby, "ChangeWindow", 4);
-    MakeButton(window, "CreateRoom", "CREATE ROOM", kBottomLeft, {280.0f, 40.0f}, {240.0f, 80.0f}, kButtonDark)
+    MakeButton(window, "CreateRoom", "CREATE ROOM", kBottomLeft, {280.0f, 40.0f}, {240.0f, 80.0f},
+               kButtonDark)
         .onClick()
         .AddPersistentCall(lobby, "ChangeWindow", 5);
-    sky::Button& mode = MakeButton(window, "Modes", "MODES", kBottomLeft, {540.0f, 40.0f}, {180.0f, 80.0f}, kButtonDark);
+    sky::Button& mode =
+        MakeButton(window, "Modes", "MODES", kBottomLeft, {540.0f, 40.0f}, {180.0f, 80.0f}, kButtonDark);
     mode.onClick().AddPersistentCall(modes, "abremodo");
     mode.onClick().AddPersistentCall(lobby, "ChangeWindow", 7);
     MakeButton(window, "Store", "STORE", kBottomLeft, {40.0f, 140.0f}, {220.0f, 80.0f}, kButtonDark)
@@ -152,9 +158,9 @@ void BuildMainMenu(GameObject& window, zk_Lobby& lobby, gerencia& menu, managerg
     Label(window, "ClassTitle", "CLASS", kTopLeft, {40.0f, -110.0f}, {220.0f, 40.0f}, 24);
     const char* classes[] = {"ASSAULT", "RECON", "SUPPORT", "ENGINEER"};
     for (int i = 0; i < 4; ++i) {
-        sky::Button& button = MakeButton(window, std::string("Class") + std::to_string(i), classes[i], kTopLeft,
-                                         {40.0f, -156.0f - 76.0f * static_cast<float>(i)}, {220.0f, 64.0f},
-                                         kButtonDark);
+        sky::Button& button =
+            MakeButton(window, std::string("Class") + std::to_string(i), classes[i], kTopLeft,
+                       {40.0f, -156.0f - 76.0f * static_cast<float>(i)}, {220.0f, 64.0f}, kButtonDark);
         button.onClick().AddPersistentCall(lobby, "OnChangeClass", i);
         lobby.ClassButtons.emplace_back(button);
     }
@@ -180,9 +186,11 @@ void BuildRoomList(GameObject& window, zk_Lobby& lobby) {
 }
 
 void BuildRoomOptions(GameObject& window, zk_Lobby& lobby) {
-    sky::Text& nameLabel = Label(window, "RoomNameLabel", "ROOM NAME", kTopLeft, {30.0f, -24.0f}, {220.0f, 56.0f}, 24);
+    sky::Text& nameLabel =
+        Label(window, "RoomNameLabel", "ROOM NAME", kTopLeft, {30.0f, -24.0f}, {220.0f, 56.0f}, 24);
     nameLabel.SetAlignment(sky::TextAnchor::MiddleLeft);
-    sky::InputField& roomName = MakeField(window, "RoomNameField", "Room name", kTopLeft, {260.0f, -24.0f}, {460.0f, 56.0f});
+    sky::InputField& roomName =
+        MakeField(window, "RoomNameField", "Room name", kTopLeft, {260.0f, -24.0f}, {460.0f, 56.0f});
     roomName.SetCharacterLimit(24);
     roomName.onValueChanged().AddPersistentCallWithValue(lobby, "ChangeRoomName");
     lobby.RoomNameField = roomName;
@@ -194,20 +202,22 @@ void BuildRoomOptions(GameObject& window, zk_Lobby& lobby) {
     lobby.MaxPingText = OptionRow(window, lobby, "MaxPing", "PING LIMIT", -334.0f, "ChangeMaxPing");
     lobby.MapNameText = OptionRow(window, lobby, "Map", "MAP", -396.0f, "ChangeMap");
 
-    sky::Image& preview = Place(window, "MapPreview", kTopLeft, {760.0f, -24.0f}, {300.0f, 150.0f}).AddComponent<sky::Image>();
+    sky::Image& preview =
+        Place(window, "MapPreview", kTopLeft, {760.0f, -24.0f}, {300.0f, 150.0f}).AddComponent<sky::Image>();
     preview.SetColor({0.3f, 0.4f, 0.3f, 1.0f});
     lobby.MapPreviewImage = preview;
 
-    const std::pair<const char*, const char*> toggles[] = {
-        {"AutoTeam", "ChangeAutoTeamSelection"}, {"FriendlyFire", "ChangeFriendlyFire"}, {"Rounds", "ChangeGamePerRound"}};
+    const std::pair<const char*, const char*> toggles[] = {{"AutoTeam", "ChangeAutoTeamSelection"},
+                                                           {"FriendlyFire", "ChangeFriendlyFire"},
+                                                           {"Rounds", "ChangeGamePerRound"}};
     const char* captions[] = {"AUTO TEAM", "FRIENDLY FIRE", "ROUNDS"};
     for (int i = 0; i < 3; ++i) {
         sky::Toggle& toggle = MakeToggle(window, toggles[i].first, captions[i], kTopLeft,
                                          {760.0f, -190.0f - 62.0f * static_cast<float>(i)}, {300.0f, 52.0f});
         toggle.onValueChanged().AddPersistentCallWithValue(lobby, toggles[i].second);
     }
-    sky::InputField& password =
-        MakeField(window, "PassWordField", "Password (empty: public)", kTopLeft, {760.0f, -376.0f}, {300.0f, 56.0f});
+    sky::InputField& password = MakeField(window, "PassWordField", "Password (empty: public)", kTopLeft,
+                                          {760.0f, -376.0f}, {300.0f, 56.0f});
     password.SetContentType(sky::InputField::ContentType::Password);
     password.SetCharacterLimit(32);
     lobby.PassWordField = password;
@@ -240,12 +250,16 @@ void BuildSettings(GameObject& window, zk_Lobby& lobby) {
     lobby.QualityText = OptionRow(window, lobby, "Quality", "QUALITY", -80.0f, "ChangeQuality");
     lobby.AntiStrpicText = OptionRow(window, lobby, "Aniso", "TEXTURES", -146.0f, "ChangeAntiStropic");
     lobby.VolumenText = SliderRow(window, lobby, "Volume", "VOLUME", -212.0f, 0.0f, 1.0f, "ChangeVolume");
-    lobby.SensitivityText = SliderRow(window, lobby, "Sensitivity", "SENSITIVITY", -278.0f, 1.0f, 20.0f, "ChangeSensitivity");
-    lobby.WeaponFovText = SliderRow(window, lobby, "WeaponFov", "WEAPON FOV", -344.0f, 40.0f, 90.0f, "ChangeWeaponFov");
+    lobby.SensitivityText =
+        SliderRow(window, lobby, "Sensitivity", "SENSITIVITY", -278.0f, 1.0f, 20.0f, "ChangeSensitivity");
+    lobby.WeaponFovText =
+        SliderRow(window, lobby, "WeaponFov", "WEAPON FOV", -344.0f, 40.0f, 90.0f, "ChangeWeaponFov");
     MakeButton(window, "Back", "BACK", kBottomLeft, {30.0f, 20.0f}, {200.0f, 70.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(lobby, "QuitGame", false);
-    MakeButton(window, "Save", "SAVE", kBottomRight, {-30.0f, 20.0f}, {240.0f, 70.0f}).onClick().AddPersistentCall(lobby, "Save");
+    MakeButton(window, "Save", "SAVE", kBottomRight, {-30.0f, 20.0f}, {240.0f, 70.0f})
+        .onClick()
+        .AddPersistentCall(lobby, "Save");
 }
 
 void BuildModeScreen(GameObject& window, zk_Lobby& lobby, managergame& modes) {
@@ -253,8 +267,8 @@ void BuildModeScreen(GameObject& window, zk_Lobby& lobby, managergame& modes) {
     Label(select, "Title", "CHOOSE A MODE", kTop, {0.0f, -12.0f}, {600.0f, 50.0f}, 32);
     const char* names[] = {"CLASSIC", "ARCADE", "SQUADS"};
     const char* operations[] = {"ativar0", "ativar1", "ativar2"};
-    sky::Ref<sky::GameObject>* highlights[3][2] = {{&modes.modo1, &modes.modo1a}, {&modes.modo2, &modes.modo2a},
-                                                   {&modes.modo3, &modes.modo3a}};
+    sky::Ref<sky::GameObject>* highlights[3][2] = {
+        {&modes.modo1, &modes.modo1a}, {&modes.modo2, &modes.modo2a}, {&modes.modo3, &modes.modo3a}};
     for (int i = 0; i < 3; ++i) {
         const float x = -300.0f + 300.0f * static_cast<float>(i);
         sky::Button& button = MakeButton(select, std::string("Mode") + std::to_string(i), names[i], kCenter,
@@ -294,7 +308,9 @@ void BuildModeScreen(GameObject& window, zk_Lobby& lobby, managergame& modes) {
 
 void BuildQuitConfirm(GameObject& window, zk_Lobby& lobby) {
     Label(window, "Message", "LEAVE THE GAME?", kTop, {0.0f, -40.0f}, {600.0f, 80.0f}, 32);
-    MakeButton(window, "Yes", "YES", kBottomLeft, {40.0f, 30.0f}, {220.0f, 80.0f}).onClick().AddPersistentCall(lobby, "QuitGame", true);
+    MakeButton(window, "Yes", "YES", kBottomLeft, {40.0f, 30.0f}, {220.0f, 80.0f})
+        .onClick()
+        .AddPersistentCall(lobby, "QuitGame", true);
     MakeButton(window, "No", "NO", kBottomRight, {-40.0f, 30.0f}, {220.0f, 80.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(lobby, "QuitGame", false);
@@ -302,15 +318,18 @@ void BuildQuitConfirm(GameObject& window, zk_Lobby& lobby) {
 
 void BuildStaffPassword(GameObject& window, zk_Lobby& lobby) {
     Label(window, "Title", "TEAM MEMBER PASSWORD", kTop, {0.0f, -24.0f}, {640.0f, 60.0f}, 30);
-    sky::InputField& field = MakeField(window, "PasswordField", "Password", kCenter, {0.0f, 10.0f}, {560.0f, 80.0f});
+    sky::InputField& field =
+        MakeField(window, "PasswordField", "Password", kCenter, {0.0f, 10.0f}, {560.0f, 80.0f});
     field.SetContentType(sky::InputField::ContentType::Password);
     sky::Ref<zk_Lobby> target = lobby;
     sky::Ref<sky::InputField> pass = field;
-    MakeButton(window, "Enter", "ENTER", kBottomRight, {-40.0f, 24.0f}, {240.0f, 80.0f}).onClick().AddListener([target, pass] {
-        if (target) {
-            target->EnterPassword(pass.get());
-        }
-    });
+    MakeButton(window, "Enter", "ENTER", kBottomRight, {-40.0f, 24.0f}, {240.0f, 80.0f})
+        .onClick()
+        .AddListener([target, pass] {
+            if (target) {
+                target->EnterPassword(pass.get());
+            }
+        });
     MakeButton(window, "Close", "CLOSE", kBottomLeft, {40.0f, 24.0f}, {240.0f, 80.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(lobby, "ClosePassField");
@@ -327,8 +346,8 @@ void BuildAgreements(GameObject& canvas, zk_Lobby& lobby) {
     const char* operations[] = {"OnClickAgreeMent", "OnClickPrivacyPolicy"};
     for (int i = 0; i < 2; ++i) {
         const float y = -150.0f - 100.0f * static_cast<float>(i);
-        sky::Button& accept = MakeButton(popup, std::string(names[i]) + "Accept", captions[i], kTopLeft, {40.0f, y},
-                                         {560.0f, 80.0f}, kButtonDark);
+        sky::Button& accept = MakeButton(popup, std::string(names[i]) + "Accept", captions[i], kTopLeft,
+                                         {40.0f, y}, {560.0f, 80.0f}, kButtonDark);
         accept.onClick().AddPersistentCall(events, operations[i]);
         GameObject& tick = Place(accept.gameObject(), "Tick", kLeft, {12.0f, 0.0f}, {40.0f, 40.0f});
         Background(tick, kButton).SetRaycastTarget(false);
@@ -338,11 +357,13 @@ void BuildAgreements(GameObject& canvas, zk_Lobby& lobby) {
             .AddPersistentCall(lobby, "OpenHttp", i == 0 ? 1 : 0);
     }
     sky::Ref<GameObject> self = popup;
-    MakeButton(popup, "Close", "CONTINUE", kBottom, {0.0f, 24.0f}, {300.0f, 80.0f}).onClick().AddListener([self] {
-        if (self) {
-            self->SetActive(false);
-        }
-    });
+    MakeButton(popup, "Close", "CONTINUE", kBottom, {0.0f, 24.0f}, {300.0f, 80.0f})
+        .onClick()
+        .AddListener([self] {
+            if (self) {
+                self->SetActive(false);
+            }
+        });
     events.OnEnable();
     popup.SetActive(false);
     lobby.AgrrePopUpUI = popup;
@@ -351,17 +372,21 @@ void BuildAgreements(GameObject& canvas, zk_Lobby& lobby) {
 void BuildRoomPassword(GameObject& canvas, zk_Lobby& lobby) {
     GameObject& window = Window(canvas, "EnterPasswordUI", {760.0f, 380.0f});
     Label(window, "Title", "PRIVATE ROOM", kTop, {0.0f, -20.0f}, {600.0f, 56.0f}, 30);
-    sky::InputField& field = MakeField(window, "PasswordField", "Room password", kCenter, {0.0f, 30.0f}, {560.0f, 76.0f});
+    sky::InputField& field =
+        MakeField(window, "PasswordField", "Room password", kCenter, {0.0f, 30.0f}, {560.0f, 76.0f});
     field.SetContentType(sky::InputField::ContentType::Password);
-    lobby.PasswordLogText = Label(window, "PasswordLogText", "", kCenter, {0.0f, -40.0f}, {600.0f, 40.0f}, 24);
+    lobby.PasswordLogText =
+        Label(window, "PasswordLogText", "", kCenter, {0.0f, -40.0f}, {600.0f, 40.0f}, 24);
     lobby.PasswordLogText->SetColor({1.0f, 0.4f, 0.3f, 1.0f});
     sky::Ref<zk_Lobby> target = lobby;
     sky::Ref<sky::InputField> pass = field;
-    MakeButton(window, "Join", "JOIN", kBottomRight, {-40.0f, 24.0f}, {240.0f, 80.0f}).onClick().AddListener([target, pass] {
-        if (target) {
-            target->OnEnterPassworld(pass.get());
-        }
-    });
+    MakeButton(window, "Join", "JOIN", kBottomRight, {-40.0f, 24.0f}, {240.0f, 80.0f})
+        .onClick()
+        .AddListener([target, pass] {
+            if (target) {
+                target->OnEnterPassworld(pass.get());
+            }
+        });
     sky::Ref<GameObject> self = window;
     MakeButton(window, "Cancel", "CANCEL", kBottomLeft, {40.0f, 24.0f}, {240.0f, 80.0f}, kButtonDark)
         .onClick()
@@ -383,9 +408,11 @@ void BuildNotices(GameObject& canvas, zk_Lobby& lobby) {
     sky::Button* ok = nullptr;
     lobby.KickMessageUI = Notice(canvas, "KickMessageUI", "You were kicked from the room.", ok);
     ok->onClick().AddPersistentCall(lobby, "CloseKickMessage");
-    lobby.PingKickMessageUI = Notice(canvas, "PingKickMessageUI", "You were removed from the match: your ping was too high.", ok);
+    lobby.PingKickMessageUI =
+        Notice(canvas, "PingKickMessageUI", "You were removed from the match: your ping was too high.", ok);
     ok->onClick().AddPersistentCall(lobby, "CloseKickMessage");
-    GameObject& afk = Notice(canvas, "AFKKickMessageUI", "You were removed from the match for being idle.", ok);
+    GameObject& afk =
+        Notice(canvas, "AFKKickMessageUI", "You were removed from the match for being idle.", ok);
     sky::Ref<GameObject> afkRef = afk;
     ok->onClick().AddListener([afkRef] {
         if (afkRef) {

@@ -30,8 +30,8 @@ sky::GameObject& MakeCanvas(const std::string& name, const int sortingOrder) {
     return object;
 }
 
-sky::GameObject& Place(GameObject& parent, const std::string& name, const Vector2 anchor, const Vector2 offset,
-                       const Vector2 size) {
+sky::GameObject& Place(GameObject& parent, const std::string& name, const Vector2 anchor,
+                       const Vector2 offset, const Vector2 size) {
     GameObject& object = GameObject::Create(name);
     object.transform().SetParent(&parent.transform(), false);
     RectTransform& rect = object.AddComponent<RectTransform>();
@@ -69,7 +69,8 @@ sky::Text& Label(GameObject& parent, const std::string& name, const std::string&
 }
 
 sky::Button& MakeButton(GameObject& parent, const std::string& name, const std::string& caption,
-                        const Vector2 anchor, const Vector2 offset, const Vector2 size, const sky::Color color) {
+                        const Vector2 anchor, const Vector2 offset, const Vector2 size,
+                        const sky::Color color) {
     GameObject& object = Place(parent, name, anchor, offset, size);
     sky::Image& image = Background(object, color);
     sky::Button& button = object.AddComponent<sky::Button>();

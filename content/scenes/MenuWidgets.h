@@ -29,18 +29,19 @@ inline constexpr sky::Color kField{1.0f, 1.0f, 1.0f, 0.95f};
 sky::GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0);
 
 // An empty object anchored at `anchor` of its parent with its pivot there too.
-sky::GameObject& Place(sky::GameObject& parent, const std::string& name, sky::Vector2 anchor, sky::Vector2 offset,
-                       sky::Vector2 size);
+sky::GameObject& Place(sky::GameObject& parent, const std::string& name, sky::Vector2 anchor,
+                       sky::Vector2 offset, sky::Vector2 size);
 // An object covering its parent, inset by `inset` units on every side.
 sky::GameObject& Stretch(sky::GameObject& parent, const std::string& name, float inset = 0.0f);
 // A panel: a stretched or placed object with a background image.
 sky::Image& Background(sky::GameObject& object, sky::Color color = kPanel);
 
-sky::Text& Label(sky::GameObject& parent, const std::string& name, const std::string& text, sky::Vector2 anchor,
-                 sky::Vector2 offset, sky::Vector2 size, int fontSize = 28);
+sky::Text& Label(sky::GameObject& parent, const std::string& name, const std::string& text,
+                 sky::Vector2 anchor, sky::Vector2 offset, sky::Vector2 size, int fontSize = 28);
 // A button with a background image and a centred caption in a child "Text".
 sky::Button& MakeButton(sky::GameObject& parent, const std::string& name, const std::string& caption,
-                        sky::Vector2 anchor, sky::Vector2 offset, sky::Vector2 size, sky::Color color = kButton);
+                        sky::Vector2 anchor, sky::Vector2 offset, sky::Vector2 size,
+                        sky::Color color = kButton);
 sky::InputField& MakeField(sky::GameObject& parent, const std::string& name, const std::string& placeholder,
                            sky::Vector2 anchor, sky::Vector2 offset, sky::Vector2 size);
 sky::Slider& MakeSlider(sky::GameObject& parent, const std::string& name, float min, float max,

@@ -6,7 +6,9 @@
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayRoom.h"
 
-PlaceholderMatch::PlaceholderMatch() { RegisterOperation("Leave", &PlaceholderMatch::Leave); }
+PlaceholderMatch::PlaceholderMatch() {
+    RegisterOperation("Leave", &PlaceholderMatch::Leave);
+}
 
 void PlaceholderMatch::Start() {
     sky::RelayNetwork::SetMessageQueueRunning(true);

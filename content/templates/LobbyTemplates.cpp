@@ -56,7 +56,8 @@ void RegisterLobbyTemplates(sky::App& app) {
     sky::Templates& templates = app.templates();
     templates.Register("RoomInfo", BuildRoomInfo);
     templates.Register("RelayGame", [](sky::GameObject& root) { root.AddComponent<zk_RelayGame>(); });
-    templates.Register("AdNetController", [](sky::GameObject& root) { root.AddComponent<AdNetController>(); });
+    templates.Register("AdNetController",
+                       [](sky::GameObject& root) { root.AddComponent<AdNetController>(); });
 }
 
 }  // namespace content

@@ -51,7 +51,8 @@ std::string WaitOnline(sky::ScriptContext& context, const nlohmann::json& step) 
         return "waitOnline: the step needs a string \"active\" or \"scene\"";
     }
     const auto timeoutIt = step.find("timeout");
-    const double timeout = timeoutIt != step.end() && timeoutIt->is_number() ? timeoutIt->get<double>() : 30.0;
+    const double timeout =
+        timeoutIt != step.end() && timeoutIt->is_number() ? timeoutIt->get<double>() : 30.0;
     const auto frame = std::chrono::duration<double>(context.driver.frameTime());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     while (!done()) {

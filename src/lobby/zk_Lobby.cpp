@@ -8,14 +8,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdNetController.h"
+#include "core/GameEnums.h"
 #include "core/PlayerProperties.h"
 #include "core/PropertiesKeys.h"
 #include "core/StoreKeys.h"
-#include "core/GameEnums.h"
 #include "core/zk_GameData.h"
 #include "core/zk_GameTexts.h"
 #include "core/zk_RelayGame.h"
-#include "ads/AdNetController.h"
 #include "lobby/LobbyStatics.h"
 #include "lobby/PlayAreaEvents.h"
 #include "lobby/zk_LobbyChat.h"
@@ -48,7 +48,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 11> kRegionCodes{"us", "asia", "au", "eu", "jp", "cae", "sa", "usw", "in", "kr", "ru"};
+constexpr std::array<const char*, 11> kRegionCodes{"us", "asia", "au", "eu", "jp", "cae",
+                                                   "sa", "usw",  "in", "kr", "ru"};
 
 void SetText(const sky::Ref<sky::Text>& text, std::string value) {
     if (text) {
@@ -71,7 +72,9 @@ sky::Slider* SliderBeside(const sky::Ref<sky::Text>& text) {
     return parent == nullptr ? nullptr : parent->gameObject().GetComponentInChildren<sky::Slider>(true);
 }
 
-std::string Percent(float value) { return sky::TextFormat::Format("{0:00}%", {value}); }
+std::string Percent(float value) {
+    return sky::TextFormat::Format("{0:00}%", {value});
+}
 
 int Entry(const std::vector<int>& values, int index) {
     if (values.empty()) {
@@ -102,7 +105,9 @@ bool ReadyForRoomOperation() {
     return state == sky::ClientState::ConnectedToMasterServer || state == sky::ClientState::JoinedLobby;
 }
 
-bool IsFull(const sky::RelayRoomInfo& room) { return room.maxPlayers > 0 && room.playerCount >= room.maxPlayers; }
+bool IsFull(const sky::RelayRoomInfo& room) {
+    return room.maxPlayers > 0 && room.playerCount >= room.maxPlayers;
+}
 
 }  // namespace
 
@@ -117,9 +122,9 @@ namespace {
 // The room properties every room is created with and that the room list shows, in their order. The
 // password is not among them: it goes to the server only, which checks it on a join.
 std::vector<std::string> LobbyKeys() {
-    return {PropertiesKeys::TimeRoomKey,     PropertiesKeys::GameModeKey,      PropertiesKeys::SceneNameKey,
-            PropertiesKeys::RoomRoundKey,    PropertiesKeys::TeamSelectionKey, PropertiesKeys::CustomSceneName,
-            PropertiesKeys::RoomMaxKills,    PropertiesKeys::RoomFriendlyFire, PropertiesKeys::MaxPing};
+    return {PropertiesKeys::TimeRoomKey,  PropertiesKeys::GameModeKey,      PropertiesKeys::SceneNameKey,
+            PropertiesKeys::RoomRoundKey, PropertiesKeys::TeamSelectionKey, PropertiesKeys::CustomSceneName,
+            PropertiesKeys::RoomMaxKills, PropertiesKeys::RoomFriendlyFire, PropertiesKeys::MaxPing};
 }
 
 }  // namespace
@@ -466,8 +471,8 @@ void zk_Lobby::UpdateServerList() {
     }
 }
 
-sky::AudioSource& zk_Lobby::PlayAudioClip(std::shared_ptr<const sky::AudioClip> clip, const sky::Vector3& position,
-                                          const float volume) {
+sky::AudioSource& zk_Lobby::PlayAudioClip(std::shared_ptr<const sky::AudioClip> clip,
+                                          const sky::Vector3& position, const float volume) {
     return sky::AudioSource::PlayClipAtPoint(std::move(clip), position, volume);
 }
 
@@ -485,7 +490,8 @@ void zk_Lobby::SetupDisplays() {
 }
 
 void zk_Lobby::ShowRoomOptions() {
-    SetText(MaxPlayerText, sky::TextFormat::Format("{0} {1}", {Entry(maxPlayers, players), zk_GameTexts::Players}));
+    SetText(MaxPlayerText,
+            sky::TextFormat::Format("{0} {1}", {Entry(maxPlayers, players), zk_GameTexts::Players}));
     SetText(RoundTimeText, std::to_string(Entry(RoomTime, r_Time) / 60) + " Minutes");
     if (!GameModes.empty()) {
         SetText(GameModeText, GameModes[static_cast<std::size_t>(
@@ -578,7 +584,8 @@ void zk_Lobby::CreateRoom() {
                            : GameModes[static_cast<std::size_t>(
                                  std::clamp(CurrentGameMode, 0, static_cast<int>(GameModes.size()) - 1))]},
         {PropertiesKeys::SceneNameKey, map.m_SceneName},
-        {PropertiesKeys::RoomRoundKey, static_cast<int>(GamePerRounds ? RoundStyle::Rounds : RoundStyle::OneMacht)},
+        {PropertiesKeys::RoomRoundKey,
+         static_cast<int>(GamePerRounds ? RoundStyle::Rounds : RoundStyle::OneMacht)},
         {PropertiesKeys::TeamSelectionKey, AutoTeamSelection},
         {PropertiesKeys::CustomSceneName, map.m_name},
         {PropertiesKeys::RoomMaxKills, Entry(RoomKills, CurrentMaxKills)},
@@ -601,8 +608,10 @@ void zk_Lobby::CreateRoom() {
 
 void zk_Lobby::CreateRandomPublicRoom() {
     const int time = RoomTime.empty() ? 0 : RoomTime[static_cast<std::size_t>(RandomIndex(RoomTime))];
-    const std::string mode = GameModes.empty() ? std::string() : GameModes[static_cast<std::size_t>(RandomIndex(GameModes))];
-    const AllScenes map = m_scenes.empty() ? AllScenes{} : m_scenes[static_cast<std::size_t>(RandomIndex(m_scenes))];
+    const std::string mode =
+        GameModes.empty() ? std::string() : GameModes[static_cast<std::size_t>(RandomIndex(GameModes))];
+    const AllScenes map =
+        m_scenes.empty() ? AllScenes{} : m_scenes[static_cast<std::size_t>(RandomIndex(m_scenes))];
     const int kills = RoomKills.empty() ? 0 : RoomKills[static_cast<std::size_t>(RandomIndex(RoomKills))];
 
     sky::RoomOptions options;
@@ -621,7 +630,8 @@ void zk_Lobby::CreateRandomPublicRoom() {
     options.isVisible = true;
     options.isOpen = true;
     options.cleanupCacheOnLeave = true;
-    options.maxPlayers = maxPlayers.empty() ? 0 : maxPlayers[static_cast<std::size_t>(RandomIndex(maxPlayers))];
+    options.maxPlayers =
+        maxPlayers.empty() ? 0 : maxPlayers[static_cast<std::size_t>(RandomIndex(maxPlayers))];
     options.publishUserId = false;
     const std::string name = sky::TextFormat::Format(
         "[PUBLIC] {0}{1}", {FirstCharacters(sky::RelayNetwork::NickName(), 2), sky::Random::Range(0, 9999)});
@@ -698,7 +708,8 @@ sky::Routine zk_Lobby::MoveToGameScene() {
 // --- settings ------------------------------------------------------------------------------------
 
 void zk_Lobby::ChangeQuality(const bool plus) {
-    m_currentQuality = StepIndex(m_currentQuality, static_cast<int>(sky::QualitySettings::names().size()), plus);
+    m_currentQuality =
+        StepIndex(m_currentQuality, static_cast<int>(sky::QualitySettings::names().size()), plus);
     ShowSettings();
 }
 
@@ -761,14 +772,18 @@ void zk_Lobby::ShowKickNotices() {
 
 // --- networking callbacks ------------------------------------------------------------------------
 
-void zk_Lobby::OnConnectedToMaster() { sky::Debug::Log("Server connection established"); }
+void zk_Lobby::OnConnectedToMaster() {
+    sky::Debug::Log("Server connection established");
+}
 
 void zk_Lobby::OnJoinedLobby() {
     sky::Debug::Log("We joined the lobby. " + sky::RelayNetwork::UserId());
     ChangeWindow(2, 1);
 }
 
-void zk_Lobby::OnLeftLobby() { sky::Debug::Log("We left the lobby."); }
+void zk_Lobby::OnLeftLobby() {
+    sky::Debug::Log("We left the lobby.");
+}
 
 void zk_Lobby::OnReceivedRoomListUpdate() {
     sky::Debug::Log("We received a new room list, total rooms: " +
@@ -818,7 +833,9 @@ void zk_Lobby::OnConnectionLost(const sky::DisconnectCause cause) {
     sky::Debug::LogWarning(std::string("OnConnectionFail: ") + sky::DisconnectCauseName(cause));
 }
 
-void zk_Lobby::OnDisconnected(sky::DisconnectCause /*cause*/) { sky::Debug::Log("Disconnect from cloud!"); }
+void zk_Lobby::OnDisconnected(sky::DisconnectCause /*cause*/) {
+    sky::Debug::Log("Disconnect from cloud!");
+}
 
 void zk_Lobby::WriteState(nlohmann::json& out) const {
     out["playerName"] = playerName;

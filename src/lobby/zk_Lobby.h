@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/zk_RelayHelper.h"
+#include "lobby/zk_LobbyChat.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
-#include "lobby/zk_LobbyChat.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/Button.h"
@@ -23,7 +23,15 @@ namespace sky {
 class AudioClip;
 }  // namespace sky
 
-enum class LobbyState { PlayerName = 0, MainMenu = 1, Host = 2, Join = 3, Settings = 4, ChangeServer = 5, Quit = 6 };
+enum class LobbyState {
+    PlayerName = 0,
+    MainMenu = 1,
+    Host = 2,
+    Join = 3,
+    Settings = 4,
+    ChangeServer = 5,
+    Quit = 6
+};
 
 // One map of the lobby's map list.
 struct AllScenes {
@@ -44,8 +52,8 @@ public:
     std::string AppVersion = "1.0";
     bool ShowRelayStatus = true;
     bool ShowRelayStatistics = false;
-    std::string RelayGamePrefab;     // template of the kick handler
-    std::string AdNetControllerGO;   // template of the ad controller
+    std::string RelayGamePrefab;    // template of the kick handler
+    std::string AdNetControllerGO;  // template of the ad controller
 
     // --- names ---
     std::string PlayerNamePrefix = "Guest {0}";

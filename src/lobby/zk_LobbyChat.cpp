@@ -27,7 +27,9 @@ void zk_LobbyChat::OnConnectedToMaster() {
     }
 }
 
-void zk_LobbyChat::OnDisconnected(sky::DisconnectCause /*cause*/) { m_connected = false; }
+void zk_LobbyChat::OnDisconnected(sky::DisconnectCause /*cause*/) {
+    m_connected = false;
+}
 
 void zk_LobbyChat::Join() {
     m_userId = sky::RelayNetwork::NickName();

@@ -26,11 +26,15 @@ void SetText(const sky::Ref<sky::Text>& text, std::string value) {
     }
 }
 
-bool IsFull(const sky::RelayRoomInfo& info) { return info.maxPlayers > 0 && info.playerCount >= info.maxPlayers; }
+bool IsFull(const sky::RelayRoomInfo& info) {
+    return info.maxPlayers > 0 && info.playerCount >= info.maxPlayers;
+}
 
 }  // namespace
 
-zk_RoomInfo::zk_RoomInfo() { RegisterOperation("JoinRoom", &zk_RoomInfo::JoinRoom); }
+zk_RoomInfo::zk_RoomInfo() {
+    RegisterOperation("JoinRoom", &zk_RoomInfo::JoinRoom);
+}
 
 void zk_RoomInfo::GetInfo(const sky::RelayRoomInfo& info) {
     cacheInfo = info;
@@ -39,7 +43,8 @@ void zk_RoomInfo::GetInfo(const sky::RelayRoomInfo& info) {
     SetText(MapNameText, StringProperty(info, PropertiesKeys::CustomSceneName));
     SetText(GameModeText, StringProperty(info, PropertiesKeys::GameModeKey));
     SetText(PlayersText, std::to_string(info.playerCount) + "/" + std::to_string(info.maxPlayers));
-    SetText(MaxKillText, sky::TextFormat::Format("{0} Kills", {IntProperty(info, PropertiesKeys::RoomMaxKills)}));
+    SetText(MaxKillText,
+            sky::TextFormat::Format("{0} Kills", {IntProperty(info, PropertiesKeys::RoomMaxKills)}));
     SetText(PingText, std::to_string(IntProperty(info, PropertiesKeys::MaxPing)) + " ms");
     // The room list carries only whether a room has a password, never the password.
     if (PrivateUI) {

@@ -19,7 +19,8 @@ TEST(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
     fs::create_directories(dir);
     // The settings file is read beside the default store; point both at a fresh directory.
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + dir.string() +
-                                " XDG_DATA_HOME=" + dir.string() + " " + std::string(SKYDROP_BIN) + " --quiet 2>&1";
+                                " XDG_DATA_HOME=" + dir.string() + " " + std::string(SKYDROP_BIN) +
+                                " --quiet 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -32,8 +33,9 @@ TEST(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
     fs::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    for (const char* line : {"store (memory)", "autoplay: typing the name", "autoplay: in the lobby",
-                             "autoplay: reached \"GAME\"", "autoplay: back in the main menu", "passed (35 steps)"}) {
+    for (const char* line :
+         {"store (memory)", "autoplay: typing the name", "autoplay: in the lobby",
+          "autoplay: reached \"GAME\"", "autoplay: back in the main menu", "passed (35 steps)"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     }
 }

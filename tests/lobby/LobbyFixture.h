@@ -81,9 +81,7 @@ struct MenuDevice {
         sky::Text* text = object == nullptr ? nullptr : object->GetComponent<sky::Text>();
         return text == nullptr ? std::string("<no text at " + path + ">") : text->text();
     }
-    bool Logged(const std::string& line) {
-        return app.log().Contains(line);
-    }
+    bool Logged(const std::string& line) { return app.log().Contains(line); }
     // Name, agreements, connect: the way from a fresh install to the main menu.
     std::string NameAndAccept(const std::string& name) {
         for (const std::string& error :
@@ -113,7 +111,8 @@ protected:
     }
 
     MenuDevice& AddDevice(const std::string& name) {
-        devices.push_back(std::make_unique<MenuDevice>(name, net, server->port(), 11u + static_cast<unsigned>(devices.size())));
+        devices.push_back(std::make_unique<MenuDevice>(name, net, server->port(),
+                                                       11u + static_cast<unsigned>(devices.size())));
         devices.back()->Open();
         return *devices.back();
     }

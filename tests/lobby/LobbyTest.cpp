@@ -4,10 +4,10 @@
 #include "core/PropertiesKeys.h"
 #include "core/zk_RelayGame.h"
 #include "lobby/LobbyFixture.h"
+#include "lobby/zk_RoomInfo.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/Templates.h"
-#include "lobby/zk_RoomInfo.h"
 #include "platform/engine/render/Application.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Slider.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kWindows[] = {"NameWindow", "TopBar",   "MainMenu",   "Connecting",  "RoomList",
+const char* const kWindows[] = {"NameWindow",  "TopBar",   "MainMenu",   "Connecting",  "RoomList",
                                 "RoomOptions", "Settings", "ModeScreen", "QuitConfirm", "StaffPassword"};
 
 class LobbyTest : public LobbyNetTest {
@@ -46,7 +46,9 @@ protected:
 
 TEST_F(LobbyTest, FirstStartShowsAGuestNameAndWaitsForIt) {
     const std::string guest = phone.With([] {
-        return sky::GameObject::Find("Canvas/NameWindow/PlayerNameField")->GetComponent<sky::InputField>()->text();
+        return sky::GameObject::Find("Canvas/NameWindow/PlayerNameField")
+            ->GetComponent<sky::InputField>()
+            ->text();
     });
     std::smatch number;
     ASSERT_TRUE(std::regex_match(guest, number, std::regex(R"(Guest (\d+))"))) << guest;
@@ -55,10 +57,12 @@ TEST_F(LobbyTest, FirstStartShowsAGuestNameAndWaitsForIt) {
     EXPECT_EQ(phone.With([] { return sky::Store::GetString("meunome"); }), guest);
     EXPECT_EQ(phone.client().nickName(), guest);
     EXPECT_EQ(ShownWindows(), (std::set<int>{0}));
-    EXPECT_TRUE(std::regex_match(lobby().hostName, std::regex(R"(QuenwickRoom \d{2,3})"))) << lobby().hostName;
+    EXPECT_TRUE(std::regex_match(lobby().hostName, std::regex(R"(QuenwickRoom \d{2,3})")))
+        << lobby().hostName;
     Ticks(100);
     EXPECT_FALSE(Connected());
-    EXPECT_EQ(phone.TextOf("Canvas/RoomList/NoRoomText"), "THERE ARE NOT ROOMS CREATED YET, CREATE ONE TO PLAY.");
+    EXPECT_EQ(phone.TextOf("Canvas/RoomList/NoRoomText"),
+              "THERE ARE NOT ROOMS CREATED YET, CREATE ONE TO PLAY.");
 }
 
 TEST_F(LobbyTest, BothAgreementsGateTheName) {
@@ -68,8 +72,8 @@ TEST_F(LobbyTest, BothAgreementsGateTheName) {
     EXPECT_FALSE(phone.Shown("Notices/AgreementsPopUp/TermsAccept/Tick"));
 
     // Terms alone, then terms pressed twice (back to not accepted): still refused.
-    const std::vector<std::vector<std::string>> refusals = {
-        {"TermsAccept"}, {"TermsAccept", "PrivacyAccept"}};
+    const std::vector<std::vector<std::string>> refusals = {{"TermsAccept"},
+                                                            {"TermsAccept", "PrivacyAccept"}};
     for (const auto& presses : refusals) {
         for (const std::string& press : presses) {
             ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/" + press), "");
@@ -105,8 +109,11 @@ TEST_F(LobbyTest, RefusedNamesAndLineBreaks) {
     ASSERT_EQ(phone.Type("Canvas/NameWindow/PlayerNameField", "[ADM]Zed"), "");
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     EXPECT_EQ(phone.With([] {
-        return sky::GameObject::Find("Canvas/NameWindow/PlayerNameField")->GetComponent<sky::InputField>()->text();
-    }), "");
+        return sky::GameObject::Find("Canvas/NameWindow/PlayerNameField")
+            ->GetComponent<sky::InputField>()
+            ->text();
+    }),
+              "");
     EXPECT_FALSE(Connected());
 
     // A name pasted with line breaks reaches the service without them.
@@ -127,7 +134,7 @@ TEST_F(LobbyTest, WindowSwitchingKeepsTheStayingWindowExceptForSixAndEight) {
         std::set<int> shown;
     };
     const Case cases[] = {
-        {2, 1, {1, 2}}, {4, -1, {1, 4}}, {5, -1, {1, 5}}, {6, -1, {6}},  {3, -1, {3}},
+        {2, 1, {1, 2}}, {4, -1, {1, 4}}, {5, -1, {1, 5}}, {6, -1, {6}},      {3, -1, {3}},
         {2, 1, {1, 2}}, {8, -1, {8}},    {2, 1, {1, 2}},  {0, 9, {0, 1, 9}}, {7, -1, {1, 7}},
     };
     for (const Case& c : cases) {
@@ -149,9 +156,9 @@ TEST_F(LobbyTest, RoomOptionsStartAtTheFirstChoiceAndWrap) {
         lobby().ChangeWindow(5);
         return 0;
     });
-    const std::pair<const char*, const char*> first[] = {{"MaxPlayers", "6 Players"}, {"RoundTime", "10 Minutes"},
-                                                         {"GameMode", "TDM"},         {"MaxKills", "50 Kills"},
-                                                         {"MaxPing", "100 ms"},       {"Map", "Island"}};
+    const std::pair<const char*, const char*> first[] = {
+        {"MaxPlayers", "6 Players"}, {"RoundTime", "10 Minutes"}, {"GameMode", "TDM"},
+        {"MaxKills", "50 Kills"},    {"MaxPing", "100 ms"},       {"Map", "Island"}};
     for (const auto& [row, text] : first) {
         EXPECT_EQ(phone.TextOf(std::string("Canvas/RoomOptions/") + row + "Value"), text) << row;
     }
@@ -201,7 +208,8 @@ TEST_F(LobbyTest, SettingsDefaultsSaveAndRestart) {
     EXPECT_EQ(phone.TextOf("Canvas/Settings/QualityValue"), "Ultra");
 
     // A sensitivity change without a save is lost with the scene.
-    ASSERT_EQ(phone.Ui({{"do", "slide"}, {"path", "Canvas/Settings/Sensitivity/Slider"}, {"value", 7.0}}), "");
+    ASSERT_EQ(phone.Ui({{"do", "slide"}, {"path", "Canvas/Settings/Sensitivity/Slider"}, {"value", 7.0}}),
+              "");
     EXPECT_EQ(phone.TextOf("Canvas/Settings/Sensitivity/Value"), "07%");
     ASSERT_EQ(phone.Ui({{"do", "slide"}, {"path", "Canvas/Settings/WeaponFov/Slider"}, {"value", 72.9}}), "");
     EXPECT_EQ(phone.TextOf("Canvas/Settings/WeaponFov/Value"), "72");
@@ -213,7 +221,8 @@ TEST_F(LobbyTest, SettingsDefaultsSaveAndRestart) {
     EXPECT_EQ(phone.TextOf("Canvas/Settings/Sensitivity/Value"), "04%");
 
     // The volume slider saves all five values and logs it.
-    ASSERT_EQ(phone.Ui({{"do", "slide"}, {"path", "Canvas/Settings/Sensitivity/Slider"}, {"value", 7.0}}), "");
+    ASSERT_EQ(phone.Ui({{"do", "slide"}, {"path", "Canvas/Settings/Sensitivity/Slider"}, {"value", 7.0}}),
+              "");
     ASSERT_EQ(phone.Ui({{"do", "slide"}, {"path", "Canvas/Settings/WeaponFov/Slider"}, {"value", 72.9}}), "");
     ASSERT_EQ(phone.Ui({{"do", "slide"}, {"path", "Canvas/Settings/Volume/Slider"}, {"value", 0.5}}), "");
     EXPECT_EQ(phone.TextOf("Canvas/Settings/Volume/Value"), "50%");
@@ -313,7 +322,8 @@ TEST_F(LobbyTest, TermsLinksComeFromTheSettings) {
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/TermsRead"), "");
     const auto opened = [&] {
-        return phone.With([] { return sky::App::Current().Service<sky::ApplicationState>().lastOpenedUrl(); });
+        return phone.With(
+            [] { return sky::App::Current().Service<sky::ApplicationState>().lastOpenedUrl(); });
     };
     EXPECT_EQ(opened(), phone.app.settings().termsLink());
     ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/PrivacyRead"), "");
@@ -361,7 +371,8 @@ TEST_F(LobbyOnlineTest, StatusLinesStatisticsAndChatFollowTheConnection) {
     EXPECT_EQ(phone.TextOf("Canvas/TopBar/Status"), "<color=#FFE300>STATUS:</color>  JOINEDLOBBY");
     EXPECT_EQ(phone.TextOf("Canvas/TopBar/Player"), "<color=#FFE300>PLAYER:</color>  Ola");
     EXPECT_TRUE(phone.Shown("Canvas/MainMenu/RelayStatistics"));
-    EXPECT_NE(phone.TextOf("Canvas/MainMenu/RelayStatistics/Text").find("<b>PLAYERS ONLINE:</b> 1"), std::string::npos)
+    EXPECT_NE(phone.TextOf("Canvas/MainMenu/RelayStatistics/Text").find("<b>PLAYERS ONLINE:</b> 1"),
+              std::string::npos)
         << phone.TextOf("Canvas/MainMenu/RelayStatistics/Text");
     const zk_LobbyChat* chat = lobby().Chat.get();
     ASSERT_NE(chat, nullptr);
@@ -405,7 +416,8 @@ TEST_F(LobbyOnlineTest, MusicFadesUpSlowlyToItsCeiling) {
 
 TEST_F(LobbyOnlineTest, PrivateRoomChecksBeforeTheServer) {
     phone.With([&] {
-        sky::InputField* pass = sky::GameObject::Find("Canvas/NameWindow/PlayerNameField")->GetComponent<sky::InputField>();
+        sky::InputField* pass =
+            sky::GameObject::Find("Canvas/NameWindow/PlayerNameField")->GetComponent<sky::InputField>();
         lobby().OnEnterPassworld(pass);
         return 0;
     });
@@ -458,8 +470,10 @@ TEST_F(LobbyTest, RoomEntriesShowFullAndLockMarksAndCheckThePingLimit) {
         room.name = "Crowded";
         room.maxPlayers = 4;
         room.playerCount = 4;
-        room.customProperties = {{PropertiesKeys::CustomSceneName, "Island"}, {PropertiesKeys::GameModeKey, "FFA"},
-                                 {PropertiesKeys::RoomMaxKills, 100},        {PropertiesKeys::MaxPing, 0}};
+        room.customProperties = {{PropertiesKeys::CustomSceneName, "Island"},
+                                 {PropertiesKeys::GameModeKey, "FFA"},
+                                 {PropertiesKeys::RoomMaxKills, 100},
+                                 {PropertiesKeys::MaxPing, 0}};
         zk_RoomInfo* full = entry(room);
         EXPECT_FALSE(full->JoinButton->activeSelf());
         EXPECT_TRUE(full->FullText->activeSelf());

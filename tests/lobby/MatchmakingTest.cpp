@@ -53,7 +53,8 @@ TEST_F(MatchmakingTest, PrivateRoomAutoMatchAndTraining) {
 
     // Bob sees it in the list with its lock mark, and nothing he received holds the password.
     ASSERT_EQ(bob.Click("Canvas/MainMenu/Rooms"), "");
-    ASSERT_TRUE(TickUntil([&] { return bob.Find("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)") != nullptr; }));
+    ASSERT_TRUE(
+        TickUntil([&] { return bob.Find("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)") != nullptr; }));
     EXPECT_TRUE(bob.Shown("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)/PrivateUI"));
     EXPECT_EQ(bob.TextOf("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)/RoomName"), "Alice's den");
     EXPECT_EQ(bob.TextOf("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)/Players"), "1/6");
@@ -70,7 +71,8 @@ TEST_F(MatchmakingTest, PrivateRoomAutoMatchAndTraining) {
     ASSERT_TRUE(bob.Shown("Notices/EnterPasswordUI"));
     ASSERT_EQ(bob.Type("Notices/EnterPasswordUI/PasswordField", "guess"), "");
     ASSERT_EQ(bob.Click("Notices/EnterPasswordUI/Join"), "");
-    ASSERT_TRUE(TickUntil([&] { return bob.TextOf("Notices/EnterPasswordUI/PasswordLogText") == "Wrong room password"; }));
+    ASSERT_TRUE(TickUntil(
+        [&] { return bob.TextOf("Notices/EnterPasswordUI/PasswordLogText") == "Wrong room password"; }));
     EXPECT_FALSE(bob.client().inRoom());
     EXPECT_FALSE(bob.Shown("Notices/FadeImage"));
     EXPECT_TRUE(bob.Shown("Notices/EnterPasswordUI"));

@@ -5,15 +5,14 @@
 #include "lobby/zk_RoomInfo.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
-#include "platform/engine/render/Screen.h"
 
 namespace {
 
-class MenuLayoutTest : public LobbyNetTest,
-                       public ::testing::WithParamInterface<std::pair<float, float>> {
+class MenuLayoutTest : public LobbyNetTest, public ::testing::WithParamInterface<std::pair<float, float>> {
 protected:
     MenuLayoutTest() : phone(AddDevice("phone")) { Tick(); }
 
@@ -35,12 +34,15 @@ protected:
         if (const sky::RectTransform* rect = object.GetComponent<sky::RectTransform>()) {
             constexpr float kSlack = 0.5f;
             const sky::UiRect r = rect->canvasRect();
-            if (r.x < area.x - kSlack || r.y < area.y - kSlack || r.x + r.width > area.x + area.width + kSlack ||
+            if (r.x < area.x - kSlack || r.y < area.y - kSlack ||
+                r.x + r.width > area.x + area.width + kSlack ||
                 r.y + r.height > area.y + area.height + kSlack) {
-                out.push_back(fmt::format("{} at ({}, {}) size ({}, {})", Path(object), r.x, r.y, r.width, r.height));
+                out.push_back(
+                    fmt::format("{} at ({}, {}) size ({}, {})", Path(object), r.x, r.y, r.width, r.height));
             }
             if (object.GetComponent<sky::Selectable>() != nullptr && (r.height < 40.0f || r.width < 40.0f)) {
-                out.push_back(fmt::format("{} is too small to touch ({} x {})", Path(object), r.width, r.height));
+                out.push_back(
+                    fmt::format("{} is too small to touch ({} x {})", Path(object), r.width, r.height));
             }
         }
         for (sky::Transform* child : object.transform().children()) {
@@ -81,7 +83,8 @@ TEST_P(MenuLayoutTest, EveryWindowAndNoticeFitsTheScreen) {
 
         for (int window = 0; window < static_cast<int>(lobby.MenusUI.size()); ++window) {
             lobby.ChangeWindow(window, 1);
-            EXPECT_EQ(Misplaced(canvas), std::vector<std::string>{}) << "window " << window << " at " << width;
+            EXPECT_EQ(Misplaced(canvas), std::vector<std::string>{})
+                << "window " << window << " at " << width;
         }
         // The mode screen's second page.
         lobby.ChangeWindow(7, 1);
