@@ -24,6 +24,37 @@
 #include "platform/relay/RelayWireConnection.h"
 #include "platform/server/RoomServer.h"
 
+// A client link that keeps every byte the phone receives, to prove what never reached it.
+class ReceivedBytes : public sky::relay::Transport {
+public:
+    ReceivedBytes(std::unique_ptr<sky::relay::Transport> inner, std::shared_ptr<std::string> received)
+        : m_inner(std::move(inner)), m_received(std::move(received)) {}
+
+    std::uint16_t port() const override { return m_inner->port(); }
+    sky::relay::PeerId Connect(const std::string& host, std::uint16_t port) override {
+        return m_inner->Connect(host, port);
+    }
+    void Disconnect(sky::relay::PeerId peer, std::uint32_t code) override { m_inner->Disconnect(peer, code); }
+    bool Send(sky::relay::PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+              sky::relay::Delivery delivery) override {
+        return m_inner->Send(peer, channel, bytes, delivery);
+    }
+    void Flush() override { m_inner->Flush(); }
+    void Service(std::vector<sky::relay::TransportEvent>& events, std::uint32_t maxWaitMs) override {
+        const std::size_t first = events.size();
+        m_inner->Service(events, maxWaitMs);
+        for (std::size_t i = first; i < events.size(); ++i) {
+            m_received->append(events[i].data.begin(), events[i].data.end());
+        }
+    }
+    std::uint32_t RoundTripMs(sky::relay::PeerId peer) const override { return m_inner->RoundTripMs(peer); }
+    std::string PeerAddress(sky::relay::PeerId peer) const override { return m_inner->PeerAddress(peer); }
+
+private:
+    std::unique_ptr<sky::relay::Transport> m_inner;
+    std::shared_ptr<std::string> m_received;
+};
+
 // One phone: an App with the game's content, opened on the menu, whose lobby reaches the fixture's
 // room server over the in-process loopback network.
 struct MenuDevice {
@@ -31,9 +62,11 @@ struct MenuDevice {
         : app(Options(name, seed)) {
         const sky::App::Scope scope(app);
         content::RegisterAll(app);
-        Lobby().connect = [&net, port](const std::string& /*region*/, const std::string& version) {
-            auto link = std::make_unique<sky::RelayWireConnection>(net.Client(), "loopback", port,
-                                                                   sky::RelayWireConnection::Mode::Stepped);
+        Lobby().connect = [&net, port, bytes = received](const std::string& /*region*/,
+                                                         const std::string& version) {
+            auto link = std::make_unique<sky::RelayWireConnection>(
+                std::make_unique<ReceivedBytes>(net.Client(), bytes), "loopback", port,
+                sky::RelayWireConnection::Mode::Stepped);
             return sky::App::Current().Service<sky::RelayClient>().ConnectWith(std::move(link), version);
         };
     }
@@ -96,6 +129,8 @@ struct MenuDevice {
         return {};
     }
 
+    // Declared before the App: the App's client holds the link that writes here.
+    std::shared_ptr<std::string> received = std::make_shared<std::string>();
     sky::App app;
 };
 

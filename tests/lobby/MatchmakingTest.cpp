@@ -65,6 +65,8 @@ TEST_F(MatchmakingTest, PrivateRoomAutoMatchAndTraining) {
     EXPECT_EQ(ListingText(rooms[0]).find(secret), std::string::npos) << ListingText(rooms[0]);
     const std::string bobState = bob.With([&] { return sky::StateDump::Capture(bob.app).dump(); });
     EXPECT_EQ(bobState.find(secret), std::string::npos);
+    EXPECT_NE(bob.received->find("Alice's den"), std::string::npos);  // the link's bytes are readable here
+    EXPECT_EQ(bob.received->find(secret), std::string::npos) << "the password reached Bob's link";
 
     // A wrong password is refused by the server and reads "Wrong room password".
     ASSERT_EQ(bob.Click("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)/JoinButton"), "");
@@ -82,6 +84,7 @@ TEST_F(MatchmakingTest, PrivateRoomAutoMatchAndTraining) {
     ASSERT_EQ(bob.Type("Notices/EnterPasswordUI/PasswordField", secret), "");
     ASSERT_EQ(bob.Click("Notices/EnterPasswordUI/Join"), "");
     ASSERT_TRUE(TickUntil([&] { return bob.scene() == "GAME"; }));
+    EXPECT_EQ(bob.received->find(secret), std::string::npos) << "the password came back to Bob";
     EXPECT_EQ(RoomName(bob), "Alice's den");
     EXPECT_TRUE(bob.Logged("We have joined a room."));
     EXPECT_EQ(alice.scene(), "GAME");
