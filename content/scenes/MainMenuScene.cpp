@@ -462,7 +462,7 @@ void BuildMainMenuScene() {
     windows[0] = &Window(canvas, "NameWindow", {720.0f, 360.0f});
     windows[1] = &Stretch(canvas, "TopBar");
     windows[2] = &Stretch(canvas, "MainMenu");
-    windows[3] = &Window(canvas, "Connecting", {600.0f, 200.0f});
+    windows[3] = &Window(canvas, "Connecting", {600.0f, 220.0f});
     windows[4] = &Window(canvas, "RoomList", {1100.0f, 520.0f}, {0.0f, -50.0f});
     windows[5] = &Window(canvas, "RoomOptions", {1100.0f, 540.0f}, {0.0f, -55.0f});
     windows[6] = &Window(canvas, "Settings", {1100.0f, 600.0f});
@@ -473,7 +473,11 @@ void BuildMainMenuScene() {
     BuildNameWindow(*windows[0], lobby);
     BuildTopBar(*windows[1], lobby);
     BuildMainMenu(*windows[2], lobby, menu, modes);
-    Label(*windows[3], "Message", "CONNECTING...", kCenter, {0.0f, 0.0f}, {560.0f, 80.0f}, 34);
+    Label(*windows[3], "Message", "CONNECTING...", kTop, {0.0f, -20.0f}, {560.0f, 80.0f}, 34);
+    // A connection that fails leaves this window up; the way back is to confirm the name again.
+    MakeButton(*windows[3], "Back", "BACK", kBottom, {0.0f, 20.0f}, {220.0f, 70.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(lobby, "ChangeWindow", 0);
     BuildRoomList(*windows[4], lobby);
     BuildRoomOptions(*windows[5], lobby);
     BuildSettings(*windows[6], lobby);

@@ -509,3 +509,41 @@ TEST_F(LobbyTest, RoomEntriesShowFullAndLockMarksAndCheckThePingLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LobbyTest, AFailedConnectionWarnsAndTheNameWindowRetries) {
+    const std::uint16_t nowhere = static_cast<std::uint16_t>(server->port() + 1);
+    sky::relay::LoopbackNetwork& network = net;
+    phone.With([&] {
+        sky::Store::SetInt("isAgreement", 1);
+        sky::Store::SetInt("isPrivacy", 1);
+        Lobby().connect = [&network, nowhere](const std::string&, const std::string& version) {
+            auto link = std::make_unique<sky::RelayWireConnection>(network.Client(), "loopback", nowhere,
+                                                                   sky::RelayWireConnection::Mode::Stepped);
+            return sky::App::Current().Service<sky::RelayClient>().ConnectWith(std::move(link), version);
+        };
+        return 0;
+    });
+    ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
+    EXPECT_TRUE(phone.Shown("Canvas/Connecting"));
+    ASSERT_TRUE(TickUntil([&] { return phone.Logged("OnFailedToConnectToRelay: "); }, 1500));
+    EXPECT_TRUE(phone.Shown("Canvas/Connecting"));
+    EXPECT_FALSE(phone.Shown("Notices/FadeImage"));
+
+    ASSERT_EQ(phone.Click("Canvas/Connecting/Back"), "");
+    EXPECT_TRUE(phone.Shown("Canvas/NameWindow"));
+    const std::uint16_t port = server->port();
+    phone.With([&] {
+        Lobby().connect = [&network, port](const std::string&, const std::string& version) {
+            auto link = std::make_unique<sky::RelayWireConnection>(network.Client(), "loopback", port,
+                                                                   sky::RelayWireConnection::Mode::Stepped);
+            return sky::App::Current().Service<sky::RelayClient>().ConnectWith(std::move(link), version);
+        };
+        return 0;
+    });
+    ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+}
+
+}  // namespace
