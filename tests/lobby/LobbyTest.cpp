@@ -1,6 +1,7 @@
 #include <regex>
 #include <set>
 
+#include "ads/AdNetController.h"
 #include "core/PropertiesKeys.h"
 #include "core/zk_RelayGame.h"
 #include "lobby/LobbyFixture.h"
@@ -270,6 +271,7 @@ TEST_F(LobbyTest, ComingBackFromAMatchSkipsTheNameAndShowsTheKickNoticeOnce) {
     EXPECT_TRUE(phone.Shown("Notices/PingKickMessageUI"));
     EXPECT_TRUE(phone.Shown("Notices/AFKKickMessageUI"));
     EXPECT_EQ(phone.With([] { return sky::GameObject::FindObjectsOfType<zk_RelayGame>().size(); }), 1u);
+    EXPECT_EQ(phone.With([] { return sky::GameObject::FindObjectsOfType<AdNetController>().size(); }), 1u);
     ASSERT_EQ(phone.Click("Notices/PingKickMessageUI/OK"), "");
     ASSERT_EQ(phone.Click("Notices/AFKKickMessageUI/OK"), "");
     Reopen();
