@@ -27,7 +27,7 @@ public:
     virtual void OnCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}
     virtual void OnJoinedRoom() {}
     virtual void OnJoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
-    virtual void OnJoinRandomFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void OnRelayRandomJoinFailed(int /*code*/, const std::string& /*message*/) {}
     virtual void OnLeftRoom() {}
     virtual void OnPlayerEnteredRoom(RelayPlayer& /*player*/) {}
     virtual void OnPlayerLeftRoom(RelayPlayer& /*player*/) {}

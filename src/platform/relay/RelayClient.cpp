@@ -998,7 +998,8 @@ void RelayClient::HandleOperationFailed(int operation, int code, const std::stri
             Broadcast("OnJoinRoomFailed", [&](RelayCallbacks& c) { c.OnJoinRoomFailed(code, message); });
             break;
         case kJoinRandom:
-            Broadcast("OnJoinRandomFailed", [&](RelayCallbacks& c) { c.OnJoinRandomFailed(code, message); });
+            Broadcast("OnRelayRandomJoinFailed",
+                      [&](RelayCallbacks& c) { c.OnRelayRandomJoinFailed(code, message); });
             break;
         default:
             LogWarning(fmt::format("Operation {} failed ({}): {}", operation, code, message));

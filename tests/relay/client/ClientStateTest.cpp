@@ -81,7 +81,7 @@ TEST_F(ClientStateTest, ConnectJoinsTheLobbyAndWalksTheStates) {
     client.Enqueue(
         [this] { client.HandleOperationFailed(RelayClient::kJoinRandom, RelayError::NoMatchFound, "none"); });
     Frames(1);
-    EXPECT_EQ(journal->front(), "OnJoinRandomFailed 32760");
+    EXPECT_EQ(journal->front(), "OnRelayRandomJoinFailed 32760");
     EXPECT_EQ(client.state(), ClientState::JoiningLobby) << "back to the lobby after a failed join";
 }
 

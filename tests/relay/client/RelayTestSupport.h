@@ -35,8 +35,8 @@ public:
     void OnJoinRoomFailed(int code, const std::string&) override {
         Note("OnJoinRoomFailed " + std::to_string(code));
     }
-    void OnJoinRandomFailed(int code, const std::string&) override {
-        Note("OnJoinRandomFailed " + std::to_string(code));
+    void OnRelayRandomJoinFailed(int code, const std::string&) override {
+        Note("OnRelayRandomJoinFailed " + std::to_string(code));
     }
     void OnLeftRoom() override { Note("OnLeftRoom"); }
     void OnPlayerEnteredRoom(sky::RelayPlayer& p) override { Note("OnPlayerEnteredRoom " + p.nickName()); }

@@ -84,7 +84,7 @@ TEST_F(RoomTest, PrivateRoomsNeedTheirPasswordAndNeverShowIt) {
     EXPECT_TRUE(bob.client().roomList().front().isPrivate);
 
     bob.With([&] { return bob.client().JoinRandomRoom(); });
-    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRandomFailed 32760"); }))
+    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnRelayRandomJoinFailed 32760"); }))
         << "join-random skips private rooms";
     ASSERT_TRUE(TickUntil([&] { return bob.client().inLobby(); }));
     bob.With([&] { return bob.client().JoinRoom("vault", "wrong"); });
