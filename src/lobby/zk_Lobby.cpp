@@ -799,7 +799,7 @@ void zk_Lobby::OnJoinedRoom() {
     StartRoutine(MoveToGameScene());
 }
 
-void zk_Lobby::OnJoinRandomFailed(int /*code*/, const std::string& /*message*/) {
+void zk_Lobby::OnRelayRandomJoinFailed(int /*code*/, const std::string& /*message*/) {
     sky::Debug::Log("Don't found any available room, create one automatically!");
     StartRoutine(CreateWhenReady());
 }

@@ -188,7 +188,7 @@ public:
     void OnReceivedRoomListUpdate() override;
     void OnRoomListUpdate(const std::vector<sky::RelayRoomInfo>& rooms) override;
     void OnJoinedRoom() override;
-    void OnJoinRandomFailed(int code, const std::string& message) override;
+    void OnRelayRandomJoinFailed(int code, const std::string& message) override;
     void OnJoinRoomFailed(int code, const std::string& message) override;
     void OnFailedToConnect(sky::DisconnectCause cause) override;
     void OnConnectionLost(sky::DisconnectCause cause) override;
