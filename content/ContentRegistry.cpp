@@ -1,10 +1,14 @@
 #include "content/ContentRegistry.h"
 
+#include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/templates/LobbyTemplates.h"
+#include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/navigation/SceneNavigation.h"
+#include "platform/engine/ui/UiScriptSteps.h"
 
 namespace content {
 
@@ -14,9 +18,24 @@ void RegisterAll(sky::App& app) {
     // Bots walk meshes built from each match scene's static colliders.
     sky::UseSceneCollidersForNavigation(app);
     sky::SceneManager& scenes = app.scenes();
+    // Build order: the menu first, then "load_home", which the match's leave button loads by index.
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
+    scenes.Register("load_home", 1, [] { BuildLoadHomeScene(); });
+    scenes.Register("load", 2, [] { BuildLoadScene(); });
+    scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
+    scenes.Register("GAME", 4, [] { BuildGameScene(); });
+    scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    RegisterLobbyTemplates(app);
+    sky::RegisterUiScriptSteps();
+    RegisterLobbyScriptSteps();
 }
 
-const char* FirstScene() { return "MainMenu"; }
+const char* AutoplayScript() {
+    return "scripts/autoplay.json";
+}
+
+const char* FirstScene() {
+    return "MainMenu";
+}
 
 }  // namespace content
