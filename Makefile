@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test build setup bench clean
+.PHONY: run test build setup bench fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -24,5 +24,17 @@ test:
 bench: build
 	@build/bin/skydrop-bench
 
+# Builds the room server's fuzz target with clang++-14 and libFuzzer into build-fuzz/ and runs it for
+# FUZZ_SECONDS over a copy of the seed corpus (new inputs stay in build-fuzz/corpus).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/setup --fuzz
+	@CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@mkdir -p build-fuzz/corpus build-fuzz/artifacts
+	@cp -n fuzz/corpus/* build-fuzz/corpus/
+	@build-fuzz/room-fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
+	  -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1 build-fuzz/corpus $(ARGS)
+
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-fuzz

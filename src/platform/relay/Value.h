@@ -36,10 +36,10 @@ public:
     // Sets or replaces the value under `key`.
     void Set(std::string key, Value value);
     bool Erase(std::string_view key);
-    void Clear() { m_entries.clear(); }
+    void Clear();
 
-    std::size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    std::size_t size() const;
+    bool empty() const;
     const std::vector<Entry>& entries() const { return m_entries; }
     std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
     std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
@@ -120,5 +120,10 @@ public:
 private:
     Storage m_v;
 };
+
+// Defined once Value is complete: clang instantiates these with the entry type where they stand.
+inline void Table::Clear() { m_entries.clear(); }
+inline std::size_t Table::size() const { return m_entries.size(); }
+inline bool Table::empty() const { return m_entries.empty(); }
 
 }  // namespace sky::relay

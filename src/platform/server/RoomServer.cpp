@@ -754,7 +754,9 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
     MarkRoomChanged(room);
 }
 
-void RoomServer::EndRoom(Scope& scope, const std::string& name) {
+void RoomServer::EndRoom(Scope& scope, const std::string& roomName) {
+    // Callers pass the room's own name, which dies with the room.
+    const std::string name = roomName;
     Log(LogLevel::Message, fmt::format("room \"{}\" ended", Printable(name)));
     scope.rooms.erase(name);
     scope.changedRooms.insert(name);
