@@ -36,12 +36,22 @@ void PrintRow(const RelayBenchResult& r) {
 // always runs on a warmer machine; false when either could not be run.
 bool RunPair(std::size_t rooms, const RelayBenchOptions& options, bool serverFirst, RelayBenchResult& server,
              RelayBenchResult& floor) {
+    // Thousands of clients connecting at once on a busy machine may see an ENet time-out: try once more.
+    auto run = [&](RelayKind kind) {
+        RelayBenchResult r = sky::sim::RunRelayBench(kind, rooms, options);
+        if (!r.error.empty()) {
+            fmt::print(stderr, "{} with {} rooms failed ({}); once more\n",
+                       kind == RelayKind::Server ? "server" : "floor", rooms, r.error);
+            r = sky::sim::RunRelayBench(kind, rooms, options);
+        }
+        return r;
+    };
     if (serverFirst) {
-        server = sky::sim::RunRelayBench(RelayKind::Server, rooms, options);
-        floor = sky::sim::RunRelayBench(RelayKind::Floor, rooms, options);
+        server = run(RelayKind::Server);
+        floor = run(RelayKind::Floor);
     } else {
-        floor = sky::sim::RunRelayBench(RelayKind::Floor, rooms, options);
-        server = sky::sim::RunRelayBench(RelayKind::Server, rooms, options);
+        floor = run(RelayKind::Floor);
+        server = run(RelayKind::Server);
     }
     for (const auto* r : {&server, &floor}) {
         if (!r->error.empty()) {
@@ -85,10 +95,9 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
         fmt::print("saturation: the same at {} rooms with streams at {} Hz\n", rooms, saturateHz);
         RelayBenchResult server;
         RelayBenchResult floor;
-        if (!RunPair(rooms, heavy, true, server, floor)) {
-            return 1;
+        if (RunPair(rooms, heavy, true, server, floor)) {
+            saturated.emplace(server, floor);
         }
-        saturated.emplace(server, floor);
     }
     fmt::print("(latencies in ms; e2e: sender's stamp to recipient; rly: the server's receipt stamp to recipient;\n"
                " srv cores: relay thread CPU / wall time; us/cli/s: relay CPU microseconds per client per second;\n"
