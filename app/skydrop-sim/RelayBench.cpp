@@ -131,6 +131,7 @@ public:
     std::uint16_t port() const override { return m_server->port(); }
     void Start() override {
         m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "relay-server");
             while (!m_stop.load(std::memory_order_relaxed)) {
                 m_server->Service(1);
             }
@@ -175,7 +176,10 @@ public:
     }
     std::uint16_t port() const override { return m_port; }
     void Start() override {
-        m_thread = std::thread([this] { Run(); });
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "relay-floor");
+            Run();
+        });
     }
     void Stop() override {
         m_stop = true;
@@ -292,7 +296,10 @@ public:
     }
 
     void Start() {
-        m_thread = std::thread([this] { Run(); });
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "relay-load");
+            Run();
+        });
     }
     void Join() {
         if (m_thread.joinable()) {
