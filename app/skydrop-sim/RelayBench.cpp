@@ -94,6 +94,7 @@ struct Window {
     std::atomic<std::int64_t> end{INT64_MAX};
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> ready{0};
+    std::size_t threads = 1;
     std::atomic<bool> failed{false};
     bool Contains(std::int64_t t) const { return t >= start.load(std::memory_order_relaxed) && t < end.load(std::memory_order_relaxed); }
 };
@@ -320,6 +321,7 @@ private:
         try {
             SetUp();
             m_window.ready.fetch_add(1);
+            AwaitOthers();
             Stream();
         } catch (const std::exception& e) {
             error = e.what();
@@ -352,6 +354,22 @@ private:
             m_transport->Service(m_events, 5);
             for (auto& ev : m_events) {
                 joined += SetUpEvent(ev);
+            }
+            m_transport->Flush();
+        }
+    }
+
+    // Keeps the connections served, without sending, until every load thread has its clients in their
+    // rooms: streaming early would load the server while other clients are still connecting.
+    void AwaitOthers() {
+        while (m_window.ready.load() < m_window.threads && !m_window.failed && !m_window.stop) {
+            m_events.clear();
+            m_transport->Service(m_events, 5);
+            for (const auto& ev : m_events) {
+                if (ev.type == TransportEvent::Type::Disconnect) {
+                    throw std::runtime_error(fmt::format("a client lost its connection while waiting ({})",
+                                                         DisconnectCauseName(ev.cause)));
+                }
             }
             m_transport->Flush();
         }
@@ -536,6 +554,7 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
 
     Window window;
     const std::size_t threads = std::clamp<std::size_t>(options.loadThreads, 1, std::max<std::size_t>(rooms, 1));
+    window.threads = threads;
     std::vector<std::unique_ptr<LoadThread>> load;
     for (std::size_t t = 0; t < threads; ++t) {
         std::vector<std::uint32_t> mine;
