@@ -1,6 +1,6 @@
 // Writes the room server's seed corpus: short scripts of well-formed traffic (handshakes, rooms, calls,
 // events, instantiation, streams, chat) and of the refusals the server must survive, one file each.
-// Usage: room-fuzz-corpus DIR
+// Usage: room_script_corpus DIR
 
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RoomFuzzHarness.h"
+#include "RoomScriptHarness.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RoomFuzzHarness.h"
+#include "RoomScriptHarness.h"
 
 namespace {
 

@@ -36,13 +36,13 @@ public:
     // Sets or replaces the value under `key`.
     void Set(std::string key, Value value);
     bool Erase(std::string_view key);
+    // Defined after Value, which they need complete.
     void Clear();
-
     std::size_t size() const;
     bool empty() const;
     const std::vector<Entry>& entries() const { return m_entries; }
-    std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(const Table& other) const;
 
@@ -121,9 +121,10 @@ private:
     Storage m_v;
 };
 
-// Defined once Value is complete: clang instantiates these with the entry type where they stand.
 inline void Table::Clear() { m_entries.clear(); }
 inline std::size_t Table::size() const { return m_entries.size(); }
 inline bool Table::empty() const { return m_entries.empty(); }
+inline std::vector<Table::Entry>::const_iterator Table::begin() const { return m_entries.begin(); }
+inline std::vector<Table::Entry>::const_iterator Table::end() const { return m_entries.end(); }
 
 }  // namespace sky::relay

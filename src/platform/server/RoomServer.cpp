@@ -381,6 +381,17 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many failed logins");
         return;
     }
+    const std::int64_t now = Now();
+    if (now - m_loginWindowStart >= 1000) {
+        m_loginWindowStart = now;
+        m_loginChecks = 0;
+    }
+    if (m_loginChecks >= m_config.maxLoginChecksPerSecond) {
+        Log(LogLevel::Warning, fmt::format("deferred a staff login from {}: too many logins this second", Who(c)));
+        Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many logins, try again");
+        return;
+    }
+    ++m_loginChecks;
     const StaffEntry* entry = nullptr;
     for (const auto& e : m_config.staff) {
         if (e.user == m.user) {
@@ -754,9 +765,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
     MarkRoomChanged(room);
 }
 
-void RoomServer::EndRoom(Scope& scope, const std::string& roomName) {
-    // Callers pass the room's own name, which dies with the room.
-    const std::string name = roomName;
+void RoomServer::EndRoom(Scope& scope, std::string name) {
     Log(LogLevel::Message, fmt::format("room \"{}\" ended", Printable(name)));
     scope.rooms.erase(name);
     scope.changedRooms.insert(name);
@@ -854,10 +863,10 @@ void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) 
     if (changed.empty()) {
         return;
     }
-    const Bytes bytes = Encode(PlayerPropertiesChanged{c.actor, changed});
     for (const auto& [actor, peer] : room->players) {
-        SendBytes(peer, bytes, Delivery::Reliable);
+        m_fanout.push_back(peer);
     }
+    SendFanout(Encode(PlayerPropertiesChanged{c.actor, changed}), Delivery::Reliable);
 }
 
 void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
@@ -884,10 +893,10 @@ void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
     if (changed.properties.empty() && !changed.isOpen && !changed.isVisible) {
         return;
     }
-    const Bytes bytes = Encode(changed);
     for (const auto& [actor, peer] : room->players) {
-        SendBytes(peer, bytes, Delivery::Reliable);
+        m_fanout.push_back(peer);
     }
+    SendFanout(Encode(changed), Delivery::Reliable);
     bool listed = changed.isOpen.has_value() || changed.isVisible.has_value();
     for (const auto& key : room->options.lobbyProperties) {
         listed = listed || changed.properties.Contains(key);
@@ -946,18 +955,20 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         for (const std::int32_t actor : m.targetActors) {
             const auto it = room->players.find(actor);
             if (it != room->players.end() && sent.insert(actor).second) {
-                SendBytes(it->second, bytes, delivery);
+                m_fanout.push_back(it->second);
             }
         }
+        SendFanout(bytes, delivery);
         return;
     }
     for (const auto& [actor, peer] : room->players) {
         const bool to = m.receivers == ReceiverGroup::All || (m.receivers == ReceiverGroup::Others && actor != c.actor) ||
                         (m.receivers == ReceiverGroup::MasterClient && actor == room->master);
         if (to) {
-            SendBytes(peer, bytes, delivery);
+            m_fanout.push_back(peer);
         }
     }
+    SendFanout(bytes, delivery);
 }
 
 void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
@@ -992,7 +1003,6 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
     }
     // A stream update of this view still waiting would now arrive after the call: drop it.
     room->pendingStreams.erase(viewId);
-    const bool viaServer = target == RpcTarget::AllViaServer || target == RpcTarget::AllBufferedViaServer;
     for (const auto& [actor, peer] : room->players) {
         bool to = false;
         switch (target) {
@@ -1005,11 +1015,11 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
             case RpcTarget::AllViaServer:
             case RpcTarget::AllBufferedViaServer: to = true; break;
         }
-        (void)viaServer;
         if (to) {
-            SendBytes(peer, bytes, Delivery::Reliable);
+            m_fanout.push_back(peer);
         }
     }
+    SendFanout(bytes, Delivery::Reliable);
 }
 
 std::int32_t RoomServer::EffectiveOwner(const Room& room, std::int32_t viewId) const {
@@ -1142,9 +1152,10 @@ void RoomServer::FlushStreams() {
             for (const auto& [viewId, pending] : room->pendingStreams) {
                 for (const auto& [actor, peer] : room->players) {
                     if (actor != pending.first) {
-                        SendBytes(peer, pending.second, Delivery::UnreliableFragment);
+                        m_fanout.push_back(peer);
                     }
                 }
+                SendFanout(pending.second, Delivery::UnreliableFragment);
             }
             room->pendingStreams.clear();
         }
@@ -1200,6 +1211,11 @@ void RoomServer::SendBytes(PeerId peer, const Bytes& bytes, Delivery delivery) {
     if (m_transport->Send(peer, kRoomChannel, bytes, delivery)) {
         ++m_messagesOut;
     }
+}
+
+void RoomServer::SendFanout(const Bytes& bytes, Delivery delivery) {
+    m_messagesOut += m_transport->SendToMany(m_fanout, kRoomChannel, bytes, delivery);
+    m_fanout.clear();
 }
 
 void RoomServer::Fail(Client& c, MessageType op, ErrorCode code, const std::string& text) {

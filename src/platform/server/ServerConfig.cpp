@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <type_traits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,11 @@ void Read(const nlohmann::json& json, const char* key, T& out, const std::string
     const auto it = json.find(key);
     if (it == json.end()) {
         return;
+    }
+    if constexpr (std::is_unsigned_v<T>) {
+        if (!it->is_number_unsigned()) {
+            throw ConfigError(fmt::format("{}: key \"{}\" has the wrong type", source, key));
+        }
     }
     try {
         out = it->get<T>();
@@ -92,6 +98,7 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
         Read(*limits, "helloTimeoutMs", c.helloTimeoutMs, where);
         Read(*limits, "peerTimeoutMs", c.peerTimeoutMs, where);
         Read(*limits, "maxLoginFailures", c.maxLoginFailures, where);
+        Read(*limits, "maxLoginChecksPerSecond", c.maxLoginChecksPerSecond, where);
         Read(*limits, "maxMessageBytes", c.codec.maxMessageBytes, where);
         c.maxPlayersPerRoom = std::clamp<std::size_t>(c.maxPlayersPerRoom, 1, 255);
     }

@@ -6,7 +6,7 @@
 // the untrusted peers may not enter (one private, one closed) and keep streaming in them. After the
 // script the harness checks that those rooms are exactly as they were (members, master, properties,
 // flags, cache, objects), that the bystanders stayed connected and received nothing but their own room's
-// streams, and that every byte the server sent decodes. libFuzzer (fuzz/RoomFuzzTarget.cpp) and the
+// streams, and that every byte the server sent decodes. libFuzzer (fuzz/RoomScriptFuzz.cpp) and the
 // corpus replay test (tests/fuzzreplay) run the same function.
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-// libFuzzer entry: one input is one harness script (RoomFuzzHarness.h). A violation aborts with its text,
+// libFuzzer entry: one input is one harness script (RoomScriptHarness.h). A violation aborts with its text,
 // so libFuzzer keeps the input as a crash.
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "RoomFuzzHarness.h"
+#include "RoomScriptHarness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string violations = sky::fuzz::RunRoomFuzz({data, size});

@@ -1,4 +1,4 @@
-#include "RoomFuzzHarness.h"
+#include "RoomScriptHarness.h"
 
 #include <array>
 #include <memory>
