@@ -72,7 +72,8 @@ void PrintHeader() {
                "deliv/cpu-s", "gen cores");
 }
 
-int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptions& options, double saturateHz) {
+int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptions& options, double saturateHz,
+               std::size_t saturateRooms) {
     fmt::print("relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured after "
                "{} s warm-up, {} load threads\n",
                options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
@@ -88,10 +89,10 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
         runs.emplace_back(server, floor);
     }
     std::optional<std::pair<RelayBenchResult, RelayBenchResult>> saturated;
-    if (saturateHz > 0.0 && !roomCounts.empty()) {
+    if (saturateHz > 0.0 && saturateRooms > 0) {
         RelayBenchOptions heavy = options;
         heavy.streamHz = saturateHz;
-        const std::size_t rooms = *std::max_element(roomCounts.begin(), roomCounts.end());
+        const std::size_t rooms = saturateRooms;
         fmt::print("saturation: the same at {} rooms with streams at {} Hz\n", rooms, saturateHz);
         RelayBenchResult server;
         RelayBenchResult floor;
@@ -136,9 +137,13 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
                    "saturated relay thread]\n",
                    Ratio(server.deliveredPerSecond, floor.deliveredPerSecond), server.deliveredPerSecond,
                    floor.deliveredPerSecond);
-        if (floor.serverCores() < 0.95) {
-            fmt::print("(the floor was not saturated, {:.2f} of a core: raise --saturate-hz for a capacity figure)\n",
-                       floor.serverCores());
+        if (server.serverCores() < 0.95) {
+            fmt::print("(the server was not saturated, {:.2f} of a core: raise --saturate-hz for a capacity figure)\n",
+                       server.serverCores());
+        }
+        if (floor.expected > 0 && floor.delivered * 100 < floor.expected * 95) {
+            fmt::print("(the floor fell behind too, {:.0f}% delivered: both relays were overloaded; lower --saturate-hz)\n",
+                       100.0 * static_cast<double>(floor.delivered) / static_cast<double>(floor.expected));
         }
     }
     return 0;
@@ -159,13 +164,14 @@ int main(int argc, char** argv) {
     bench->add_option("--seconds", options.seconds, "measured seconds a run")->check(CLI::Range(0.1, 600.0));
     bench->add_option("--warmup", options.warmupSeconds, "seconds of traffic before measuring")->check(CLI::Range(0.0, 60.0));
     bench->add_option("--threads", options.loadThreads, "load generator threads")->check(CLI::Range(1, 64));
-    double saturateHz = 30.0;
-    bench->add_option("--saturate-hz", saturateHz,
-                      "stream rate of the closing saturation run at the largest room count (0: none)")
+    double saturateHz = 60.0;
+    std::size_t saturateRooms = 25;
+    bench->add_option("--saturate-hz", saturateHz, "stream rate of the closing saturation run (0: none)")
         ->check(CLI::Range(0.0, 1000.0));
+    bench->add_option("--saturate-rooms", saturateRooms, "room count of the closing saturation run (0: none)");
     CLI11_PARSE(cli, argc, argv);
     if (bench->parsed()) {
-        return RelayBench(rooms, options, saturateHz);
+        return RelayBench(rooms, options, saturateHz, saturateRooms);
     }
     return 0;
 }
