@@ -1,10 +1,10 @@
-// libFuzzer target: message streams from several raw peers into real rooms (see RoomScriptHarness.h).
+// libFuzzer target: message streams from several raw peers into real rooms (see RoomFuzzHarness.h).
 // Built and run by `make fuzz` (scripts/fuzz) with clang++-14.
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "server/RoomScriptHarness.h"
+#include "server/RoomFuzzHarness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     sky::server::test::RoomFuzzHarness harness;
