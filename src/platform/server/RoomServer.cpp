@@ -173,8 +173,9 @@ void RoomServer::DropSilentPeers() {
     }
     const std::int64_t now = Now();
     std::vector<PeerId> silent;
-    for (const auto& [peer, c] : m_clients) {
-        if (!c->welcomed && now - c->connectedAt > static_cast<std::int64_t>(m_config.helloTimeoutMs)) {
+    for (const PeerId peer : m_unwelcomed) {
+        const Client* c = FindClient(peer);
+        if (c && now - c->connectedAt > static_cast<std::int64_t>(m_config.helloTimeoutMs)) {
             silent.push_back(peer);
         }
     }
@@ -197,9 +198,11 @@ void RoomServer::OnConnect(PeerId peer) {
     client->address = m_transport->PeerAddress(peer);
     client->connectedAt = Now();
     m_clients[peer] = std::move(client);
+    m_unwelcomed.insert(peer);
 }
 
 void RoomServer::OnDisconnect(PeerId peer) {
+    m_unwelcomed.erase(peer);
     const auto it = m_clients.find(peer);
     if (it == m_clients.end()) {
         return;
@@ -345,6 +348,7 @@ void RoomServer::OnHello(Client& c, const Hello& m) {
         return;
     }
     c.welcomed = true;
+    m_unwelcomed.erase(c.peer);
     c.version = m.gameVersion;
     c.nickname = m.nickname;
     c.userId = m.userId;
@@ -741,6 +745,8 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
         EndRoom(ScopeOf(room.version), room.name);
         return;
     }
+    // Updates the leaver sent this step have no one left to speak for them.
+    std::erase_if(room.pendingStreams, [actor](const auto& entry) { return entry.second.first == actor; });
     if (room.options.cleanupCacheOnLeave) {
         std::vector<std::int32_t> owned;
         for (const auto& [root, object] : room.objects) {

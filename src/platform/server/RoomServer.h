@@ -139,6 +139,7 @@ private:
     std::vector<relay::TransportEvent> m_events;
     std::set<relay::PeerId> m_farewells;
     std::vector<relay::PeerId> m_fanout;
+    std::set<relay::PeerId> m_unwelcomed;  // connected, no Hello yet
     std::int64_t m_loginWindowStart = 0;
     std::uint32_t m_loginChecks = 0;
     std::uint64_t m_order = 0;
