@@ -24,9 +24,20 @@ test:
 bench: build
 	@build/bin/skydrop-bench
 
-# The codec and room-server fuzz targets (clang++-14, libFuzzer), FUZZ_SECONDS each (default 60).
+# The fuzz targets (clang++-14, libFuzzer), FUZZ_SECONDS each (default 60): the codec and the room
+# server's message stream (scripts/fuzz), then the scripted multi-peer room target (fuzz/CMakeLists.txt).
+# New inputs collect in build-fuzz/; the checked-in seeds in fuzz/corpus are read only.
+FUZZ_SECONDS ?= 60
 fuzz: setup
 	@bash scripts/fuzz
+	@CXX=clang++-14 cmake -S fuzz -B build-fuzz/script -G Ninja >/dev/null
+	@cmake --build build-fuzz/script -j $(JOBS)
+	@mkdir -p build-fuzz/corpus-script build-fuzz/artifacts-script
+	@echo "fuzz: scripted rooms for $(FUZZ_SECONDS)s"
+	@build-fuzz/script/room_script_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	  -rss_limit_mb=4096 -artifact_prefix=build-fuzz/artifacts-script/ -print_final_stats=1 $(ARGS) \
+	  build-fuzz/corpus-script fuzz/corpus/script 2>build-fuzz/script.log || { tail -40 build-fuzz/script.log; exit 1; }
+	@tail -6 build-fuzz/script.log
 
 clean:
-	@rm -rf build build-asan
+	@rm -rf build build-asan build-fuzz

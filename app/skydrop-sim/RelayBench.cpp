@@ -1,0 +1,625 @@
+#include "RelayBench.h"
+
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+
+#include "platform/relay/EnetTransport.h"
+#include "platform/relay/Messages.h"
+#include "platform/relay/SessionCrypto.h"
+#include "platform/server/RoomServer.h"
+
+namespace sky::sim {
+
+using namespace sky::relay;
+
+namespace {
+
+constexpr const char* kAppId = "skydrop-bench";
+constexpr const char* kGameVersion = "bench";
+
+// Microseconds on the steady clock since the first call. The server's clock is set to this too, so its
+// stamps and the clients' share one time line (the server's "ms" fields then hold microseconds; only
+// this benchmark reads them).
+std::int64_t MicrosNow() {
+    static const auto epoch = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch).count();
+}
+
+double ThreadCpuSeconds(std::thread& thread) {
+    clockid_t id{};
+    if (pthread_getcpuclockid(thread.native_handle(), &id) != 0) {
+        return 0.0;
+    }
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Latencies in 10 µs buckets up to one second (the last bucket holds everything slower).
+class Histogram {
+public:
+    Histogram() : m_buckets(kBuckets, 0) {}
+    void Add(std::int64_t us) {
+        const auto bucket = static_cast<std::size_t>(std::clamp<std::int64_t>(us / kWidthUs, 0, kBuckets - 1));
+        ++m_buckets[bucket];
+        ++m_count;
+    }
+    void Merge(const Histogram& other) {
+        for (std::size_t i = 0; i < m_buckets.size(); ++i) {
+            m_buckets[i] += other.m_buckets[i];
+        }
+        m_count += other.m_count;
+    }
+    // The upper edge of the bucket that holds the quantile.
+    double QuantileUs(double q) const {
+        if (m_count == 0) {
+            return 0.0;
+        }
+        const auto rank = static_cast<std::uint64_t>(q * static_cast<double>(m_count - 1));
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < m_buckets.size(); ++i) {
+            seen += m_buckets[i];
+            if (seen > rank) {
+                return static_cast<double>((i + 1) * kWidthUs);
+            }
+        }
+        return static_cast<double>(kBuckets * kWidthUs);
+    }
+    std::uint64_t count() const { return m_count; }
+
+private:
+    static constexpr std::int64_t kWidthUs = 10;
+    static constexpr std::int64_t kBuckets = 100000;
+    std::vector<std::uint32_t> m_buckets;
+    std::uint64_t m_count = 0;
+};
+
+// The measured window, shared by the main thread and the load threads.
+struct Window {
+    std::atomic<std::int64_t> start{INT64_MAX};
+    std::atomic<std::int64_t> end{INT64_MAX};
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> ready{0};
+    std::size_t threads = 1;
+    std::atomic<bool> failed{false};
+    bool Contains(std::int64_t t) const { return t >= start.load(std::memory_order_relaxed) && t < end.load(std::memory_order_relaxed); }
+};
+
+// --- the relays ------------------------------------------------------------------------------------
+
+// A relay on a thread of its own, serving until told to stop.
+class Relay {
+public:
+    virtual ~Relay() = default;
+    virtual std::uint16_t port() const = 0;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual double CpuSeconds() = 0;
+};
+
+class ServerRelay final : public Relay {
+public:
+    explicit ServerRelay(std::size_t clients) {
+        server::ServerConfig config;
+        config.appId = kAppId;
+        config.gameVersions = {kGameVersion};
+        config.maxClients = clients + 16;
+        config.maxRooms = clients + 16;
+        config.helloTimeoutMs = 0;  // the clock below runs in microseconds
+        EnetOptions options;
+        options.address = "127.0.0.1";
+        options.port = 0;
+        options.maxPeers = clients + 16;
+        options.timeoutMs = 30000;
+        m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
+        m_server->SetClock(MicrosNow);
+    }
+    ~ServerRelay() override { Stop(); }
+    std::uint16_t port() const override { return m_server->port(); }
+    void Start() override {
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "relay-server");
+            while (!m_stop.load(std::memory_order_relaxed)) {
+                m_server->Service(1);
+            }
+        });
+    }
+    void Stop() override {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    double CpuSeconds() override { return m_thread.joinable() ? ThreadCpuSeconds(m_thread) : 0.0; }
+
+private:
+    std::unique_ptr<server::RoomServer> m_server;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+};
+
+// The floor: a bare ENet host. A client's first packet names its room (4 bytes); every later packet is
+// forwarded as it came, in the same delivery mode, to the room's other members. Nothing is decoded.
+class FloorRelay final : public Relay {
+public:
+    explicit FloorRelay(std::size_t clients) {
+        if (enet_initialize() != 0) {
+            throw std::runtime_error("ENet failed to initialize");
+        }
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = 0;
+        m_host = enet_host_create(&address, clients + 16, kChannelCount, 0, 0);
+        if (!m_host) {
+            throw std::runtime_error("cannot create the floor's ENet host");
+        }
+        ENetAddress bound{};
+        enet_socket_get_address(m_host->socket, &bound);
+        m_port = bound.port;
+    }
+    ~FloorRelay() override {
+        Stop();
+        enet_host_destroy(m_host);
+    }
+    std::uint16_t port() const override { return m_port; }
+    void Start() override {
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "relay-floor");
+            Run();
+        });
+    }
+    void Stop() override {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    double CpuSeconds() override { return m_thread.joinable() ? ThreadCpuSeconds(m_thread) : 0.0; }
+
+private:
+    void Run() {
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            // As EnetTransport serves: drain, wait up to 1 ms only when nothing came, drain, flush.
+            if (!Drain()) {
+                ENetSocketSet set;
+                ENET_SOCKETSET_EMPTY(set);
+                ENET_SOCKETSET_ADD(set, m_host->socket);
+                enet_socketset_select(m_host->socket, &set, nullptr, 1);
+                Drain();
+            }
+            enet_host_flush(m_host);
+        }
+    }
+
+    bool Drain() {
+        bool any = false;
+        ENetEvent ev;
+        while (enet_host_service(m_host, &ev, 0) > 0) {
+            any = true;
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                Forward(ev.peer, ev.packet);
+                enet_packet_destroy(ev.packet);
+            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                Leave(ev.peer);
+            }
+        }
+        return any;
+    }
+
+    void Forward(ENetPeer* from, ENetPacket* packet) {
+        const auto room = reinterpret_cast<std::uintptr_t>(from->data);
+        if (room == 0) {
+            if (packet->dataLength != 4) {
+                return;
+            }
+            std::uint32_t index = 0;
+            std::memcpy(&index, packet->data, 4);
+            if (m_rooms.size() <= index) {
+                m_rooms.resize(index + 1);
+            }
+            m_rooms[index].push_back(from);
+            from->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(index) + 1);
+            const std::uint8_t ack = 1;
+            enet_peer_send(from, kRoomChannel, enet_packet_create(&ack, 1, ENET_PACKET_FLAG_RELIABLE));
+            return;
+        }
+        const enet_uint32 flags = (packet->flags & ENET_PACKET_FLAG_RELIABLE) ? ENET_PACKET_FLAG_RELIABLE
+                                                                               : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, flags);
+        for (ENetPeer* peer : m_rooms[room - 1]) {
+            if (peer != from) {
+                enet_peer_send(peer, kRoomChannel, out);
+            }
+        }
+        if (out->referenceCount == 0) {
+            enet_packet_destroy(out);
+        }
+    }
+
+    void Leave(ENetPeer* peer) {
+        const auto room = reinterpret_cast<std::uintptr_t>(peer->data);
+        if (room != 0) {
+            auto& members = m_rooms[room - 1];
+            members.erase(std::remove(members.begin(), members.end(), peer), members.end());
+            peer->data = nullptr;
+        }
+    }
+
+    ENetHost* m_host = nullptr;
+    std::uint16_t m_port = 0;
+    std::vector<std::vector<ENetPeer*>> m_rooms;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+};
+
+// --- the load generator ----------------------------------------------------------------------------
+
+struct SimClient {
+    PeerId peer = kNoPeer;
+    std::uint32_t room = 0;
+    std::size_t seat = 0;  // 0 creates the room
+    std::int32_t actor = 0;
+    bool joined = false;
+    std::unique_ptr<SessionCrypto> crypto;
+    std::int64_t nextStream = 0;
+    std::int64_t nextRpc = 0;
+};
+
+// One thread's share of the clients: whole rooms, on one ENet client host.
+class LoadThread {
+public:
+    LoadThread(RelayKind kind, std::uint16_t port, std::vector<std::uint32_t> rooms, const RelayBenchOptions& options,
+               Window& window)
+        : m_kind(kind), m_port(port), m_options(options), m_window(window) {
+        for (const std::uint32_t room : rooms) {
+            for (std::size_t seat = 0; seat < options.clientsPerRoom; ++seat) {
+                SimClient c;
+                c.room = room;
+                c.seat = seat;
+                c.crypto = std::make_unique<SessionCrypto>(SessionCrypto::Role::Client);
+                m_clients.push_back(std::move(c));
+            }
+        }
+    }
+
+    void Start() {
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "relay-load");
+            Run();
+        });
+    }
+    void Join() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    double CpuSeconds() { return m_thread.joinable() ? ThreadCpuSeconds(m_thread) : 0.0; }
+
+    std::uint64_t sent = 0;
+    std::uint64_t expected = 0;
+    std::uint64_t delivered = 0;
+    Histogram endToEnd;
+    Histogram relay;
+    std::string error;
+
+private:
+    void Run() {
+        try {
+            SetUp();
+            m_window.ready.fetch_add(1);
+            AwaitOthers();
+            Stream();
+        } catch (const std::exception& e) {
+            error = e.what();
+            m_window.failed = true;
+            m_window.ready.fetch_add(1);
+        }
+        m_transport.reset();
+    }
+
+    void SetUp() {
+        m_transport = EnetTransport::Client(m_clients.size() + 1, 30000);
+        for (std::size_t i = 0; i < m_clients.size(); ++i) {
+            m_clients[i].peer = m_transport->Connect("127.0.0.1", m_port);
+            if (m_clients[i].peer == kNoPeer) {
+                throw std::runtime_error("no peer slot for a client");
+            }
+            m_byPeer[m_clients[i].peer] = i;
+        }
+        const std::int64_t deadline = MicrosNow() + static_cast<std::int64_t>(m_options.setupTimeoutSeconds * 1e6);
+        std::size_t joined = 0;
+        while (joined < m_clients.size()) {
+            if (MicrosNow() > deadline) {
+                throw std::runtime_error(fmt::format("set-up timed out with {} of {} clients in their rooms", joined,
+                                                     m_clients.size()));
+            }
+            if (m_window.failed) {
+                throw std::runtime_error("another load thread failed");
+            }
+            m_events.clear();
+            m_transport->Service(m_events, 5);
+            for (auto& ev : m_events) {
+                joined += SetUpEvent(ev);
+            }
+            m_transport->Flush();
+        }
+    }
+
+    // Keeps the connections served, without sending, until every load thread has its clients in their
+    // rooms: streaming early would load the server while other clients are still connecting.
+    void AwaitOthers() {
+        while (m_window.ready.load() < m_window.threads && !m_window.failed && !m_window.stop) {
+            m_events.clear();
+            m_transport->Service(m_events, 5);
+            for (const auto& ev : m_events) {
+                if (ev.type == TransportEvent::Type::Disconnect) {
+                    throw std::runtime_error(fmt::format("a client lost its connection while waiting ({})",
+                                                         DisconnectCauseName(ev.cause)));
+                }
+            }
+            m_transport->Flush();
+        }
+    }
+
+    // Advances one client's set-up; 1 when it has just entered its room.
+    std::size_t SetUpEvent(const TransportEvent& ev) {
+        SimClient& c = m_clients.at(m_byPeer.at(ev.peer));
+        if (ev.type == TransportEvent::Type::Disconnect) {
+            throw std::runtime_error(fmt::format("a client lost its connection during set-up ({})",
+                                                 DisconnectCauseName(ev.cause)));
+        }
+        if (ev.type == TransportEvent::Type::Connect) {
+            if (m_kind == RelayKind::Floor) {
+                const std::uint32_t room = c.room;
+                Bytes bytes(4);
+                std::memcpy(bytes.data(), &room, 4);
+                m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::Reliable);
+            } else {
+                SendMessage(c, Hello{kProtocolVersion, kAppId, kGameVersion, fmt::format("sim-{}-{}", c.room, c.seat),
+                                     "", c.crypto->publicKey()});
+            }
+            return 0;
+        }
+        if (m_kind == RelayKind::Floor) {
+            c.actor = static_cast<std::int32_t>(c.seat) + 1;
+            c.joined = true;
+            return 1;
+        }
+        const Message message = Decode(ev.data);
+        if (std::holds_alternative<Welcome>(message)) {
+            if (c.seat == 0) {
+                RoomOptions options;
+                options.maxPlayers = static_cast<std::uint8_t>(m_options.clientsPerRoom);
+                SendMessage(c, CreateRoom{RoomName(c.room), options, Table{}});
+            } else {
+                m_welcomed[c.room].push_back(&c);
+                JoinIfOpen(c.room);
+            }
+        } else if (const auto* joined = std::get_if<RoomJoined>(&message)) {
+            c.actor = joined->actor;
+            c.joined = true;
+            if (c.seat == 0) {
+                m_open[c.room] = true;
+                JoinIfOpen(c.room);
+            }
+            return 1;
+        } else if (const auto* failed = std::get_if<OperationFailed>(&message)) {
+            throw std::runtime_error(fmt::format("the server refused {}: {}", MessageTypeName(failed->operation),
+                                                 failed->text));
+        } else if (const auto* refused = std::get_if<Refused>(&message)) {
+            throw std::runtime_error(fmt::format("the server refused a client: {}", refused->text));
+        }
+        return 0;
+    }
+
+    void JoinIfOpen(std::uint32_t room) {
+        if (!m_open[room]) {
+            return;
+        }
+        for (SimClient* c : m_welcomed[room]) {
+            SendMessage(*c, JoinRoom{RoomName(room), "", Table{}});
+        }
+        m_welcomed[room].clear();
+    }
+
+    static std::string RoomName(std::uint32_t room) { return fmt::format("bench-{}", room); }
+
+    void SendMessage(SimClient& c, const Message& message) {
+        m_transport->Send(c.peer, kRoomChannel, Encode(message), Delivery::Reliable);
+    }
+
+    void Stream() {
+        const auto streamPeriod = static_cast<std::int64_t>(1e6 / m_options.streamHz);
+        const auto rpcPeriod = static_cast<std::int64_t>(1e6 / m_options.rpcHz);
+        const std::int64_t begin = MicrosNow();
+        // Spread the clients' sends evenly over a period.
+        for (std::size_t i = 0; i < m_clients.size(); ++i) {
+            m_clients[i].nextStream = begin + streamPeriod * static_cast<std::int64_t>(i) /
+                                                  static_cast<std::int64_t>(m_clients.size());
+            m_clients[i].nextRpc = begin + rpcPeriod * static_cast<std::int64_t>(i) /
+                                               static_cast<std::int64_t>(m_clients.size());
+        }
+        const auto others = static_cast<std::uint64_t>(m_options.clientsPerRoom - 1);
+        while (!m_window.stop.load(std::memory_order_relaxed)) {
+            m_events.clear();
+            m_transport->Service(m_events, 1);
+            const std::int64_t now = MicrosNow();
+            for (const auto& ev : m_events) {
+                if (ev.type == TransportEvent::Type::Receive) {
+                    Receive(ev.data, now);
+                }
+            }
+            for (SimClient& c : m_clients) {
+                const std::int32_t view = c.actor * kViewIdsPerActor + 1;
+                while (c.nextStream <= now) {
+                    const auto stamp = static_cast<std::int32_t>(now);
+                    const float x = static_cast<float>(stamp % 1000) * 0.01f;
+                    const Bytes bytes = Encode(SendStream{
+                        view, {Value(Vector3(x, 1.0f, -x)), Value(Quaternion(1.0f, 0.0f, 0.0f, 0.0f)), Value(stamp)}});
+                    m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::UnreliableFragment);
+                    Count(now, others);
+                    c.nextStream += streamPeriod;
+                }
+                while (c.nextRpc <= now) {
+                    const auto stamp = static_cast<std::int32_t>(now);
+                    const Bytes bytes = Encode(SendRpc{view, "Fire", RpcTarget::Others, 0,
+                                                       {Value(stamp), Value(Vector3(0.0f, 1.0f, 0.0f))}});
+                    m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::Reliable);
+                    Count(now, others);
+                    c.nextRpc += rpcPeriod;
+                }
+            }
+            m_transport->Flush();
+        }
+    }
+
+    void Count(std::int64_t now, std::uint64_t recipients) {
+        if (m_window.Contains(now)) {
+            ++sent;
+            expected += recipients;
+        }
+    }
+
+    void Receive(const std::vector<std::uint8_t>& bytes, std::int64_t now) {
+        if (!m_window.Contains(now)) {
+            return;
+        }
+        const Message message = Decode(bytes);
+        std::int64_t stamp = -1;
+        std::int64_t serverStamp = -1;
+        if (const auto* s = std::get_if<relay::Stream>(&message)) {
+            stamp = s->values.size() == 3 ? s->values[2].AsInt(-1) : -1;
+            serverStamp = s->serverTimeMs;
+        } else if (const auto* r = std::get_if<Rpc>(&message)) {
+            stamp = r->args.empty() ? -1 : r->args[0].AsInt(-1);
+            serverStamp = r->serverTimeMs;
+        } else if (const auto* s = std::get_if<SendStream>(&message)) {
+            stamp = s->values.size() == 3 ? s->values[2].AsInt(-1) : -1;
+        } else if (const auto* r = std::get_if<SendRpc>(&message)) {
+            stamp = r->args.empty() ? -1 : r->args[0].AsInt(-1);
+        }
+        if (stamp < 0) {
+            return;  // room bookkeeping (a player joining late, a master change)
+        }
+        ++delivered;
+        endToEnd.Add(now - stamp);
+        if (serverStamp >= 0) {
+            relay.Add(now - serverStamp);
+        }
+    }
+
+    RelayKind m_kind;
+    std::uint16_t m_port;
+    RelayBenchOptions m_options;
+    Window& m_window;
+    std::unique_ptr<EnetTransport> m_transport;
+    std::vector<SimClient> m_clients;
+    std::unordered_map<PeerId, std::size_t> m_byPeer;
+    std::unordered_map<std::uint32_t, std::vector<SimClient*>> m_welcomed;
+    std::unordered_map<std::uint32_t, bool> m_open;
+    std::vector<TransportEvent> m_events;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBenchOptions& options) {
+    RelayBenchResult result;
+    result.kind = kind;
+    result.rooms = rooms;
+    result.clients = rooms * options.clientsPerRoom;
+    MicrosNow();
+
+    std::unique_ptr<Relay> relay;
+    if (kind == RelayKind::Server) {
+        relay = std::make_unique<ServerRelay>(result.clients);
+    } else {
+        relay = std::make_unique<FloorRelay>(result.clients);
+    }
+    relay->Start();
+
+    Window window;
+    const std::size_t threads = std::clamp<std::size_t>(options.loadThreads, 1, std::max<std::size_t>(rooms, 1));
+    window.threads = threads;
+    std::vector<std::unique_ptr<LoadThread>> load;
+    for (std::size_t t = 0; t < threads; ++t) {
+        std::vector<std::uint32_t> mine;
+        for (std::size_t r = t; r < rooms; r += threads) {
+            mine.push_back(static_cast<std::uint32_t>(r));
+        }
+        load.push_back(std::make_unique<LoadThread>(kind, relay->port(), std::move(mine), options, window));
+    }
+    for (auto& l : load) {
+        l->Start();
+    }
+    while (window.ready.load() < threads) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    double serverCpu = 0.0;
+    double loadCpu = 0.0;
+    if (!window.failed) {
+        const std::int64_t start = MicrosNow() + static_cast<std::int64_t>(options.warmupSeconds * 1e6);
+        const std::int64_t end = start + static_cast<std::int64_t>(options.seconds * 1e6);
+        window.start = start;
+        window.end = end;
+        auto sleepUntil = [](std::int64_t t) {
+            while (MicrosNow() < t) {
+                std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::int64_t>(t - MicrosNow(), 20000)));
+            }
+        };
+        sleepUntil(start);
+        serverCpu = -relay->CpuSeconds();
+        for (auto& l : load) {
+            loadCpu -= l->CpuSeconds();
+        }
+        sleepUntil(end);
+        serverCpu += relay->CpuSeconds();
+        for (auto& l : load) {
+            loadCpu += l->CpuSeconds();
+        }
+    }
+    window.stop = true;
+    for (auto& l : load) {
+        l->Join();
+    }
+    relay->Stop();
+
+    Histogram endToEnd;
+    Histogram relayed;
+    for (auto& l : load) {
+        if (!l->error.empty() && result.error.empty()) {
+            result.error = l->error;
+        }
+        result.sent += l->sent;
+        result.expected += l->expected;
+        result.delivered += l->delivered;
+        endToEnd.Merge(l->endToEnd);
+        relayed.Merge(l->relay);
+    }
+    result.seconds = options.seconds;
+    result.deliveredPerSecond = static_cast<double>(result.delivered) / options.seconds;
+    result.endToEndP50Us = endToEnd.QuantileUs(0.50);
+    result.endToEndP99Us = endToEnd.QuantileUs(0.99);
+    result.relayP50Us = relayed.QuantileUs(0.50);
+    result.relayP99Us = relayed.QuantileUs(0.99);
+    result.serverCpuSeconds = serverCpu;
+    result.loadCpuSeconds = loadCpu;
+    return result;
+}
+
+}  // namespace sky::sim
