@@ -1,0 +1,14 @@
+#include "platform/engine/render/Light.h"
+
+#include <nlohmann/json.hpp>
+
+namespace sky {
+
+void Light::WriteState(nlohmann::json& out) const {
+    out["enabled"] = enabled();
+    out["type"] = static_cast<int>(m_type);
+    out["color"] = m_color.ToHexRGBA();
+    out["intensity"] = m_intensity;
+}
+
+}  // namespace sky
