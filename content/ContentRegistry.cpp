@@ -1,6 +1,7 @@
 #include "content/ContentRegistry.h"
 
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/RenderTestScene.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 
@@ -9,6 +10,8 @@ namespace content {
 void RegisterAll(sky::App& app) {
     sky::SceneManager& scenes = app.scenes();
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
+    // Scenes of the window tests and benchmarks, numbered apart from the game's own.
+    scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
 }
 
 const char* FirstScene() { return "MainMenu"; }

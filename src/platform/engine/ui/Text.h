@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/FontStyle.h"
 #include "platform/engine/RichText.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/UiTypes.h"
 
 namespace sky {
-
-enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 // A label. Its text keeps the rich-text markup as the game wrote it; the runs to draw come from the
 // markup parser, unless rich text is off, when the text is one plain run, tags and all.

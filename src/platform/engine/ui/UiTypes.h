@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/render/TextAnchor.h"
 
 namespace sky {
 
@@ -33,19 +34,6 @@ struct RectOffset {
 
     float horizontal() const { return left + right; }
     float vertical() const { return top + bottom; }
-};
-
-// Where content sits inside its rectangle: text in a label, children in a layout group.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
 };
 
 // 0 left, 0.5 centre, 1 right.
