@@ -4,10 +4,13 @@
 #include "content/scenes/RenderTestScene.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/gui/GuiService.h"
 
 namespace content {
 
 void RegisterAll(sky::App& app) {
+    // Behaviours draw their immediate-mode interface every frame, whether or not a window shows it.
+    app.Service<sky::GuiService>();
     sky::SceneManager& scenes = app.scenes();
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.

@@ -240,3 +240,16 @@ TEST_F(AnimatorIKTest, BoneRotationSetInThePassIsAppliedFreshEachFrame) {
     Frames(3);  // reads the rest pose each pass, so the turn does not add up
     EXPECT_NEAR(spine->localEulerAngles().y, 30.0f, 1e-2f);
 }
+
+TEST_F(AnimatorIKTest, AnInstantiatedCharacterMovesItsOwnBones) {
+    animator.SetBool("isGround", false);
+    sky::Transform* originalHead = animator.GetBoneTransform(HumanBodyBones::Head);
+    GameObject& copy = GameObject::Instantiate(body);
+    auto* copied = copy.GetComponent<Animator>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->GetBool("isGround"));
+    sky::Transform* head = copied->GetBoneTransform(HumanBodyBones::Head);
+    ASSERT_NE(head, nullptr);
+    EXPECT_NE(head, originalHead);
+    EXPECT_TRUE(head->IsChildOf(copy.transform()));
+}

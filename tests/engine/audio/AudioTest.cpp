@@ -320,3 +320,22 @@ TEST(AudioAttenuation, RollOffCurves) {
             << static_cast<int>(c.mode) << " at " << c.distance;
     }
 }
+
+TEST_F(AudioTest, AnInstantiatedSourceHasTheSettingsAndItsOwnVoice) {
+    AudioSource& source = MakeSource({0.0f, 0.0f, 0.0f});
+    source.SetVolume(0.3f);
+    source.SetRolloffMode(AudioRolloffMode::Linear);
+    source.SetPlayOnAwake(false);
+    source.Play();
+    GameObject& copyObject = GameObject::Instantiate(source.gameObject());
+    auto* copy = copyObject.GetComponent<AudioSource>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->volume(), 0.3f);
+    EXPECT_EQ(copy->rolloffMode(), AudioRolloffMode::Linear);
+    EXPECT_FALSE(copy->isPlaying());
+    copy->Play();
+    Frames(10);
+    source.Stop();
+    EXPECT_TRUE(copy->isPlaying());
+    EXPECT_NEAR(copy->time(), 0.2f, 1e-4f);
+}

@@ -34,7 +34,8 @@ public:
     void choose_hat(int item) {
         const GameObject* selected = sky::EventSystem::current()->currentSelectedGameObject();
         const sky::Component* sender = sky::UiEvent::currentSender();
-        picks.push_back(Pick{item, selected->transform().GetSiblingIndex(), sender->transform().GetSiblingIndex()});
+        picks.push_back(
+            Pick{item, selected->transform().GetSiblingIndex(), sender->transform().GetSiblingIndex()});
     }
     void EnterName(sky::InputField* field) { names.push_back(field != nullptr ? field->text() : "<none>"); }
     void Refresh() { ++refreshes; }
@@ -46,9 +47,12 @@ public:
 
 class ButtonTest : public UiTest {
 protected:
-    ButtonTest() : shop(GameObject::Create("Shop").AddComponent<HatShop>()), row(Place(canvas, "Hats", {0, 0}, {400, 50})) {
+    ButtonTest()
+        : shop(GameObject::Create("Shop").AddComponent<HatShop>()),
+          row(Place(canvas, "Hats", {0, 0}, {400, 50})) {
         for (int i = 0; i < 4; ++i) {
-            Button& button = Place(row, "hat" + std::to_string(i + 1), {100.0f * i, 0}, {100, 50}).AddComponent<Button>();
+            Button& button =
+                Place(row, "hat" + std::to_string(i + 1), {100.0f * i, 0}, {100, 50}).AddComponent<Button>();
             button.onClick().AddPersistentCall(shop, "choose_hat", i + 1);
             buttons.push_back(&button);
         }

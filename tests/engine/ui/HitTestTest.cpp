@@ -7,7 +7,6 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiRaycast.h"
-#include "platform/engine/ui/UiScreen.h"
 
 using sky::Button;
 using sky::GameObject;
@@ -20,7 +19,8 @@ class HitTestTest : public UiTest {
 protected:
     // Two overlapping buttons: "Back" at (0..200, 0..100), "Front" at (100..300, 0..100), later sibling.
     HitTestTest()
-        : back(Widget<Button>("Back", {0, 0}, {200, 100})), front(Widget<Button>("Front", {100, 0}, {200, 100})) {}
+        : back(Widget<Button>("Back", {0, 0}, {200, 100})),
+          front(Widget<Button>("Front", {100, 0}, {200, 100})) {}
     Button& back;
     Button& front;
 };
@@ -82,4 +82,16 @@ TEST_F(HitTestTest, HigherSortingOrderWinsAndScreenPointsFollowTheScale) {
     EXPECT_EQ(UiRaycast({90, 50}), &back);
     popup.GetComponent<sky::Canvas>()->SetSortingOrder(-1);
     EXPECT_EQ(UiRaycast({150, 50}), &front);
+}
+
+TEST_F(HitTestTest, ATapClicksTheWidgetOnTop) {
+    int backClicks = 0;
+    int frontClicks = 0;
+    back.onClick().AddListener([&backClicks] { ++backClicks; });
+    front.onClick().AddListener([&frontClicks] { ++frontClicks; });
+    EXPECT_EQ(sky::UiClickAt({150, 50}), &front);
+    EXPECT_EQ(sky::UiClickAt({50, 50}), &back);
+    EXPECT_EQ(sky::UiClickAt({500, 500}), nullptr);
+    EXPECT_EQ(backClicks, 1);
+    EXPECT_EQ(frontClicks, 1);
 }

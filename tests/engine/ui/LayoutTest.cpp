@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/GridLayoutGroup.h"
 #include "platform/engine/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "platform/engine/ui/UiScreen.h"
 
 using sky::GameObject;
 using sky::RectTransform;
@@ -117,18 +117,22 @@ TEST_F(CanvasScalerTest, MatchHeightScalesWithTheScreenHeight) {
         float scale;
     };
     const Case cases[] = {
-        {{1280, 720}, 1.0f, 1.2f},  {{2400, 1080}, 1.0f, 1.8f}, {{1280, 720}, 0.0f, 1.6f},
+        {{1280, 720}, 1.0f, 1.2f},
+        {{2400, 1080}, 1.0f, 1.8f},
+        {{1280, 720}, 0.0f, 1.6f},
         // Half-way between 2x (width) and 0.5x (height) in log space is 1x.
-        {{1600, 300}, 0.5f, 1.0f},  {{800, 600}, 0.3f, 1.0f},
+        {{1600, 300}, 0.5f, 1.0f},
+        {{800, 600}, 0.3f, 1.0f},
     };
     for (const Case& c : cases) {
         scaler.SetMatchWidthOrHeight(c.match);
-        EXPECT_NEAR(scaler.ScaleFor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+        EXPECT_NEAR(scaler.ScaleFor(c.screen), c.scale, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
 
     // The canvas covers the screen in canvas units: a 1080-pixel-high screen is 600 units high.
     scaler.SetMatchWidthOrHeight(1.0f);
-    sky::UiScreen::Current() = sky::UiScreen{2400, 1080};
+    app.Service<sky::ScreenState>().SetSize(2400, 1080);
     auto& canvasComponent = *canvas.GetComponent<sky::Canvas>();
     EXPECT_FLOAT_EQ(canvasComponent.scaleFactor(), 1.8f);
     EXPECT_FLOAT_EQ(canvasComponent.rootRect().height, 600.0f);

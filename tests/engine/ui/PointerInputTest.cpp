@@ -15,7 +15,8 @@ namespace {
 
 class Pressable : public sky::Behaviour {
 public:
-    Pressable(std::shared_ptr<Journal> journal, std::string label) : m_journal(std::move(journal)), m_label(std::move(label)) {}
+    Pressable(std::shared_ptr<Journal> journal, std::string label)
+        : m_journal(std::move(journal)), m_label(std::move(label)) {}
     void OnMouseDown() override { Note("down"); }
     void OnMouseDrag() override { Note("drag"); }
     void OnMouseUp() override { Note("up"); }

@@ -37,9 +37,15 @@ TEST_F(SliderTest, ClampsAndRoundsEveryValueSet) {
         float expected;
     };
     const Case cases[] = {
-        {0, 10, false, -5, 0},     {0, 10, false, 15, 10},  {0, 10, false, 3.5f, 3.5f},
-        {0, 10, true, 2.5f, 2},    {0, 10, true, 3.5f, 4},  {0, 10, true, 2.4f, 2},
-        {-1, 1, false, -1.5f, -1}, {20, 100, true, 0, 20},  {0, 10, false, std::numeric_limits<float>::quiet_NaN(), 0},
+        {0, 10, false, -5, 0},
+        {0, 10, false, 15, 10},
+        {0, 10, false, 3.5f, 3.5f},
+        {0, 10, true, 2.5f, 2},
+        {0, 10, true, 3.5f, 4},
+        {0, 10, true, 2.4f, 2},
+        {-1, 1, false, -1.5f, -1},
+        {20, 100, true, 0, 20},
+        {0, 10, false, std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) {
         slider.SetWholeNumbers(false);
@@ -121,8 +127,10 @@ TEST_F(SliderTest, ADragToAScreenPointTakesItsPlaceAlongTheSlider) {
         float value;
     };
     const Case cases[] = {
-        {Slider::Direction::LeftToRight, {150, 10}, 25},  {Slider::Direction::RightToLeft, {150, 10}, 75},
-        {Slider::Direction::LeftToRight, {900, 10}, 100}, {Slider::Direction::BottomToTop, {150, 15}, 75},
+        {Slider::Direction::LeftToRight, {150, 10}, 25},
+        {Slider::Direction::RightToLeft, {150, 10}, 75},
+        {Slider::Direction::LeftToRight, {900, 10}, 100},
+        {Slider::Direction::BottomToTop, {150, 15}, 75},
     };
     for (const Case& c : cases) {
         slider.SetDirection(c.direction);

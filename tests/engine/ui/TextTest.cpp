@@ -38,7 +38,8 @@ TEST_F(GraphicTest, TextKeepsItsMarkupAndDrawsItsRuns) {
 TEST_F(GraphicTest, ImageFillIsClampedAndAlphasCombine) {
     auto& bar = Widget<sky::Image>("mochilaslider");
     bar.SetType(sky::Image::Type::Filled);
-    const float fills[][2] = {{0.4f, 0.4f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    const float fills[][2] = {
+        {0.4f, 0.4f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const auto& f : fills) {
         bar.SetFillAmount(f[0]);
         EXPECT_EQ(bar.fillAmount(), f[1]) << f[0];

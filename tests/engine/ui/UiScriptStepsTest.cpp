@@ -78,7 +78,8 @@ TEST_F(UiScriptStepsTest, StepsDriveTheWidgetsAsThePlayerWould) {
 
 TEST_F(UiScriptStepsTest, InactiveWidgetsAreFoundButRefuseThePlayer) {
     menu.SetActive(false);
-    EXPECT_EQ(Run(R"({"do":"click","path":"Canvas/Menu/Play"})"), R"(click "Canvas/Menu/Play": Button is inactive)");
+    EXPECT_EQ(Run(R"({"do":"click","path":"Canvas/Menu/Play"})"),
+              R"(click "Canvas/Menu/Play": Button is inactive)");
     EXPECT_EQ(Run(R"({"do":"expectText","path":"Canvas/Menu/Title","text":"Skydrop"})"), "");
     menu.SetActive(true);
     volume->SetInteractable(false);
@@ -94,12 +95,14 @@ TEST_F(UiScriptStepsTest, FailuresNameThePathAndWhatWasFound) {
         const char* reason;
     };
     const Case cases[] = {
-        {R"({"do":"click","path":"Canvas/Menu/Nope"})", R"(click "Canvas/Menu/Nope": no object at this path)"},
+        {R"({"do":"click","path":"Canvas/Menu/Nope"})",
+         R"(click "Canvas/Menu/Nope": no object at this path)"},
         {R"({"do":"click","path":"Canvas/Menu/Title"})",
          R"(click "Canvas/Menu/Title": no widget to click (found Transform, RectTransform, Text))"},
         {R"({"do":"type","path":"Canvas/Menu/Play","text":"x"})",
          R"(type "Canvas/Menu/Play": no InputField (found Transform, RectTransform, Button))"},
-        {R"({"do":"type","path":"Canvas/Menu/Name"})", R"(type "Canvas/Menu/Name": the step needs a string "text")"},
+        {R"({"do":"type","path":"Canvas/Menu/Name"})",
+         R"(type "Canvas/Menu/Name": the step needs a string "text")"},
         {R"({"do":"choose","path":"Canvas/Menu/Quality","index":3})",
          R"(choose "Canvas/Menu/Quality": no option 3 (3 options))"},
         {R"({"do":"choose","path":"Canvas/Menu/Quality","option":"Ultra"})",
@@ -137,6 +140,7 @@ TEST_F(UiScriptStepsTest, TheAutomationScriptRunsTheInterfaceSteps) {
         app, driver, json::parse(R"([{"do": "expectText", "path": "Canvas/Menu/Title", "text": "Menu"}])"));
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.step, 1);
-    EXPECT_NE(failed.reason.find(R"(expectText "Canvas/Menu/Title": shows "Skydrop", expected "Menu")"), std::string::npos)
+    EXPECT_NE(failed.reason.find(R"(expectText "Canvas/Menu/Title": shows "Skydrop", expected "Menu")"),
+              std::string::npos)
         << failed.reason;
 }

@@ -63,7 +63,8 @@ TEST_F(ToggleTest, AGroupKeepsOneToggleOn) {
     for (int i = 0; i < 3; ++i) {
         Toggle& t = Widget<Toggle>("Mode" + std::to_string(i), {0, 40.0f * i});
         t.SetGroup(&group);
-        t.onValueChanged().AddListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
+        t.onValueChanged().AddListener(
+            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
         toggles.push_back(&t);
     }
     Frames(1);  // the group starts and turns its first toggle on
@@ -127,7 +128,8 @@ TEST_F(InputFieldTest, TextIsCleanedAsTheFieldAccepts) {
 TEST_F(InputFieldTest, ShowsItsTextOrPlaceholderAndHidesPasswords) {
     InputField& field = Widget<InputField>("PassWordField");
     auto& shown = Place(field.gameObject(), "Text", {0, 0}, {100, 30}).AddComponent<sky::Text>();
-    auto& hint = Place(field.gameObject(), "Placeholder", {0, 0}, {100, 30}).AddComponent<sky::Text>("Password");
+    auto& hint =
+        Place(field.gameObject(), "Placeholder", {0, 0}, {100, 30}).AddComponent<sky::Text>("Password");
     field.SetTextComponent(&shown);
     field.SetPlaceholder(&hint);
     EXPECT_TRUE(hint.enabled());
@@ -204,11 +206,14 @@ TEST_F(DropdownTest, WidgetsWriteWhatAScriptChecksIntoStateDumps) {
 
     nlohmann::json dropdownState;
     dropdown.WriteState(dropdownState);
-    EXPECT_EQ(dropdownState, nlohmann::json::parse(R"({"interactable":false,"value":1,"caption":"High","options":["Low","High"]})"));
+    EXPECT_EQ(dropdownState,
+              nlohmann::json::parse(
+                  R"({"interactable":false,"value":1,"caption":"High","options":["Low","High"]})"));
     nlohmann::json toggleState;
     toggle.WriteState(toggleState);
     EXPECT_EQ(toggleState, nlohmann::json::parse(R"({"interactable":true,"isOn":true})"));
     nlohmann::json sliderState;
     slider.WriteState(sliderState);
-    EXPECT_EQ(sliderState, nlohmann::json::parse(R"({"interactable":true,"value":0.5,"minValue":0.0,"maxValue":1.0})"));
+    EXPECT_EQ(sliderState,
+              nlohmann::json::parse(R"({"interactable":true,"value":0.5,"minValue":0.0,"maxValue":1.0})"));
 }

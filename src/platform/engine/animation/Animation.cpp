@@ -1,6 +1,7 @@
 #include "platform/engine/animation/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -41,7 +42,8 @@ AnimationState& Animation::AddClip(std::shared_ptr<const AnimationClip> clip, st
         existing->m_clip = std::move(clip);
         return *existing;
     }
-    const WrapMode wrap = m_wrapMode != WrapMode::Default ? m_wrapMode : clip->wrapMode();
+    // A clip with a wrap mode of its own keeps it; others take the component's.
+    const WrapMode wrap = clip->wrapMode() != WrapMode::Default ? clip->wrapMode() : m_wrapMode;
     auto state = std::make_unique<AnimationState>(std::move(name), std::move(clip), wrap);
     // Own states precede queued copies, so lookups and the state list keep that order.
     const auto firstCopy = std::find_if(m_states.begin(), m_states.end(),

@@ -38,7 +38,8 @@ public:
     void SetClip(std::string_view name);
     bool playAutomatically() const { return m_playAutomatically; }
     void SetPlayAutomatically(bool on) { m_playAutomatically = on; }
-    // Setting the component's wrap mode sets every state's and becomes the mode of clips added later.
+    // Setting the component's wrap mode sets every state's, and clips added later whose own mode is
+    // Default take it.
     WrapMode wrapMode() const { return m_wrapMode; }
     void SetWrapMode(WrapMode mode);
 

@@ -118,18 +118,18 @@ const Animator::Value* Animator::Param(std::string_view name, Type type) const {
     return &m_values[*index];
 }
 
-Animator::Value* Animator::Param(std::string_view name, Type type, const char* /*action*/) {
+Animator::Value* Animator::Param(std::string_view name, Type type) {
     return const_cast<Value*>(static_cast<const Animator&>(*this).Param(name, type));
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (Value* v = Param(name, Type::Trigger, "set")) {
+    if (Value* v = Param(name, Type::Trigger)) {
         v->b = true;
     }
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (Value* v = Param(name, Type::Trigger, "reset")) {
+    if (Value* v = Param(name, Type::Trigger)) {
         v->b = false;
     }
 }
@@ -140,7 +140,7 @@ bool Animator::GetTrigger(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (Value* v = Param(name, Type::Bool, "set")) {
+    if (Value* v = Param(name, Type::Bool)) {
         v->b = value;
     }
 }
@@ -151,7 +151,7 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (Value* v = Param(name, Type::Int, "set")) {
+    if (Value* v = Param(name, Type::Int)) {
         v->i = value;
     }
 }
@@ -162,13 +162,13 @@ int Animator::GetInteger(std::string_view name) const {
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    if (Value* v = Param(name, Type::Float, "set")) {
+    if (Value* v = Param(name, Type::Float)) {
         v->f = value;
     }
 }
 
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    Value* v = Param(name, Type::Float, "set");
+    Value* v = Param(name, Type::Float);
     if (v == nullptr) {
         return;
     }

@@ -119,7 +119,7 @@ private:
         float rotationWeight = 0.0f;
     };
 
-    Value* Param(std::string_view name, AnimatorControllerParameterType type, const char* action);
+    Value* Param(std::string_view name, AnimatorControllerParameterType type);
     const Value* Param(std::string_view name, AnimatorControllerParameterType type) const;
     void Warn(std::string_view key, const std::string& text) const;
     bool Holds(const AnimatorCondition& condition) const;

@@ -64,7 +64,11 @@ bool AudioSource::CanPlay(const char* action) {
     if (isActiveAndEnabled()) {
         return true;
     }
-    Debug::LogWarning(std::string("Can not ") + action + " a disabled audio source");
+    // Once per source: a per-frame call on a disabled source would fill the log.
+    if (!m_playing.warnedDisabled) {
+        m_playing.warnedDisabled = true;
+        Debug::LogWarning(std::string("Can not ") + action + " a disabled audio source");
+    }
     return false;
 }
 

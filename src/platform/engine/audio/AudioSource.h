@@ -99,6 +99,7 @@ private:
         std::vector<Voice> oneShots;
         bool paused = false;
         float startTime = 0.0f;
+        bool warnedDisabled = false;
     };
 
     AudioEngine& Engine() const;

@@ -18,6 +18,7 @@ enum class ScaleMode { StretchToFill, ScaleAndCrop, ScaleToFit };
 struct GuiDrawCall {
     GuiDrawKind kind = GuiDrawKind::Box;
     Rect rect;
+    // The control's text; for a texture, the texture's name.
     std::string text;
     // GUI::color when the call was made; it tints the whole control.
     Color color = Color::White();

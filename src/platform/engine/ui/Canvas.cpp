@@ -2,9 +2,9 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/UiLayoutService.h"
-#include "platform/engine/ui/UiScreen.h"
 #include "platform/engine/ui/UiScriptSteps.h"
 
 namespace sky {
@@ -24,7 +24,14 @@ const Canvas* EnabledCanvasAbove(const Canvas& canvas) {
 
 }  // namespace
 
-bool Canvas::isRootCanvas() const { return EnabledCanvasAbove(*this) == nullptr; }
+Vector2 Canvas::ScreenSize() const {
+    const ScreenState& screen = gameObject().world().app().Service<ScreenState>();
+    return Vector2(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
+}
+
+bool Canvas::isRootCanvas() const {
+    return EnabledCanvasAbove(*this) == nullptr;
+}
 
 const Canvas& Canvas::rootCanvas() const {
     const Canvas* root = this;
@@ -46,20 +53,25 @@ float Canvas::scaleFactor() const {
     if (scaler == nullptr || !scaler->enabled()) {
         return 1.0f;
     }
-    const UiScreen& screen = UiScreen::Of(gameObject().world().app());
-    return scaler->ScaleFor(Vector2(screen.width, screen.height));
+    return scaler->ScaleFor(ScreenSize());
 }
 
 UiRect Canvas::rootRect() const {
-    const UiScreen& screen = UiScreen::Of(gameObject().world().app());
+    const Vector2 screen = ScreenSize();
     const float scale = scaleFactor();
-    return UiRect{0, 0, screen.width / scale, screen.height / scale};
+    return UiRect{0, 0, screen.x / scale, screen.y / scale};
 }
 
-Vector2 Canvas::ScreenToCanvasPoint(const Vector2& screenPoint) const { return screenPoint / scaleFactor(); }
+Vector2 Canvas::ScreenToCanvasPoint(const Vector2& screenPoint) const {
+    return screenPoint / scaleFactor();
+}
 
-void Canvas::Awake() { RegisterUiScriptSteps(); }
+void Canvas::Awake() {
+    RegisterUiScriptSteps();
+}
 
-void Canvas::ForceUpdateCanvases() { App::Current().Service<UiLayoutService>().LayOut(); }
+void Canvas::ForceUpdateCanvases() {
+    App::Current().Service<UiLayoutService>().LayOut();
+}
 
 }  // namespace sky

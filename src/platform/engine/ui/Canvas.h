@@ -41,6 +41,9 @@ public:
     std::string TypeName() const override { return "Canvas"; }
 
 private:
+    // The App's screen in pixels.
+    Vector2 ScreenSize() const;
+
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     int m_sortingOrder = 0;
 };

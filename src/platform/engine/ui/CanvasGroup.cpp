@@ -32,7 +32,9 @@ void ForEachGoverningGroup(const GameObject& object, F&& visit) {
 
 }  // namespace
 
-void CanvasGroup::SetAlpha(float alpha) { m_alpha = std::clamp(alpha, 0.0f, 1.0f); }
+void CanvasGroup::SetAlpha(float alpha) {
+    m_alpha = std::clamp(alpha, 0.0f, 1.0f);
+}
 
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     bool allowed = true;

@@ -7,10 +7,14 @@
 
 namespace sky {
 
-void CanvasScaler::SetMatchWidthOrHeight(float match) { m_match = std::clamp(match, 0.0f, 1.0f); }
+void CanvasScaler::SetMatchWidthOrHeight(float match) {
+    m_match = std::clamp(match, 0.0f, 1.0f);
+}
 
 // A factor of zero or less would make every rectangle infinite; the smallest sensible factor stands in.
-void CanvasScaler::SetScaleFactor(float factor) { m_scaleFactor = std::max(factor, 0.01f); }
+void CanvasScaler::SetScaleFactor(float factor) {
+    m_scaleFactor = std::max(factor, 0.01f);
+}
 
 float CanvasScaler::ScaleFor(const Vector2& screenSize) const {
     if (m_scaleMode == ScaleMode::ConstantPixelSize) {

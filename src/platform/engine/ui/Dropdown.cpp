@@ -47,13 +47,15 @@ std::string Dropdown::shownText() const {
     if (m_options.empty()) {
         return {};
     }
-    return m_options[static_cast<size_t>(std::clamp(m_value, 0, static_cast<int>(m_options.size()) - 1))].text;
+    return m_options[static_cast<size_t>(std::clamp(m_value, 0, static_cast<int>(m_options.size()) - 1))]
+        .text;
 }
 
 void Dropdown::RefreshShownValue() {
     const OptionData* shown = nullptr;
     if (!m_options.empty()) {
-        shown = &m_options[static_cast<size_t>(std::clamp(m_value, 0, static_cast<int>(m_options.size()) - 1))];
+        shown =
+            &m_options[static_cast<size_t>(std::clamp(m_value, 0, static_cast<int>(m_options.size()) - 1))];
     }
     if (Text* caption = m_captionText.get()) {
         caption->SetText(shown != nullptr ? shown->text : std::string());

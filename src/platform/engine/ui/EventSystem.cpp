@@ -6,6 +6,8 @@ namespace sky {
 
 EventSystem::EventSystem(App& /*app*/) {}
 
-EventSystem* EventSystem::current() { return &App::Current().Service<EventSystem>(); }
+EventSystem* EventSystem::current() {
+    return &App::Current().Service<EventSystem>();
+}
 
 }  // namespace sky

@@ -18,11 +18,15 @@ int CellsThatFit(float space, float cell, float gap) {
     return std::max(1, static_cast<int>(std::floor((space + gap + 0.001f) / step)));
 }
 
-int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
 
 }  // namespace
 
-void GridLayoutGroup::SetConstraintCount(int count) { m_constraintCount = std::max(1, count); }
+void GridLayoutGroup::SetConstraintCount(int count) {
+    m_constraintCount = std::max(1, count);
+}
 
 void GridLayoutGroup::SetLayout() {
     const std::vector<RectTransform*> children = LayoutChildren();
@@ -52,12 +56,13 @@ void GridLayoutGroup::SetLayout() {
 
     const bool horizontal = m_startAxis == Axis::Horizontal;
     const int perLine = horizontal ? columns : rows;
-    const int usedColumns = horizontal ? std::clamp(columns, 1, n) : std::clamp(columns, 1, CeilDiv(n, perLine));
+    const int usedColumns =
+        horizontal ? std::clamp(columns, 1, n) : std::clamp(columns, 1, CeilDiv(n, perLine));
     const int usedRows = horizontal ? std::clamp(rows, 1, CeilDiv(n, perLine)) : std::clamp(rows, 1, n);
 
-    const Vector2 required(static_cast<float>(usedColumns) * m_cellSize.x +
-                               static_cast<float>(usedColumns - 1) * m_spacing.x,
-                           static_cast<float>(usedRows) * m_cellSize.y + static_cast<float>(usedRows - 1) * m_spacing.y);
+    const Vector2 required(
+        static_cast<float>(usedColumns) * m_cellSize.x + static_cast<float>(usedColumns - 1) * m_spacing.x,
+        static_cast<float>(usedRows) * m_cellSize.y + static_cast<float>(usedRows - 1) * m_spacing.y);
     const Vector2 start(pad.left + (inner.x - required.x) * HorizontalFraction(childAlignment()),
                         pad.top + (inner.y - required.y) * VerticalFraction(childAlignment()));
     const bool fromRight = m_startCorner == Corner::UpperRight || m_startCorner == Corner::LowerRight;

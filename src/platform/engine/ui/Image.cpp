@@ -9,7 +9,9 @@
 namespace sky {
 
 // A ratio computed from an empty capacity can be NaN; it shows as empty rather than poisoning the draw.
-void Image::SetFillAmount(float amount) { m_fillAmount = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    m_fillAmount = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount);
+}
 
 void Image::WriteState(nlohmann::json& out) const {
     out["sprite"] = m_sprite;

@@ -11,7 +11,9 @@ namespace sky {
 
 namespace {
 
-bool IsContinuationByte(unsigned char c) { return (c & 0xC0u) == 0x80u; }
+bool IsContinuationByte(unsigned char c) {
+    return (c & 0xC0u) == 0x80u;
+}
 
 // The first `limit` characters of UTF-8 `text`.
 std::string FirstCharacters(const std::string& text, int limit) {
@@ -28,9 +30,8 @@ std::string FirstCharacters(const std::string& text, int limit) {
 }
 
 size_t CharacterCount(const std::string& text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return !IsContinuationByte(static_cast<unsigned char>(c));
-    }));
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return !IsContinuationByte(static_cast<unsigned char>(c)); }));
 }
 
 // Keeps what a number field accepts: digits, a leading minus sign and, for decimals, one point.
@@ -73,7 +74,9 @@ void InputField::SetPlaceholder(Graphic* placeholder) {
     ShowText();
 }
 
-void InputField::ActivateInputField() { m_focused = true; }
+void InputField::ActivateInputField() {
+    m_focused = true;
+}
 
 void InputField::DeactivateInputField() {
     if (!m_focused) {
@@ -101,7 +104,9 @@ bool InputField::Type(const std::string& text) {
     return true;
 }
 
-void InputField::Awake() { ShowText(); }
+void InputField::Awake() {
+    ShowText();
+}
 
 std::string InputField::Sanitize(std::string text) const {
     std::erase(text, '\0');
@@ -133,7 +138,8 @@ void InputField::Set(std::string text, bool notify) {
 
 void InputField::ShowText() {
     if (Text* shown = m_textComponent.get()) {
-        shown->SetText(m_contentType == ContentType::Password ? std::string(CharacterCount(m_text), '*') : m_text);
+        shown->SetText(m_contentType == ContentType::Password ? std::string(CharacterCount(m_text), '*')
+                                                              : m_text);
     }
     if (Graphic* placeholder = m_placeholder.get()) {
         placeholder->SetEnabled(m_text.empty());

@@ -7,9 +7,13 @@
 
 namespace sky {
 
-void LayoutGroup::OnEnable() { gameObject().world().app().Service<UiLayoutService>().Add(*this); }
+void LayoutGroup::OnEnable() {
+    gameObject().world().app().Service<UiLayoutService>().Add(*this);
+}
 
-void LayoutGroup::OnDisable() { gameObject().world().app().Service<UiLayoutService>().Remove(*this); }
+void LayoutGroup::OnDisable() {
+    gameObject().world().app().Service<UiLayoutService>().Remove(*this);
+}
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> out;

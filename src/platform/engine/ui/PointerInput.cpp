@@ -15,7 +15,9 @@ struct PointerState {
     Ref<GameObject> pressed;
 };
 
-PointerState& State() { return App::Current().Slot<PointerState>(); }
+PointerState& State() {
+    return App::Current().Slot<PointerState>();
+}
 
 enum class PointerHook { Down, Drag, Up };
 
@@ -30,7 +32,9 @@ void Deliver(GameObject& object, PointerHook hook) {
         if (behaviour == nullptr || behaviour->destroyed() || !behaviour->isActiveAndEnabled()) {
             continue;
         }
-        const char* name = hook == PointerHook::Down ? "OnMouseDown" : hook == PointerHook::Drag ? "OnMouseDrag" : "OnMouseUp";
+        const char* name = hook == PointerHook::Down   ? "OnMouseDown"
+                           : hook == PointerHook::Drag ? "OnMouseDrag"
+                                                       : "OnMouseUp";
         try {
             switch (hook) {
                 case PointerHook::Down:
@@ -72,6 +76,8 @@ void PointerInput::Release() {
     }
 }
 
-GameObject* PointerInput::pressedObject() { return State().pressed.get(); }
+GameObject* PointerInput::pressedObject() {
+    return State().pressed.get();
+}
 
 }  // namespace sky

@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/engine/ui/UiScreen.h"
 
 namespace sky {
 
@@ -15,7 +16,9 @@ RectTransform& RectTransform::Of(GameObject& object) {
     return object.AddComponent<RectTransform>();
 }
 
-Vector2 RectTransform::offsetMin() const { return m_anchoredPosition - m_sizeDelta * m_pivot; }
+Vector2 RectTransform::offsetMin() const {
+    return m_anchoredPosition - m_sizeDelta * m_pivot;
+}
 
 void RectTransform::SetOffsetMin(const Vector2& offset) {
     const Vector2 delta = offset - offsetMin();
@@ -23,7 +26,9 @@ void RectTransform::SetOffsetMin(const Vector2& offset) {
     m_anchoredPosition += delta * (Vector2(1.0f) - m_pivot);
 }
 
-Vector2 RectTransform::offsetMax() const { return m_anchoredPosition + m_sizeDelta * (Vector2(1.0f) - m_pivot); }
+Vector2 RectTransform::offsetMax() const {
+    return m_anchoredPosition + m_sizeDelta * (Vector2(1.0f) - m_pivot);
+}
 
 void RectTransform::SetOffsetMax(const Vector2& offset) {
     const Vector2 delta = offset - offsetMax();
@@ -43,12 +48,13 @@ UiRect RectTransform::parentRect() const {
         }
     }
     // Outside every canvas: the screen at scale 1.
-    const UiScreen& screen = UiScreen::Of(gameObject().world().app());
-    return UiRect{0, 0, screen.width, screen.height};
+    const ScreenState& screen = gameObject().world().app().Service<ScreenState>();
+    return UiRect{0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
 UiRect RectTransform::canvasRect() const {
-    if (const Canvas* canvas = gameObject().GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas()) {
+    if (const Canvas* canvas = gameObject().GetComponent<Canvas>();
+        canvas != nullptr && canvas->isRootCanvas()) {
         if (canvas->renderMode() != RenderMode::WorldSpace) {
             return canvas->rootRect();
         }

@@ -9,7 +9,9 @@
 
 namespace sky {
 
-bool Selectable::IsInteractable() const { return m_interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return m_interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 std::string Selectable::UnusableReason() const {
     if (!gameObject().activeInHierarchy()) {
@@ -30,7 +32,9 @@ std::string Selectable::UnusableReason() const {
     return {};
 }
 
-void Selectable::Select() { gameObject().world().app().Service<EventSystem>().SetSelectedGameObject(&gameObject()); }
+void Selectable::Select() {
+    gameObject().world().app().Service<EventSystem>().SetSelectedGameObject(&gameObject());
+}
 
 bool Selectable::BeginUse() {
     if (!IsActive() || !IsInteractable()) {
@@ -40,6 +44,8 @@ bool Selectable::BeginUse() {
     return true;
 }
 
-void Selectable::WriteState(nlohmann::json& out) const { out["interactable"] = m_interactable; }
+void Selectable::WriteState(nlohmann::json& out) const {
+    out["interactable"] = m_interactable;
+}
 
 }  // namespace sky

@@ -38,7 +38,9 @@ float Slider::normalizedValue() const {
     return Mathf::InverseLerp(m_minValue, m_maxValue, m_value);
 }
 
-void Slider::SetNormalizedValue(float fraction) { SetValue(Mathf::Lerp(m_minValue, m_maxValue, fraction)); }
+void Slider::SetNormalizedValue(float fraction) {
+    SetValue(Mathf::Lerp(m_minValue, m_maxValue, fraction));
+}
 
 bool Slider::Slide(float value) {
     if (!BeginUse()) {
@@ -59,7 +61,8 @@ bool Slider::SlideToScreenPoint(const Vector2& screenPoint) {
     if (length <= 0.0f) {
         return false;
     }
-    float fraction = Mathf::Clamp01(horizontal ? (screenPoint.x - area.x) / length : (screenPoint.y - area.y) / length);
+    float fraction =
+        Mathf::Clamp01(horizontal ? (screenPoint.x - area.x) / length : (screenPoint.y - area.y) / length);
     if (m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom) {
         fraction = 1.0f - fraction;
     }

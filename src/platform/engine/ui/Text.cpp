@@ -16,7 +16,9 @@ std::vector<TextRun> Text::runs() const {
     return {run};
 }
 
-std::string Text::shownText() const { return m_richText ? RichText::StripTags(m_text) : m_text; }
+std::string Text::shownText() const {
+    return m_richText ? RichText::StripTags(m_text) : m_text;
+}
 
 void Text::WriteState(nlohmann::json& out) const {
     out["text"] = m_text;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/FontStyle.h"
 #include "platform/engine/RichText.h"
+#include "platform/engine/gui/GUIStyle.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/UiTypes.h"
 

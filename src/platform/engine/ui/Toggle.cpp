@@ -33,7 +33,9 @@ bool Toggle::Click() {
     return m_isOn != before;
 }
 
-void Toggle::Awake() { ShowState(); }
+void Toggle::Awake() {
+    ShowState();
+}
 
 void Toggle::OnEnable() {
     if (ToggleGroup* group = m_group.get()) {

@@ -48,7 +48,8 @@ void ToggleGroup::RegisterToggle(Toggle& toggle) {
 }
 
 void ToggleGroup::UnregisterToggle(const Toggle& toggle) {
-    std::erase_if(m_toggles, [&toggle](const Ref<Toggle>& t) { return t.get() == nullptr || t.get() == &toggle; });
+    std::erase_if(m_toggles,
+                  [&toggle](const Ref<Toggle>& t) { return t.get() == nullptr || t.get() == &toggle; });
 }
 
 void ToggleGroup::NotifyToggleOn(const Toggle& toggle, bool notify) {

@@ -27,7 +27,9 @@ private:
 
 }  // namespace
 
-Component* UiEventBase::currentSender() { return t_currentSender; }
+Component* UiEventBase::currentSender() {
+    return t_currentSender;
+}
 
 UiEventBase& UiEventBase::operator=(const UiEventBase& other) {
     if (this != &other) {
@@ -37,7 +39,8 @@ UiEventBase& UiEventBase::operator=(const UiEventBase& other) {
 }
 
 void UiEventBase::AddCall(Behaviour& target, std::string operation, ArgumentMode mode, std::any argument) {
-    m_calls.push_back(PersistentCall{Ref<Behaviour>(target), std::move(operation), mode, std::move(argument)});
+    m_calls.push_back(
+        PersistentCall{Ref<Behaviour>(target), std::move(operation), mode, std::move(argument)});
 }
 
 void UiEventBase::AddPersistentCall(Behaviour& target, std::string operation) {

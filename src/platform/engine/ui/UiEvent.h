@@ -93,7 +93,9 @@ public:
         m_listeners.emplace_back(id, std::move(listener));
         return id;
     }
-    bool RemoveListener(ListenerId id) { return std::erase_if(m_listeners, [id](const auto& e) { return e.first == id; }) > 0; }
+    bool RemoveListener(ListenerId id) {
+        return std::erase_if(m_listeners, [id](const auto& e) { return e.first == id; }) > 0;
+    }
     // Listeners added from code only; persistent calls stay, as a designer's wiring does.
     void RemoveAllListeners() { m_listeners.clear(); }
     int listenerCount() const { return static_cast<int>(m_listeners.size()); }
@@ -136,7 +138,9 @@ public:
         m_listeners.emplace_back(id, std::move(listener));
         return id;
     }
-    bool RemoveListener(ListenerId id) { return std::erase_if(m_listeners, [id](const auto& e) { return e.first == id; }) > 0; }
+    bool RemoveListener(ListenerId id) {
+        return std::erase_if(m_listeners, [id](const auto& e) { return e.first == id; }) > 0;
+    }
     void RemoveAllListeners() { m_listeners.clear(); }
     int listenerCount() const { return static_cast<int>(m_listeners.size()); }
 
@@ -145,8 +149,10 @@ public:
         AddCall(target, std::move(operation), ArgumentMode::Value, {});
     }
 
+    // The value is copied first, so a handler that changes the widget again does not change what
+    // the later handlers are told.
     template <class W>
-    void Invoke(W& sender, const T& value) const {
+    void Invoke(W& sender, T value) const {
         const auto snapshot = m_listeners;
         Raise(sender, std::any(&sender), std::any(value), [&snapshot, &sender, &value] {
             for (const auto& entry : snapshot) {

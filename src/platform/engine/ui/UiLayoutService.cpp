@@ -32,7 +32,8 @@ void UiLayoutService::Add(LayoutGroup& group) {
 }
 
 void UiLayoutService::Remove(const LayoutGroup& group) {
-    std::erase_if(m_groups, [&group](const Ref<LayoutGroup>& g) { return g.get() == nullptr || g.get() == &group; });
+    std::erase_if(m_groups,
+                  [&group](const Ref<LayoutGroup>& g) { return g.get() == nullptr || g.get() == &group; });
 }
 
 void UiLayoutService::LayOut() {
@@ -42,7 +43,8 @@ void UiLayoutService::LayOut() {
     for (const Ref<LayoutGroup>& group : m_groups) {
         order.emplace_back(Depth(group->transform()), group.get());
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [depth, group] : order) {
         if (group->isActiveAndEnabled()) {
             group->SetLayout();

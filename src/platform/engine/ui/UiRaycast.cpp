@@ -93,6 +93,16 @@ UiRaycastHit UiRaycastTarget(const Vector2& screenPoint) {
     return {};
 }
 
-Selectable* UiRaycast(const Vector2& screenPoint) { return UiRaycastTarget(screenPoint).widget; }
+Selectable* UiRaycast(const Vector2& screenPoint) {
+    return UiRaycastTarget(screenPoint).widget;
+}
+
+Selectable* UiClickAt(const Vector2& screenPoint) {
+    Selectable* widget = UiRaycast(screenPoint);
+    if (widget == nullptr || !widget->Click()) {
+        return nullptr;
+    }
+    return widget;
+}
 
 }  // namespace sky

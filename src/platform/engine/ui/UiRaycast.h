@@ -25,4 +25,8 @@ UiRaycastHit UiRaycastTarget(const Vector2& screenPoint);
 // The usable widget under the point, or null.
 Selectable* UiRaycast(const Vector2& screenPoint);
 
+// A tap at the point: the usable widget under it takes it (Selectable::Click). Returns that widget, or
+// null when the tap reached none.
+Selectable* UiClickAt(const Vector2& screenPoint);
+
 }  // namespace sky

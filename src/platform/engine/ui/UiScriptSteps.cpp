@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/StateDump.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
-#include "platform/engine/ui/UiScreen.h"
 
 namespace sky {
 
@@ -38,7 +38,9 @@ std::string ComponentList(const GameObject& object) {
     return out.empty() ? "no components" : out;
 }
 
-std::string Quote(const std::string& text) { return json(text).dump(); }
+std::string Quote(const std::string& text) {
+    return json(text).dump();
+}
 
 // "Root/Child/Leaf" of an object.
 std::string PathOf(const GameObject& object) {
@@ -93,7 +95,9 @@ public:
     }
 
 private:
-    std::string Fail(const std::string& why) const { return fmt::format("{} {}: {}", m_op, Quote(m_path), why); }
+    std::string Fail(const std::string& why) const {
+        return fmt::format("{} {}: {}", m_op, Quote(m_path), why);
+    }
 
     std::string Missing(const char* widget) const {
         return Fail(fmt::format("no {} (found {})", widget, ComponentList(*m_object)));
@@ -152,7 +156,8 @@ private:
                 for (const auto& o : options) {
                     texts += (texts.empty() ? "" : ", ") + Quote(o.text);
                 }
-                return Fail(fmt::format("no option {} (options: {})", Quote(wanted), texts.empty() ? "none" : texts));
+                return Fail(
+                    fmt::format("no option {} (options: {})", Quote(wanted), texts.empty() ? "none" : texts));
             }
             return {};
         }
@@ -252,8 +257,8 @@ void RegisterUiScriptSteps() {
             });
         }
         StateDump::AddSection("ui", [](App& app, nlohmann::json& out) {
-            const UiScreen& screen = UiScreen::Of(app);
-            out["screen"] = {screen.width, screen.height};
+            const ScreenState& screen = app.Service<ScreenState>();
+            out["screen"] = {screen.width(), screen.height()};
             const EventSystem* events = app.FindService<EventSystem>();
             const GameObject* selected = events != nullptr ? events->currentSelectedGameObject() : nullptr;
             out["selected"] = selected != nullptr ? json(PathOf(*selected)) : json(nullptr);

@@ -37,8 +37,12 @@ struct RectOffset {
 };
 
 // 0 left, 0.5 centre, 1 right.
-inline float HorizontalFraction(TextAnchor anchor) { return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f; }
+inline float HorizontalFraction(TextAnchor anchor) {
+    return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f;
+}
 // 0 top, 0.5 middle, 1 bottom.
-inline float VerticalFraction(TextAnchor anchor) { return static_cast<float>(static_cast<int>(anchor) / 3) * 0.5f; }
+inline float VerticalFraction(TextAnchor anchor) {
+    return static_cast<float>(static_cast<int>(anchor) / 3) * 0.5f;
+}
 
 }  // namespace sky
