@@ -23,7 +23,6 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/QualitySettings.h"
 #include "platform/engine/render/Screen.h"
-#include "platform/engine/ui/UiScreen.h"
 #include "platform/engine/ui/UiTypes.h"
 #include "platform/render/ImGuiGuiBackend.h"
 #include "platform/render/ImGuiLayer.h"
@@ -352,9 +351,6 @@ void FrontEnd::SyncScreen() {
     }
     const Vector2 size = m_window->size();
     screen.SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
-    UiScreen& uiScreen = UiScreen::Of(m_app);
-    uiScreen.width = size.x;
-    uiScreen.height = size.y;
     m_screenRevision = screen.revision();
     m_touch.Layout(size);
 }

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/engine/Color.h"
-#include "platform/engine/FontStyle.h"
 #include "platform/engine/render/TextAnchor.h"
 #include "platform/engine/render/Texture.h"
 
 namespace sky {
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
 // The look of a control in one of its states.
 struct GUIStyleState {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/FontStyle.h"
 #include "platform/engine/RichText.h"
 #include "platform/engine/gui/GUIStyle.h"
 #include "platform/engine/ui/Graphic.h"
