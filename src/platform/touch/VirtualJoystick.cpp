@@ -65,7 +65,8 @@ void VirtualJoystick::Apply(InputState& input) {
     const Vector2 shown = glm::length(m_peak) > glm::length(m_value) ? m_peak : m_value;
     input.SetAxis(m_horizontalAxis, shown.x);
     input.SetAxis(m_verticalAxis, shown.y);
-    m_peak = m_value;
+    // Only what happens from now on counts for the next frame's peak.
+    m_peak = Vector2{0.0f};
 }
 
 Vector2 VirtualJoystick::ValueAt(const Vector2& point) const {

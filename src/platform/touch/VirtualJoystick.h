@@ -58,7 +58,7 @@ private:
     float m_deadZone = 0.05f;
     int m_pointerId = -1;
     Vector2 m_value{0.0f};
-    // The furthest value since the last Apply.
+    // The furthest value reached since the last Apply.
     Vector2 m_peak{0.0f};
 };
 
