@@ -145,8 +145,12 @@ bool FrontEnd::Frame(const double frameSeconds) {
     m_imgui->EndFrame();
 
     const bool last = m_quit || m_app.quitRequested() || (m_options.frames >= 0 && m_framesRun >= m_options.frames);
-    if (last && !m_options.screenshot.empty()) {
-        FrameCapture::ReadBackBuffer(static_cast<int>(size.x), static_cast<int>(size.y)).WritePng(m_options.screenshot);
+    if (m_captureNext || (last && !m_options.screenshot.empty())) {
+        m_lastCapture = FrameCapture::ReadBackBuffer(static_cast<int>(size.x), static_cast<int>(size.y));
+        m_captureNext = false;
+        if (last && !m_options.screenshot.empty()) {
+            m_lastCapture.WritePng(m_options.screenshot);
+        }
     }
     m_window->Swap();
     if (m_options.announce && m_framesRun == 1) {

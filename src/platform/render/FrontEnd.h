@@ -10,6 +10,7 @@
 #include "platform/engine/MathTypes.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlWindow.h"
+#include "platform/render/Screenshot.h"
 #include "platform/touch/TouchControls.h"
 
 union SDL_Event;
@@ -64,6 +65,10 @@ public:
     // One frame: events, step, draw, present. False once the run should end.
     bool Frame(double frameSeconds);
 
+    // The next frame's pixels are kept, read before the buffers swap (tests, bug reports).
+    void CaptureNextFrame() { m_captureNext = true; }
+    const FrameCapture& lastCapture() const { return m_lastCapture; }
+
     const FrameStats& stats() const { return m_stats; }
     FullScreenOverlay& overlay() { return m_overlay; }
     TouchControls& touch() { return m_touch; }
@@ -96,6 +101,8 @@ private:
     std::map<int, bool> m_capturedPointers;
     std::map<long long, int> m_fingers;
     int m_uiPointer = -1;
+    FrameCapture m_lastCapture;
+    bool m_captureNext = false;
     bool m_quit = false;
     bool m_mouseHeld = false;
     int m_screenRevision = -1;
