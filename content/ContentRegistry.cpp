@@ -1,6 +1,7 @@
 #include "content/ContentRegistry.h"
 
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -15,6 +16,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
+    scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
+    scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
 }
 
 const char* FirstScene() { return "MainMenu"; }

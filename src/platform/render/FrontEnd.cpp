@@ -88,6 +88,8 @@ FrontEnd::FrontEnd(App& app, Options options) : m_app(app), m_options(std::move(
 
 FrontEnd::~FrontEnd() {
     const App::Scope scope(m_app);
+    // GL objects are freed in this window's context.
+    m_window->MakeCurrent();
     // The App may go on headless: its interface must not draw into a window that is gone.
     m_app.Service<GuiService>().SetBackend(std::make_unique<GuiRecorder>());
     SDL_SetRelativeMouseMode(SDL_FALSE);
@@ -117,6 +119,7 @@ long long FrontEnd::Run() {
 
 bool FrontEnd::Frame(const double frameSeconds) {
     const App::Scope scope(m_app);
+    m_window->MakeCurrent();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         ImGui_ImplSDL2_ProcessEvent(&event);

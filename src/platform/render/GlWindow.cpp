@@ -120,6 +120,8 @@ void GlWindow::SetVsync(const bool on) {
 
 void GlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(m_window, title.c_str()); }
 
+void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
+
 void GlWindow::Swap() { SDL_GL_SwapWindow(m_window); }
 
 }  // namespace sky

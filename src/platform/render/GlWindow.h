@@ -45,6 +45,8 @@ public:
     bool vsync() const { return m_vsync; }
     void SetTitle(const std::string& title);
 
+    // Makes this window's OpenGL context current on the calling thread.
+    void MakeCurrent();
     void Swap();
 
 private:

@@ -31,7 +31,8 @@ bool IsSpace(const char c) { return c == ' ' || c == '\t'; }
 
 ImGuiLayer::ImGuiLayer(GlWindow& window) {
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    m_context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(m_context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -60,23 +61,31 @@ ImGuiLayer::ImGuiLayer(GlWindow& window) {
 }
 
 ImGuiLayer::~ImGuiLayer() {
+    MakeCurrent();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
+    ImGui::DestroyContext(m_context);
 }
 
+void ImGuiLayer::MakeCurrent() const { ImGui::SetCurrentContext(m_context); }
+
 void ImGuiLayer::BeginFrame() {
+    MakeCurrent();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 }
 
 void ImGuiLayer::EndFrame() {
+    MakeCurrent();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-ImDrawList& ImGuiLayer::drawList() const { return *ImGui::GetForegroundDrawList(); }
+ImDrawList& ImGuiLayer::drawList() const {
+    MakeCurrent();
+    return *ImGui::GetForegroundDrawList();
+}
 
 ImFont* ImGuiLayer::Font(const bool bold, const bool italic) const {
     return m_fonts[static_cast<std::size_t>((bold ? 1 : 0) + (italic ? 2 : 0))];

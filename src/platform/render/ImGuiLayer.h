@@ -10,6 +10,7 @@
 #include "platform/engine/render/TextAnchor.h"
 
 struct ImFont;
+struct ImGuiContext;
 struct ImDrawList;
 struct SDL_Window;
 union SDL_Event;
@@ -20,7 +21,8 @@ class GlWindow;
 
 // Dear ImGui on the window: its context, the SDL2 and OpenGL3 backends and the interface fonts
 // (DejaVu Sans in four faces, drawn at any size). Everything 2D of a frame goes into one draw list in
-// call order, between BeginFrame and EndFrame, in pixels from the top-left corner.
+// call order, between BeginFrame and EndFrame, in pixels from the top-left corner. Each layer has its
+// own ImGui context, made current by every call, so several windows can live in one process.
 class ImGuiLayer {
 public:
     // The size fonts are rasterised at; other sizes are scaled from it.
@@ -71,6 +73,9 @@ private:
     };
     std::vector<Line> LayOut(const std::vector<TextRun>& runs, const TextStyle& style, float wrapWidth) const;
 
+    void MakeCurrent() const;
+
+    ImGuiContext* m_context = nullptr;
     std::array<ImFont*, 4> m_fonts{};
 };
 

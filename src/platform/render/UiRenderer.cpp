@@ -71,14 +71,24 @@ void DrawFilledImage(ImDrawList& list, const Image& image, const ScreenBox& box,
         case Image::FillMethod::Radial90:
         case Image::FillMethod::Radial180:
         case Image::FillMethod::Radial360: {
-            // A pie from the top, clockwise, clipped to the rectangle.
+            // A pie from the top, clockwise, clipped to the rectangle: a fan of triangles, as a pie
+            // past half is not convex.
             const ImVec2 center((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f);
             const float radius = std::hypot(box.max.x - box.min.x, box.max.y - box.min.y) * 0.5f;
             const float start = -kPi * 0.5f;
+            const int segments = std::max(2, static_cast<int>(std::ceil(48.0f * fill)));
+            const float step = 2.0f * kPi * fill / static_cast<float>(segments);
             list.PushClipRect(box.min, box.max, true);
-            list.PathLineTo(center);
-            list.PathArcTo(center, radius, start, start + 2.0f * kPi * fill, 48);
-            list.PathFillConvex(color);
+            // Anti-aliased edges would show as seams between the triangles.
+            const ImDrawListFlags flags = list.Flags;
+            list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+            for (int i = 0; i < segments; ++i) {
+                const float a0 = start + step * static_cast<float>(i);
+                const float a1 = a0 + step;
+                list.AddTriangleFilled(center, ImVec2(center.x + std::cos(a0) * radius, center.y + std::sin(a0) * radius),
+                                       ImVec2(center.x + std::cos(a1) * radius, center.y + std::sin(a1) * radius), color);
+            }
+            list.Flags = flags;
             list.PopClipRect();
             return;
         }
