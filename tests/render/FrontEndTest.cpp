@@ -13,7 +13,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/gui/GUI.h"
+#include "platform/engine/audio/AudioEngine.h"
+#include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/ParticleSystem.h"
+#include "platform/engine/render/PostProcessProfile.h"
+#include "platform/engine/render/PostProcessVolume.h"
+#include "platform/engine/render/TextMesh.h"
+#include "platform/engine/render/TrailRenderer.h"
 #include "platform/engine/render/LineRenderer.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/Primitive.h"
@@ -161,6 +168,25 @@ protected:
         Frames(1);
         return Sample(x, y);
     }
+    // The summed brightness of a box of the last capture (top-left pixels, end exclusive).
+    long Brightness(const int x0, const int y0, const int x1, const int y1) const {
+        long sum = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Rgb p = Sample(x, y);
+                sum += p.r + p.g + p.b;
+            }
+        }
+        return sum;
+    }
+    sky::Camera& BlackCamera() {
+        sky::GameObject& cameraObject = sky::GameObject::Create("Camera");
+        cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
+        sky::Camera& camera = cameraObject.AddComponent<sky::Camera>();
+        camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
+        camera.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+        return camera;
+    }
     Rgb Sample(const int x, const int y) const {
         const sky::FrameCapture& capture = front->lastCapture();
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) +
@@ -293,11 +319,7 @@ TEST_F(FrontEndTest, TheOverlayCoversEverythingAndTakesTheTap) {
 }
 
 TEST_F(FrontEndTest, OnlyActiveObjectsWithEnabledRenderersAreDrawn) {
-    sky::GameObject& cameraObject = sky::GameObject::Create("Camera");
-    cameraObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
-    sky::Camera& camera = cameraObject.AddComponent<sky::Camera>();
-    camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
-    camera.SetBackgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+    sky::Camera& camera = BlackCamera();
     auto box = [](const float x, const sky::Color& color) -> sky::GameObject& {
         sky::GameObject& object = sky::CreatePrimitive(sky::PrimitiveType::Cube);
         object.transform().SetPosition({x, 0.0f, 0.0f});
@@ -338,6 +360,93 @@ TEST_F(FrontEndTest, OnlyActiveObjectsWithEnabledRenderersAreDrawn) {
     const auto sky = DrawAndSample(5, 5);
     EXPECT_GT(sky.b, sky.r) << "the sky colour behind a skybox camera";
     EXPECT_GT(sky.b, 180);
+}
+
+TEST_F(FrontEndTest, EffectsLeaveAVisibleMarkWhereTheyAre) {
+    sky::Camera& camera = BlackCamera();
+    // Trails, particles and 3D text in the left, middle and right thirds of the view.
+    sky::GameObject& mover = sky::GameObject::Create("Mover");
+    mover.transform().SetPosition({-6.0f, -2.0f, 0.0f});
+    sky::TrailRenderer& trail = mover.AddComponent<sky::TrailRenderer>();
+    trail.SetStartWidth(0.6f);
+    trail.SetEndWidth(0.6f);
+    sky::GameObject& burst = sky::GameObject::Create("Burst");
+    sky::ParticleSystem& particles = burst.AddComponent<sky::ParticleSystem>();
+    particles.SetPlayOnAwake(false);
+    particles.SetStartSpeed(2.0f);
+    particles.SetStartColor({1.0f, 0.6f, 0.1f, 1.0f});
+    sky::GameObject& sign = sky::GameObject::Create("Sign");
+    sign.transform().SetPosition({4.0f, 0.0f, 0.0f});
+    sky::TextMesh& text = sign.AddComponent<sky::TextMesh>();
+    text.SetText("42");
+    text.SetFontSize(60);
+    text.SetCharacterSize(0.5f);
+    Open();
+
+    const int third = kWidth / 3;
+    DrawAndSample(0, 0);
+    const long trailBefore = Brightness(0, kHeight / 2, third, kHeight);
+    const long burstBefore = Brightness(third, kHeight / 4, 2 * third, 3 * kHeight / 4);
+    for (int i = 0; i < 10; ++i) {
+        mover.transform().SetPosition({-6.0f + 0.3f * static_cast<float>(i), -2.0f, 0.0f});
+        Frames(1);
+    }
+    particles.Emit(60);
+    DrawAndSample(0, 0);
+    EXPECT_GT(Brightness(0, kHeight / 2, third, kHeight), trailBefore + 5000) << "the trail behind the mover";
+    EXPECT_GT(Brightness(third, kHeight / 4, 2 * third, 3 * kHeight / 4), burstBefore + 5000) << "the burst";
+    EXPECT_GT(Brightness(2 * third, 0, kWidth, kHeight), 20000) << "the 3D text";
+
+    // A vignette darkens the corners of a white picture and leaves its middle.
+    camera.SetBackgroundColor({1.0f, 1.0f, 1.0f, 1.0f});
+    trail.Clear();
+    particles.Clear();
+    text.SetText("");
+    const long cornerBefore = (DrawAndSample(0, 0), Brightness(0, 0, 20, 20));
+    std::shared_ptr<sky::PostProcessProfile> profile = sky::PostProcessProfile::Create();
+    profile->vignette.enabled = true;
+    camera.gameObject().AddComponent<sky::PostProcessVolume>().SetProfile(profile);
+    const long cornerAfter = (DrawAndSample(0, 0), Brightness(0, 0, 20, 20));
+    EXPECT_LT(cornerAfter, cornerBefore * 3 / 4);
+    const auto middle = Sample(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r + middle.g + middle.b, 740);
+}
+
+TEST_F(FrontEndTest, RichTextRunsShowTheirOwnColour) {
+    BlackCamera();
+    sky::GameObject& label = Place("Label", 10, 10, 380, 120);
+    sky::Text& text = label.AddComponent<sky::Text>("<size=60><color=#00ff00>GG</color></size>");
+    text.SetFontSize(20);
+    Open();
+    DrawAndSample(0, 0);
+    int green = 0;
+    int white = 0;
+    for (int y = 10; y < 130; ++y) {
+        for (int x = 10; x < 390; ++x) {
+            const Rgb p = Sample(x, y);
+            green += p.g > 200 && p.r < 60 && p.b < 60 ? 1 : 0;
+            white += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+        }
+    }
+    // Two 60-pixel glyphs in green; none in the label's own white.
+    EXPECT_GT(green, 400);
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(FrontEndTest, SoundIsHeardFromTheCameraInUse) {
+    // OpenAL Soft's null output: a device that plays nowhere.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    sky::Camera& camera = BlackCamera();
+    sky::FrontEnd::Options options;
+    options.window.width = kWidth;
+    options.window.height = kHeight;
+    options.announce = false;
+    front = std::make_unique<sky::FrontEnd>(app, options);
+    front->Frame(0.02);
+    sky::AudioEngine& audio = app.Service<sky::AudioEngine>();
+    EXPECT_EQ(audio.kind(), sky::AudioEngine::Kind::Device);
+    ASSERT_NE(audio.activeListener(), nullptr);
+    EXPECT_EQ(&audio.activeListener()->gameObject(), &camera.gameObject());
 }
 
 }  // namespace
