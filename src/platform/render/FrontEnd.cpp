@@ -486,3 +486,24 @@ void FrontEnd::DrawOverlay(const Vector2& size) {
 }
 
 }  // namespace sky
+
+// LeakSanitizer: what the system's window and OpenGL libraries keep until the process ends (D-Bus
+// connections SDL opens, Mesa's and LLVM's caches, X11's locale data) is no leak of ours. Every
+// program that links the front end carries this list, so sanitizer runs of the client and of its
+// tests need no options.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libSDL2\n"
+           "leak:libX11.so\n"
+           "leak:libxcb\n"
+           "leak:libGLX\n"
+           "leak:libGL.so\n"
+           "leak:libEGL\n"
+           "leak:_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libglapi\n"
+           "leak:libdrm\n"
+           "leak:libopenal\n";
+}

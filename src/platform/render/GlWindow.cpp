@@ -75,7 +75,8 @@ GlWindow::GlWindow(const Options& options) : m_fullScreen(options.fullScreen), m
 GlWindow::~GlWindow() {
     SDL_GL_DeleteContext(m_context);
     SDL_DestroyWindow(m_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // SDL's video stays up until the process ends: quitting it unloads the X11 client libraries it
+    // opened, which the next window would load again and which leak checkers at exit cannot read.
 }
 
 int GlWindow::width() const {

@@ -9,7 +9,8 @@ struct SDL_Window;
 namespace sky {
 
 // The game's window: SDL2 with an OpenGL 3.3 core context made current on the calling thread (GLEW
-// loaded), resizable, with a full-screen toggle and vsync. Owns SDL's video subsystem while it lives.
+// loaded), resizable, with a full-screen toggle and vsync. The first window starts SDL's video, which
+// then stays up for the rest of the process.
 class GlWindow {
 public:
     struct Options {
