@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test build setup bench clean
+.PHONY: run test build setup bench fuzz clean
 
 setup:
 	@bash scripts/setup
@@ -23,6 +23,10 @@ test:
 
 bench: build
 	@build/bin/skydrop-bench
+
+# The codec and room-server fuzz targets (clang++-14, libFuzzer), FUZZ_SECONDS each (default 60).
+fuzz: setup
+	@bash scripts/fuzz
 
 clean:
 	@rm -rf build build-asan

@@ -1,0 +1,95 @@
+// skydrop-server: the room server as a process. Logs to standard output; the line
+// "listening on HOST:PORT" (also with --port 0, which binds a free port) tells where it serves.
+// Stops cleanly on SIGINT and SIGTERM.
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "platform/server/ServerRunner.h"
+
+namespace {
+
+void PrintLine(sky::LogLevel level, std::string_view text) {
+    static std::mutex mutex;
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::lock_guard lock(mutex);
+    fmt::print("{} {} {}\n", stamp, sky::LogLevelName(level), text);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Skydrop room server"};
+    std::string configFile;
+    int port = -1;
+    std::string appId;
+    std::string address;
+    std::vector<std::string> versions;
+    cli.add_option("--config", configFile, "JSON configuration file")->check(CLI::ExistingFile);
+    cli.add_option("--port", port, "UDP port (0: a free one, printed)")->check(CLI::Range(0, 65535));
+    cli.add_option("--app-id", appId, "application id clients must present");
+    cli.add_option("--address", address, "address to bind (default 127.0.0.1; 0.0.0.0 for every interface)");
+    cli.add_option("--game-version", versions, "accepted game version (repeatable; default: any)");
+    CLI11_PARSE(cli, argc, argv);
+
+    sky::server::ServerConfig config;
+    try {
+        if (!configFile.empty()) {
+            config = sky::server::ServerConfig::Load(configFile);
+        }
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "skydrop-server: {}\n", e.what());
+        return 2;
+    }
+    if (port >= 0) {
+        config.port = static_cast<std::uint16_t>(port);
+    }
+    if (!appId.empty()) {
+        config.appId = appId;
+    }
+    if (!address.empty()) {
+        config.address = address;
+    }
+    if (!versions.empty()) {
+        config.gameVersions = versions;
+    }
+    if (config.appId.empty()) {
+        fmt::print(stderr, "skydrop-server: an application id is required (--app-id or \"appId\" in --config)\n");
+        return 2;
+    }
+
+    // The signals are taken by sigwait below, never by a handler; block them before any thread starts.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::unique_ptr<sky::server::ServerRunner> runner;
+    try {
+        runner = std::make_unique<sky::server::ServerRunner>(config, PrintLine);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "skydrop-server: {}\n", e.what());
+        return 1;
+    }
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    PrintLine(sky::LogLevel::Message, fmt::format("received {}", signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    runner->Stop();
+    return 0;
+}

@@ -1,0 +1,305 @@
+#include "platform/relay/EnetTransport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace sky::relay {
+
+namespace {
+
+// Set in the disconnect data of every deliberate disconnect, so a time-out (data 0) is told apart.
+constexpr std::uint32_t kDeliberate = 0x80000000u;
+constexpr std::size_t kEnetMaxPeers = 4095;
+// Far above the codec's message bound; caps what a hostile peer can make us buffer.
+constexpr std::size_t kMaxPacketBytes = 256 * 1024;
+constexpr std::size_t kMaxWaitingBytes = 4 * 1024 * 1024;
+
+void InitializeEnet() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (enet_initialize() != 0) {
+            throw std::runtime_error("ENet failed to initialize");
+        }
+    });
+}
+
+void Harden(ENetHost* host) {
+    host->maximumPacketSize = kMaxPacketBytes;
+    host->maximumWaitingData = kMaxWaitingBytes;
+}
+
+// A UDP socket that shares its port with the transport's other hosts.
+int SharedPortSocket(const std::string& address, std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        throw std::runtime_error(fmt::format("socket: {}", std::strerror(errno)));
+    }
+    const int on = 1;
+    const int buffer = 256 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.c_str(), &sin.sin_addr) != 1) {
+        ::close(fd);
+        throw std::runtime_error(fmt::format("bad listen address {}", address));
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sin), sizeof sin) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        throw std::runtime_error(fmt::format("cannot bind {}:{}: {}", address, port, why));
+    }
+    return fd;
+}
+
+std::uint16_t BoundPort(ENetSocket socket) {
+    ENetAddress bound{};
+    if (enet_socket_get_address(socket, &bound) != 0) {
+        return 0;
+    }
+    return bound.port;
+}
+
+}  // namespace
+
+std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options) {
+    InitializeEnet();
+    std::unique_ptr<EnetTransport> t(new EnetTransport());
+    t->m_timeoutMs = options.timeoutMs;
+    const std::size_t perHost = std::clamp<std::size_t>(options.peersPerHost, 1, kEnetMaxPeers);
+    const std::size_t total = std::max<std::size_t>(options.maxPeers, 1);
+    // The kernel spreads clients over the hosts by a hash of their address, not evenly: several hosts
+    // get a quarter more room than the total asks.
+    const std::size_t hosts = total <= perHost ? 1 : (total + total / 4 + perHost - 1) / perHost;
+
+    if (hosts == 1) {
+        ENetAddress address{};
+        address.port = options.port;
+        if (enet_address_set_host_ip(&address, options.address.c_str()) != 0) {
+            throw std::runtime_error(fmt::format("bad listen address {}", options.address));
+        }
+        ENetHost* host = enet_host_create(&address, total, kChannelCount, 0, 0);
+        if (!host) {
+            throw std::runtime_error(fmt::format("cannot bind {}:{}", options.address, options.port));
+        }
+        Harden(host);
+        t->m_hosts.push_back(host);
+        t->m_port = BoundPort(host->socket);
+        return t;
+    }
+
+    std::uint16_t port = options.port;
+    for (std::size_t i = 0; i < hosts; ++i) {
+        const std::size_t peers = perHost;
+        const int fd = SharedPortSocket(options.address, port);
+        ENetHost* host = enet_host_create(nullptr, peers, kChannelCount, 0, 0);
+        if (!host) {
+            ::close(fd);
+            throw std::runtime_error("cannot create an ENet host");
+        }
+        enet_socket_destroy(host->socket);
+        host->socket = fd;
+        Harden(host);
+        t->m_hosts.push_back(host);
+        if (port == 0) {
+            port = BoundPort(fd);
+        }
+    }
+    t->m_port = port;
+    return t;
+}
+
+std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::uint32_t timeoutMs) {
+    InitializeEnet();
+    std::unique_ptr<EnetTransport> t(new EnetTransport());
+    t->m_timeoutMs = timeoutMs;
+    ENetHost* host = enet_host_create(nullptr, std::clamp<std::size_t>(maxPeers, 1, kEnetMaxPeers), kChannelCount, 0, 0);
+    if (!host) {
+        throw std::runtime_error("cannot create an ENet client host");
+    }
+    Harden(host);
+    t->m_hosts.push_back(host);
+    return t;
+}
+
+EnetTransport::~EnetTransport() {
+    for (ENetHost* host : m_hosts) {
+        enet_host_flush(host);
+        enet_host_destroy(host);
+    }
+}
+
+PeerId EnetTransport::Adopt(ENetPeer* peer) {
+    const PeerId id = m_nextPeer++;
+    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+    m_peers[id] = PeerState{peer, false, false};
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, std::min<std::uint32_t>(m_timeoutMs, ENET_PEER_TIMEOUT_MINIMUM),
+                      m_timeoutMs);
+    return id;
+}
+
+PeerId EnetTransport::Connect(const std::string& host, std::uint16_t port) {
+    ENetAddress address{};
+    address.port = port;
+    if (enet_address_set_host(&address, host.c_str()) != 0) {
+        return kNoPeer;
+    }
+    ENetPeer* peer = enet_host_connect(m_hosts.front(), &address, kChannelCount, 0);
+    if (!peer) {
+        return kNoPeer;
+    }
+    return Adopt(peer);
+}
+
+void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end() || it->second.closing) {
+        return;
+    }
+    if (!it->second.connected) {
+        // ENet drops a connecting peer without an event: report it here.
+        enet_peer_reset(it->second.peer);
+        TransportEvent ev;
+        ev.type = TransportEvent::Type::Disconnect;
+        ev.peer = id;
+        ev.cause = DisconnectCause::Local;
+        m_pending.push_back(std::move(ev));
+        m_peers.erase(it);
+        return;
+    }
+    it->second.closing = true;
+    enet_peer_disconnect_later(it->second.peer, (code & ~kDeliberate) | kDeliberate);
+}
+
+bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end() || !it->second.connected || it->second.closing || channel >= kChannelCount) {
+        return false;
+    }
+    enet_uint32 flags = 0;
+    if (delivery == Delivery::Reliable) {
+        flags = ENET_PACKET_FLAG_RELIABLE;
+    } else if (delivery == Delivery::UnreliableFragment) {
+        flags = ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    }
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (!packet) {
+        return false;
+    }
+    if (enet_peer_send(it->second.peer, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+void EnetTransport::Flush() {
+    for (ENetHost* host : m_hosts) {
+        enet_host_flush(host);
+    }
+}
+
+void EnetTransport::Drain(std::vector<TransportEvent>& events) {
+    for (ENetHost* host : m_hosts) {
+        ENetEvent ev;
+        while (enet_host_service(host, &ev, 0) > 0) {
+            TransportEvent out;
+            PeerId id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
+            switch (ev.type) {
+                case ENET_EVENT_TYPE_CONNECT:
+                    if (id == kNoPeer) {
+                        id = Adopt(ev.peer);
+                    }
+                    m_peers[id].connected = true;
+                    out.type = TransportEvent::Type::Connect;
+                    out.peer = id;
+                    events.push_back(std::move(out));
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    out.type = TransportEvent::Type::Receive;
+                    out.peer = id;
+                    out.channel = ev.channelID;
+                    out.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                    enet_packet_destroy(ev.packet);
+                    if (id != kNoPeer) {
+                        events.push_back(std::move(out));
+                    }
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT: {
+                    const auto it = m_peers.find(id);
+                    if (it == m_peers.end()) {
+                        break;
+                    }
+                    out.type = TransportEvent::Type::Disconnect;
+                    out.peer = id;
+                    if (it->second.closing) {
+                        out.cause = DisconnectCause::Local;
+                    } else if (!it->second.connected) {
+                        out.cause = DisconnectCause::ConnectFailed;
+                    } else if (ev.data & kDeliberate) {
+                        out.cause = DisconnectCause::Remote;
+                        out.code = ev.data & ~kDeliberate;
+                    } else {
+                        out.cause = DisconnectCause::Timeout;
+                    }
+                    ev.peer->data = nullptr;
+                    m_peers.erase(it);
+                    events.push_back(std::move(out));
+                    break;
+                }
+                case ENET_EVENT_TYPE_NONE: break;
+            }
+        }
+    }
+}
+
+void EnetTransport::Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs) {
+    const std::size_t before = events.size();
+    for (auto& ev : m_pending) {
+        events.push_back(std::move(ev));
+    }
+    m_pending.clear();
+    Drain(events);
+    if (events.size() != before || maxWaitMs == 0) {
+        return;
+    }
+    std::vector<pollfd> fds;
+    fds.reserve(m_hosts.size());
+    for (ENetHost* host : m_hosts) {
+        fds.push_back(pollfd{host->socket, POLLIN, 0});
+    }
+    // ENet's own timers (resends, pings) need a service at least this often.
+    ::poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint32_t>(maxWaitMs, 50)));
+    Drain(events);
+}
+
+std::uint32_t EnetTransport::RoundTripMs(PeerId id) const {
+    const auto it = m_peers.find(id);
+    return it == m_peers.end() ? 0 : it->second.peer->roundTripTime;
+}
+
+std::string EnetTransport::PeerAddress(PeerId id) const {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end()) {
+        return "?";
+    }
+    char ip[64] = {};
+    enet_address_get_host_ip(&it->second.peer->address, ip, sizeof ip);
+    return fmt::format("{}:{}", ip, it->second.peer->address.port);
+}
+
+}  // namespace sky::relay

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/relay/Transport.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace sky::relay {
+
+struct EnetOptions {
+    std::string address = "127.0.0.1";  // listening hosts: the address to bind ("0.0.0.0": every interface)
+    std::uint16_t port = 0;  // listening hosts: 0 binds a free port
+    std::size_t maxPeers = 64;
+    // One ENet host takes at most 4,095 peers: above that a listening transport opens several hosts
+    // on the same port (SO_REUSEPORT; the kernel keeps each client on one of them, chosen by a hash of
+    // its address, so they get a quarter more room than maxPeers). The server caps the total itself.
+    std::size_t peersPerHost = 4095;
+    std::uint32_t timeoutMs = 10000;  // a silent peer is dropped after this long
+};
+
+// The real transport: ENet over UDP.
+class EnetTransport final : public Transport {
+public:
+    // Throws std::runtime_error when the address cannot be bound.
+    static std::unique_ptr<EnetTransport> Listen(const EnetOptions& options);
+    static std::unique_ptr<EnetTransport> Client(std::size_t maxPeers = 1, std::uint32_t timeoutMs = 10000);
+
+    ~EnetTransport() override;
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    std::uint16_t port() const override { return m_port; }
+    PeerId Connect(const std::string& host, std::uint16_t port) override;
+    void Disconnect(PeerId peer, std::uint32_t code = 0) override;
+    bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) override;
+    void Flush() override;
+    void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
+    std::uint32_t RoundTripMs(PeerId peer) const override;
+    std::string PeerAddress(PeerId peer) const override;
+
+    std::size_t hostCount() const { return m_hosts.size(); }
+    std::size_t peerCount() const { return m_peers.size(); }
+
+private:
+    struct PeerState {
+        _ENetPeer* peer = nullptr;
+        bool connected = false;
+        bool closing = false;  // this side disconnected it
+    };
+
+    EnetTransport() = default;
+    void Drain(std::vector<TransportEvent>& events);
+    PeerId Adopt(_ENetPeer* peer);
+
+    std::vector<_ENetHost*> m_hosts;
+    std::uint16_t m_port = 0;
+    std::uint32_t m_timeoutMs = 10000;
+    PeerId m_nextPeer = 1;
+    std::unordered_map<PeerId, PeerState> m_peers;
+    std::vector<TransportEvent> m_pending;  // events this side made itself
+};
+
+}  // namespace sky::relay

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/relay/RelayClient.h"
+
+namespace sky {
+
+// The local room of offline mode: the local player alone, its master client, with the same callbacks
+// as a room on a server. Remote calls and events meant for the local player run locally.
+class OfflineRoom {
+public:
+    static constexpr int kLocalActor = 1;
+
+    RelayRoomSnapshot Create(const std::string& name, const RoomOptions& options,
+                             const RelayPlayer& local) const;
+};
+
+}  // namespace sky

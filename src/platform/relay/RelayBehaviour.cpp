@@ -1,0 +1,32 @@
+#include "platform/relay/RelayBehaviour.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine/App.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/relay/RelayView.h"
+
+namespace sky {
+
+RelayView* RelayBehaviour::relayView() const {
+    return gameObject().GetComponentInParent<RelayView>();
+}
+
+bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<RelayValue>& args,
+                               const RelayMessageInfo& info) {
+    const auto it = m_rpcs.find(method);
+    if (it == m_rpcs.end()) {
+        return false;
+    }
+    if (args.size() != it->second.valueCount) {
+        gameObject().world().app().log().Write(
+            LogLevel::Error, fmt::format("RPC \"{}\" on \"{}\" takes {} values, the call carried {}", method,
+                                         gameObject().name(), it->second.valueCount, args.size()));
+        return true;
+    }
+    it->second.call(*this, args, info);
+    return true;
+}
+
+}  // namespace sky

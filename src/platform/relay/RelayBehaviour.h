@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/relay/RelayCallbacks.h"
+#include "platform/relay/RelayValue.h"
+
+namespace sky {
+
+class RelayView;
+
+// The base of networked behaviours: it gets the networking client's callbacks, reaches the object's
+// networked view and registers the remote procedures its object answers, by name.
+class RelayBehaviour : public Behaviour, public RelayCallbacks {
+public:
+    // The view on this object, else the nearest one up the hierarchy; null when there is none.
+    RelayView* relayView() const;
+
+    // Runs the registered procedure. False when this behaviour registers none of that name; a call
+    // whose argument count does not fit is logged and not run (it still counts as found).
+    bool InvokeRpc(std::string_view method, const std::vector<RelayValue>& args,
+                   const RelayMessageInfo& info);
+    bool HasRpc(std::string_view method) const { return m_rpcs.find(method) != m_rpcs.end(); }
+
+protected:
+    // Registers a member function as a remote procedure. Parameters are bound from the call's boxed
+    // values in order; a last parameter of type `const RelayMessageInfo&` receives the call's info.
+    template <class T, class... A>
+    void RegisterRpc(std::string name, void (T::*method)(A...)) {
+        constexpr bool takesInfo = LastIsInfo<A...>();
+        constexpr std::size_t valueCount = sizeof...(A) - (takesInfo ? 1 : 0);
+        m_rpcs[std::move(name)] =
+            Rpc{valueCount, [method](RelayBehaviour& self, const std::vector<RelayValue>& args,
+                                     const RelayMessageInfo& info) {
+                    Call(static_cast<T&>(self), method, args, info, std::index_sequence_for<A...>{});
+                }};
+    }
+
+private:
+    struct Rpc {
+        std::size_t valueCount = 0;
+        std::function<void(RelayBehaviour&, const std::vector<RelayValue>&, const RelayMessageInfo&)> call;
+    };
+
+    template <class... A>
+    static constexpr bool LastIsInfo() {
+        if constexpr (sizeof...(A) == 0) {
+            return false;
+        } else {
+            using Last = std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>;
+            return std::is_same_v<std::remove_cvref_t<Last>, RelayMessageInfo>;
+        }
+    }
+
+    template <class Arg>
+    static decltype(auto) Bind(const std::vector<RelayValue>& args, std::size_t index,
+                               const RelayMessageInfo& info) {
+        using D = std::remove_cvref_t<Arg>;
+        if constexpr (std::is_same_v<D, RelayMessageInfo>) {
+            return (info);
+        } else if constexpr (std::is_enum_v<D>) {
+            return static_cast<D>(args[index].AsInt());
+        } else {
+            return FromRelayValue<D>(args[index]);
+        }
+    }
+
+    template <class T, class... A, std::size_t... I>
+    static void Call(T& self, void (T::*method)(A...), const std::vector<RelayValue>& args,
+                     const RelayMessageInfo& info, std::index_sequence<I...>) {
+        (self.*method)(Bind<A>(args, I, info)...);
+    }
+
+    std::map<std::string, Rpc, std::less<>> m_rpcs;
+};
+
+}  // namespace sky

@@ -1,0 +1,73 @@
+#pragma once
+
+// The packet transport under the room protocol: hosts, peers, channels and delivery modes with ENet's
+// rules. EnetTransport is the real one over UDP; LoopbackTransport runs in-process for tests.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sky::relay {
+
+using PeerId = std::uint32_t;
+inline constexpr PeerId kNoPeer = 0;
+
+// Every room message travels on channel 0, so a view's stream updates can never overtake its calls;
+// channel 1 is reserved.
+inline constexpr std::uint8_t kRoomChannel = 0;
+inline constexpr std::uint8_t kChannelCount = 2;
+
+enum class Delivery : std::uint8_t {
+    Reliable,  // resent until acknowledged; ordered within the channel
+    UnreliableSequenced,  // may be lost; never delivered after a newer packet of the channel
+    UnreliableFragment,  // as UnreliableSequenced, and split without becoming reliable above the MTU
+};
+
+// Why a peer went away, as either side learns it.
+enum class DisconnectCause : std::uint8_t {
+    None,
+    Local,  // this side called Disconnect
+    Remote,  // the other side disconnected (with its code in TransportEvent::code)
+    Timeout,  // the peer stopped answering
+    ConnectFailed,  // an outgoing connection was never established
+};
+
+const char* DisconnectCauseName(DisconnectCause cause);
+
+struct TransportEvent {
+    enum class Type : std::uint8_t { Connect, Receive, Disconnect };
+    Type type = Type::Receive;
+    PeerId peer = kNoPeer;
+    std::uint8_t channel = 0;
+    std::vector<std::uint8_t> data;  // Receive
+    DisconnectCause cause = DisconnectCause::None;  // Disconnect
+    std::uint32_t code = 0;  // Disconnect: the remote side's code
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+
+    // The bound port of a listening host (the chosen one when created on port 0); 0 for a client host.
+    virtual std::uint16_t port() const = 0;
+
+    // Starts connecting; the Connect (or a Disconnect with ConnectFailed) event follows from Service.
+    // Returns kNoPeer when no peer slot is free.
+    virtual PeerId Connect(const std::string& host, std::uint16_t port) = 0;
+    // Sends what is queued for the peer, then disconnects it with `code`; a Disconnect event with
+    // cause Local follows.
+    virtual void Disconnect(PeerId peer, std::uint32_t code = 0) = 0;
+    // Queues a packet; false for an unknown peer or a packet the transport cannot take.
+    virtual bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) = 0;
+    // Sends queued packets now.
+    virtual void Flush() = 0;
+    // Delivers what arrived into `events` (appended), waiting up to `maxWaitMs` for the first one.
+    virtual void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) = 0;
+    // The peer's smoothed round-trip time in milliseconds (0 for an unknown peer).
+    virtual std::uint32_t RoundTripMs(PeerId peer) const = 0;
+    // A printable address of the peer, for logs.
+    virtual std::string PeerAddress(PeerId peer) const = 0;
+};
+
+}  // namespace sky::relay

@@ -1,0 +1,1276 @@
+#include "platform/server/RoomServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+namespace sky::server {
+
+using namespace sky::relay;
+
+namespace {
+
+std::int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool SameSecret(const std::string& a, const std::string& b) {
+    // Constant time over the stored secret's length.
+    if (a.size() != b.size()) {
+        return false;
+    }
+    return a.empty() || sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool IsClientMessage(MessageType t) {
+    switch (t) {
+        case MessageType::Hello:
+        case MessageType::Ping:
+        case MessageType::Sealed:
+        case MessageType::StaffLogin:
+        case MessageType::JoinLobby:
+        case MessageType::LeaveLobby:
+        case MessageType::GetStats:
+        case MessageType::CreateRoom:
+        case MessageType::JoinRoom:
+        case MessageType::JoinRandom:
+        case MessageType::LeaveRoom:
+        case MessageType::SetMaster:
+        case MessageType::SetPlayerProperties:
+        case MessageType::SetRoomProperties:
+        case MessageType::RaiseEvent:
+        case MessageType::SendRpc:
+        case MessageType::Instantiate:
+        case MessageType::Destroy:
+        case MessageType::SendStream:
+        case MessageType::ChatJoin:
+        case MessageType::ChatLeave:
+        case MessageType::ChatSend: return true;
+        default: return false;
+    }
+}
+
+std::string Printable(const std::string& s, std::size_t max = 64) {
+    std::string out;
+    for (const char ch : s.substr(0, max)) {
+        out.push_back(static_cast<unsigned char>(ch) < 0x20 ? '?' : ch);
+    }
+    return s.size() > max ? out + "..." : out;
+}
+
+}  // namespace
+
+struct RoomServer::CacheEntry {
+    enum class Kind { Instantiation, Call, Event };
+    Kind kind = Kind::Call;
+    std::uint64_t order = 0;
+    std::int32_t sender = 0;
+    std::int32_t viewId = 0;  // Instantiation: the root view; Call: the view called
+    std::uint8_t code = 0;  // Event
+    Bytes bytes;  // the message as members receive it
+};
+
+struct RoomServer::ViewObject {
+    std::int32_t root = 0;
+    IntArray viewIds;
+    std::int32_t owner = 0;  // 0: a scene object
+};
+
+struct RoomServer::Room {
+    std::string name;
+    std::string version;
+    RoomOptions options;  // holds the password; never sent
+    std::int32_t master = 0;
+    std::int32_t nextActor = 1;
+    std::map<std::int32_t, PeerId> players;  // actor -> peer, in actor order
+    Table properties;
+    std::deque<CacheEntry> cache;
+    std::map<std::int32_t, ViewObject> objects;  // cached instantiations by root view
+    std::unordered_map<std::int32_t, std::int32_t> viewToRoot;
+    std::map<std::int32_t, std::pair<std::int32_t, Bytes>> pendingStreams;  // view -> (sender, Stream bytes)
+    std::size_t capacity() const { return options.maxPlayers; }
+};
+
+struct RoomServer::Scope {
+    std::map<std::string, std::unique_ptr<Room>> rooms;
+    std::set<PeerId> lobby;
+    std::set<PeerId> online;
+    std::set<std::string> changedRooms;
+    bool statsChanged = false;
+    std::map<std::string, std::set<PeerId>> chat;
+};
+
+struct RoomServer::Client {
+    PeerId peer = kNoPeer;
+    std::string address;
+    bool welcomed = false;
+    std::int64_t connectedAt = 0;
+    std::string version;
+    std::string nickname;
+    std::string userId;
+    SessionCrypto crypto{SessionCrypto::Role::Server};
+    bool inLobby = false;
+    std::string room;  // empty: not in a room
+    std::int32_t actor = 0;
+    Table properties;
+    std::string staffRole;
+    std::uint32_t loginFailures = 0;
+    std::set<std::string> channels;
+};
+
+RoomServer::RoomServer(ServerConfig config, std::unique_ptr<Transport> transport)
+    : m_config(std::move(config)), m_transport(std::move(transport)), m_log("server", false) {
+    if (sodium_init() < 0) {
+        throw std::runtime_error("libsodium failed to initialize");
+    }
+    const std::int64_t start = SteadyMs();
+    m_clock = [start] { return SteadyMs() - start; };
+}
+
+RoomServer::~RoomServer() = default;
+
+// --- stepping --------------------------------------------------------------------------------------
+
+void RoomServer::Step() { Service(0); }
+
+void RoomServer::Service(std::uint32_t maxWaitMs) {
+    m_events.clear();
+    m_transport->Service(m_events, maxWaitMs);
+    for (auto& ev : m_events) {
+        switch (ev.type) {
+            case TransportEvent::Type::Connect: OnConnect(ev.peer); break;
+            case TransportEvent::Type::Receive: OnReceive(ev.peer, ev.data); break;
+            case TransportEvent::Type::Disconnect:
+                m_farewells.erase(ev.peer);
+                OnDisconnect(ev.peer);
+                break;
+        }
+    }
+    DropSilentPeers();
+    FlushStreams();
+    FlushLobbies();
+    m_transport->Flush();
+}
+
+void RoomServer::Shutdown() {
+    std::vector<PeerId> peers;
+    for (const auto& [peer, c] : m_clients) {
+        peers.push_back(peer);
+    }
+    for (const PeerId peer : peers) {
+        Refuse(peer, RefusalCause::ShuttingDown, "Server shutting down");
+    }
+    m_transport->Flush();
+}
+
+void RoomServer::DropSilentPeers() {
+    if (m_config.helloTimeoutMs == 0) {
+        return;
+    }
+    const std::int64_t now = Now();
+    std::vector<PeerId> silent;
+    for (const auto& [peer, c] : m_clients) {
+        if (!c->welcomed && now - c->connectedAt > static_cast<std::int64_t>(m_config.helloTimeoutMs)) {
+            silent.push_back(peer);
+        }
+    }
+    for (const PeerId peer : silent) {
+        Log(LogLevel::Warning, fmt::format("peer {} sent no Hello in time", m_transport->PeerAddress(peer)));
+        Refuse(peer, RefusalCause::NotWelcome, "No handshake");
+    }
+}
+
+// --- connection ------------------------------------------------------------------------------------
+
+void RoomServer::OnConnect(PeerId peer) {
+    if (m_clients.size() >= m_config.maxClients) {
+        Log(LogLevel::Warning, fmt::format("refused {}: server full", m_transport->PeerAddress(peer)));
+        Refuse(peer, RefusalCause::ServerFull, "Server full");
+        return;
+    }
+    auto client = std::make_unique<Client>();
+    client->peer = peer;
+    client->address = m_transport->PeerAddress(peer);
+    client->connectedAt = Now();
+    m_clients[peer] = std::move(client);
+}
+
+void RoomServer::OnDisconnect(PeerId peer) {
+    const auto it = m_clients.find(peer);
+    if (it == m_clients.end()) {
+        return;
+    }
+    Client& c = *it->second;
+    if (c.welcomed) {
+        RemovePlayer(c, false);
+        Scope& scope = ScopeOf(c.version);
+        scope.lobby.erase(peer);
+        scope.online.erase(peer);
+        for (const auto& channel : c.channels) {
+            auto ch = scope.chat.find(channel);
+            if (ch != scope.chat.end()) {
+                ch->second.erase(peer);
+                if (ch->second.empty()) {
+                    scope.chat.erase(ch);
+                }
+            }
+        }
+        scope.statsChanged = true;
+        Log(LogLevel::Message, fmt::format("{} disconnected", Who(c)));
+    }
+    m_clients.erase(it);
+}
+
+void RoomServer::OnReceive(PeerId peer, const std::vector<std::uint8_t>& bytes) {
+    Client* c = FindClient(peer);
+    if (!c) {
+        return;  // already refused
+    }
+    ++m_messagesIn;
+    Message message;
+    try {
+        message = Decode(bytes, m_config.codec);
+    } catch (const DecodeError& e) {
+        Log(LogLevel::Warning, fmt::format("refused a message from {}: {}", Who(*c), e.what()));
+        Refuse(peer, RefusalCause::Malformed, "Malformed message");
+        return;
+    }
+    Dispatch(*c, std::move(message), false);
+}
+
+void RoomServer::Dispatch(Client& c, Message&& message, bool sealed) {
+    const MessageType type = TypeOf(message);
+    if (!IsClientMessage(type)) {
+        Log(LogLevel::Warning, fmt::format("refused unexpected {} from {}", MessageTypeName(type), Who(c)));
+        return;
+    }
+    if (!c.welcomed && type != MessageType::Hello) {
+        Log(LogLevel::Warning, fmt::format("refused {} before Hello from {}", MessageTypeName(type), Who(c)));
+        Refuse(c.peer, RefusalCause::NotWelcome, "No handshake");
+        return;
+    }
+    if (c.welcomed && type == MessageType::Hello) {
+        Log(LogLevel::Warning, fmt::format("refused a second Hello from {}", Who(c)));
+        return;
+    }
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, Hello>) {
+                OnHello(c, m);
+            } else if constexpr (std::is_same_v<T, Ping>) {
+                Send(c.peer, Pong{m.clientTimeMs, Now()});
+            } else if constexpr (std::is_same_v<T, Sealed>) {
+                if (sealed) {
+                    Log(LogLevel::Warning, fmt::format("refused a sealed Sealed from {}", Who(c)));
+                } else {
+                    OnSealed(c, m);
+                }
+            } else if constexpr (std::is_same_v<T, StaffLogin>) {
+                if (!sealed) {
+                    Log(LogLevel::Warning, fmt::format("refused an unsealed staff login from {}", Who(c)));
+                    Fail(c, type, ErrorCode::MustBeSealed, "Login must be sealed");
+                } else {
+                    OnStaffLogin(c, m);
+                }
+            } else if constexpr (std::is_same_v<T, JoinLobby>) {
+                OnJoinLobby(c);
+            } else if constexpr (std::is_same_v<T, LeaveLobby>) {
+                OnLeaveLobby(c);
+            } else if constexpr (std::is_same_v<T, GetStats>) {
+                Send(c.peer, StatsFor(c.version));
+            } else if constexpr (std::is_same_v<T, CreateRoom>) {
+                OnCreateRoom(c, m, sealed);
+            } else if constexpr (std::is_same_v<T, JoinRoom>) {
+                OnJoinRoom(c, m, sealed);
+            } else if constexpr (std::is_same_v<T, JoinRandom>) {
+                OnJoinRandom(c, m);
+            } else if constexpr (std::is_same_v<T, LeaveRoom>) {
+                OnLeaveRoom(c);
+            } else if constexpr (std::is_same_v<T, SetMaster>) {
+                OnSetMaster(c, m);
+            } else if constexpr (std::is_same_v<T, SetPlayerProperties>) {
+                OnSetPlayerProperties(c, m);
+            } else if constexpr (std::is_same_v<T, SetRoomProperties>) {
+                OnSetRoomProperties(c, m);
+            } else if constexpr (std::is_same_v<T, RaiseEvent>) {
+                OnRaiseEvent(c, m);
+            } else if constexpr (std::is_same_v<T, SendRpc>) {
+                OnSendRpc(c, m);
+            } else if constexpr (std::is_same_v<T, Instantiate>) {
+                OnInstantiate(c, m);
+            } else if constexpr (std::is_same_v<T, Destroy>) {
+                OnDestroy(c, m);
+            } else if constexpr (std::is_same_v<T, SendStream>) {
+                OnSendStream(c, m);
+            } else if constexpr (std::is_same_v<T, ChatJoin>) {
+                OnChatJoin(c, m);
+            } else if constexpr (std::is_same_v<T, ChatLeave>) {
+                OnChatLeave(c, m);
+            } else if constexpr (std::is_same_v<T, ChatSend>) {
+                OnChatSend(c, m);
+            }
+        },
+        message);
+}
+
+void RoomServer::OnHello(Client& c, const Hello& m) {
+    if (m.protocolVersion != kProtocolVersion) {
+        Log(LogLevel::Warning, fmt::format("refused {}: protocol version {} (this server speaks {})",
+                                           c.address, m.protocolVersion, kProtocolVersion));
+        Refuse(c.peer, RefusalCause::ProtocolVersion,
+               fmt::format("Protocol version {} is not supported (server: {})", m.protocolVersion, kProtocolVersion));
+        return;
+    }
+    if (m.appId != m_config.appId) {
+        Log(LogLevel::Warning, fmt::format("refused {}: invalid application id \"{}\"", c.address,
+                                           Printable(m.appId)));
+        Refuse(c.peer, RefusalCause::AppId, "Invalid application id");
+        return;
+    }
+    if (!m_config.AcceptsVersion(m.gameVersion) || m.gameVersion.size() > m_config.maxNameLength) {
+        Log(LogLevel::Warning, fmt::format("refused {}: game version \"{}\" not accepted",
+                                           c.address, Printable(m.gameVersion)));
+        Refuse(c.peer, RefusalCause::GameVersion, "Game version not accepted");
+        return;
+    }
+    if (m.nickname.size() > m_config.maxNameLength || m.userId.size() > m_config.maxNameLength ||
+        !c.crypto.Derive(m.publicKey)) {
+        Log(LogLevel::Warning, fmt::format("refused {}: bad Hello", c.address));
+        Refuse(c.peer, RefusalCause::Malformed, "Malformed message");
+        return;
+    }
+    c.welcomed = true;
+    c.version = m.gameVersion;
+    c.nickname = m.nickname;
+    c.userId = m.userId;
+    if (c.userId.empty()) {
+        std::array<std::uint8_t, 8> random{};
+        randombytes_buf(random.data(), random.size());
+        c.userId = "u-" + ToHex(random);
+    }
+    Scope& scope = ScopeOf(c.version);
+    scope.online.insert(c.peer);
+    scope.statsChanged = true;
+    Send(c.peer, Welcome{c.userId, c.crypto.publicKey(), Now()});
+    Log(LogLevel::Message, fmt::format("{} connected (game version {})", Who(c), Printable(c.version)));
+}
+
+void RoomServer::OnSealed(Client& c, const Sealed& m) {
+    auto inner = c.crypto.OpenMessage(m, m_config.codec);
+    if (!inner) {
+        Log(LogLevel::Warning, fmt::format("refused a sealed message from {}: it does not open", Who(c)));
+        Refuse(c.peer, RefusalCause::Malformed, "Malformed message");
+        return;
+    }
+    const MessageType type = TypeOf(*inner);
+    if (type != MessageType::CreateRoom && type != MessageType::JoinRoom && type != MessageType::StaffLogin) {
+        Log(LogLevel::Warning, fmt::format("refused a sealed {} from {}", MessageTypeName(type), Who(c)));
+        return;
+    }
+    Dispatch(c, std::move(*inner), true);
+}
+
+void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
+    if (c.loginFailures >= m_config.maxLoginFailures) {
+        Log(LogLevel::Warning, fmt::format("refused a staff login from {}: too many failures", Who(c)));
+        Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many failed logins");
+        return;
+    }
+    const StaffEntry* entry = nullptr;
+    for (const auto& e : m_config.staff) {
+        if (e.user == m.user) {
+            entry = &e;
+        }
+    }
+    const bool ok = entry && m.password.size() < 1024 &&
+                    crypto_pwhash_str_verify(entry->hash.c_str(), m.password.c_str(), m.password.size()) == 0;
+    if (!ok) {
+        ++c.loginFailures;
+        Log(LogLevel::Warning, fmt::format("staff login of \"{}\" from {} failed", Printable(m.user), Who(c)));
+        Send(c.peer, StaffLoginResult{false, ""});
+        return;
+    }
+    c.staffRole = entry->role;
+    Log(LogLevel::Message, fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(m.user), entry->role));
+    Send(c.peer, StaffLoginResult{true, entry->role});
+    if (Room* room = RoomOf(c)) {
+        c.properties.Set(kUserRoleKey, Value(c.staffRole));
+        const PlayerPropertiesChanged changed{c.actor, Table{{kUserRoleKey, Value(c.staffRole)}}};
+        for (const auto& [actor, peer] : room->players) {
+            Send(peer, changed);
+        }
+    }
+}
+
+// --- lobby -----------------------------------------------------------------------------------------
+
+void RoomServer::OnJoinLobby(Client& c) {
+    if (!c.room.empty()) {
+        Fail(c, MessageType::JoinLobby, ErrorCode::AlreadyInRoom, "Already in a room");
+        return;
+    }
+    Scope& scope = ScopeOf(c.version);
+    c.inLobby = true;
+    scope.lobby.insert(c.peer);
+    scope.statsChanged = true;
+    Send(c.peer, LobbyJoined{});
+    RoomList list;
+    list.full = true;
+    for (const auto& [name, room] : scope.rooms) {
+        if (room->options.isVisible) {
+            list.rooms.push_back(InfoOf(*room));
+        }
+    }
+    Send(c.peer, list);
+    Send(c.peer, StatsFor(c.version));
+}
+
+void RoomServer::OnLeaveLobby(Client& c) {
+    if (!c.inLobby) {
+        return;
+    }
+    Scope& scope = ScopeOf(c.version);
+    c.inLobby = false;
+    scope.lobby.erase(c.peer);
+    scope.statsChanged = true;
+    Send(c.peer, LobbyLeft{});
+}
+
+RoomInfo RoomServer::InfoOf(const Room& room) const {
+    RoomInfo info;
+    info.name = room.name;
+    info.playerCount = static_cast<std::uint8_t>(room.players.size());
+    info.maxPlayers = static_cast<std::uint8_t>(room.options.maxPlayers);
+    info.isOpen = room.options.isOpen;
+    info.isPrivate = !room.options.password.empty();
+    for (const auto& key : room.options.lobbyProperties) {
+        if (const Value* v = room.properties.Find(key)) {
+            info.properties.Set(key, *v);
+        }
+    }
+    return info;
+}
+
+void RoomServer::MarkRoomChanged(Room& room) {
+    Scope& scope = ScopeOf(room.version);
+    scope.changedRooms.insert(room.name);
+    scope.statsChanged = true;
+}
+
+void RoomServer::FlushLobbies() {
+    for (auto& [version, scope] : m_scopes) {
+        if (scope->changedRooms.empty() && !scope->statsChanged) {
+            continue;
+        }
+        RoomList list;
+        for (const auto& name : scope->changedRooms) {
+            const auto it = scope->rooms.find(name);
+            if (it == scope->rooms.end() || !it->second->options.isVisible) {
+                RoomInfo gone;
+                gone.name = name;
+                gone.removed = true;
+                list.rooms.push_back(std::move(gone));
+            } else {
+                list.rooms.push_back(InfoOf(*it->second));
+            }
+        }
+        scope->changedRooms.clear();
+        scope->statsChanged = false;
+        if (scope->lobby.empty()) {
+            continue;
+        }
+        const Bytes listBytes = list.rooms.empty() ? Bytes{} : Encode(list);
+        const Bytes statsBytes = Encode(StatsFor(version));
+        for (const PeerId peer : scope->lobby) {
+            if (!listBytes.empty()) {
+                SendBytes(peer, listBytes, Delivery::Reliable);
+            }
+            SendBytes(peer, statsBytes, Delivery::Reliable);
+        }
+    }
+}
+
+Stats RoomServer::StatsFor(const std::string& version) const {
+    Stats s;
+    const auto it = m_scopes.find(version);
+    if (it == m_scopes.end()) {
+        return s;
+    }
+    const Scope& scope = *it->second;
+    s.rooms = static_cast<std::int32_t>(scope.rooms.size());
+    s.playersOnline = static_cast<std::int32_t>(scope.online.size());
+    for (const auto& [name, room] : scope.rooms) {
+        s.playersInRooms += static_cast<std::int32_t>(room->players.size());
+    }
+    s.playersInLobby = static_cast<std::int32_t>(scope.lobby.size());
+    return s;
+}
+
+// --- rooms -----------------------------------------------------------------------------------------
+
+void RoomServer::OnCreateRoom(Client& c, CreateRoom& m, bool sealed) {
+    if (!m.options.password.empty() && !sealed) {
+        Log(LogLevel::Warning, fmt::format("refused CreateRoom from {}: password sent unsealed", Who(c)));
+        Fail(c, MessageType::CreateRoom, ErrorCode::MustBeSealed, "Password must be sealed");
+        return;
+    }
+    if (!c.room.empty()) {
+        Fail(c, MessageType::CreateRoom, ErrorCode::AlreadyInRoom, "Already in a room");
+        return;
+    }
+    Scope& scope = ScopeOf(c.version);
+    if (m.name.size() > m_config.maxNameLength || m.options.password.size() > m_config.maxNameLength ||
+        m.options.properties.size() > m_config.maxPropertiesPerTable ||
+        m.playerProperties.size() > m_config.maxPropertiesPerTable ||
+        m.options.lobbyProperties.size() > m_config.maxPropertiesPerTable) {
+        Log(LogLevel::Warning, fmt::format("refused CreateRoom from {}: beyond the limits", Who(c)));
+        Fail(c, MessageType::CreateRoom, ErrorCode::InvalidRequest, "Room request beyond the limits");
+        return;
+    }
+    if (m.playerProperties.Contains(kUserRoleKey)) {
+        Log(LogLevel::Warning, fmt::format("refused CreateRoom from {}: claims \"{}\"", Who(c), kUserRoleKey));
+        Fail(c, MessageType::CreateRoom, ErrorCode::NotAllowed, "UserRole is set by the server");
+        return;
+    }
+    if (scope.rooms.size() >= m_config.maxRooms) {
+        Fail(c, MessageType::CreateRoom, ErrorCode::InvalidRequest, "Too many rooms");
+        return;
+    }
+    if (m.name.empty()) {
+        do {
+            m.name = fmt::format("room-{}", m_nextRoom++);
+        } while (scope.rooms.count(m.name) != 0);
+    }
+    if (scope.rooms.count(m.name) != 0) {
+        Fail(c, MessageType::CreateRoom, ErrorCode::NameTaken, "A room with that name exists");
+        return;
+    }
+    auto room = std::make_unique<Room>();
+    room->name = m.name;
+    room->version = c.version;
+    room->options = std::move(m.options);
+    const std::size_t cap = m_config.maxPlayersPerRoom;
+    if (room->options.maxPlayers == 0 || room->options.maxPlayers > cap) {
+        room->options.maxPlayers = static_cast<std::uint8_t>(cap);
+    }
+    for (const auto& [key, value] : room->options.properties) {
+        if (!value.isNull()) {
+            room->properties.Set(key, value);
+        }
+    }
+    room->options.properties.Clear();
+    Room& r = *room;
+    scope.rooms[r.name] = std::move(room);
+    Log(LogLevel::Message, fmt::format("{} created room \"{}\"", Who(c), Printable(r.name)));
+    JoinPlayer(c, r, std::move(m.playerProperties), true);
+}
+
+void RoomServer::OnJoinRoom(Client& c, JoinRoom& m, bool sealed) {
+    if (!m.password.empty() && !sealed) {
+        Log(LogLevel::Warning, fmt::format("refused JoinRoom from {}: password sent unsealed", Who(c)));
+        Fail(c, MessageType::JoinRoom, ErrorCode::MustBeSealed, "Password must be sealed");
+        return;
+    }
+    if (!c.room.empty()) {
+        Fail(c, MessageType::JoinRoom, ErrorCode::AlreadyInRoom, "Already in a room");
+        return;
+    }
+    if (m.playerProperties.Contains(kUserRoleKey) || m.playerProperties.size() > m_config.maxPropertiesPerTable) {
+        Log(LogLevel::Warning, fmt::format("refused JoinRoom from {}: player properties not allowed", Who(c)));
+        Fail(c, MessageType::JoinRoom, ErrorCode::NotAllowed, "Player properties not allowed");
+        return;
+    }
+    Scope& scope = ScopeOf(c.version);
+    const auto it = scope.rooms.find(m.name);
+    if (it == scope.rooms.end()) {
+        Fail(c, MessageType::JoinRoom, ErrorCode::RoomNotFound, "Room not found");
+        return;
+    }
+    Room& room = *it->second;
+    if (!SameSecret(room.options.password, m.password) && !room.options.password.empty()) {
+        Log(LogLevel::Warning, fmt::format("{} gave a wrong password for room \"{}\"", Who(c), Printable(room.name)));
+        Fail(c, MessageType::JoinRoom, ErrorCode::WrongPassword, "Wrong room password");
+        return;
+    }
+    if (!room.options.isOpen) {
+        Fail(c, MessageType::JoinRoom, ErrorCode::RoomClosed, "Room closed");
+        return;
+    }
+    if (room.players.size() >= room.capacity()) {
+        Fail(c, MessageType::JoinRoom, ErrorCode::RoomFull, "Room full");
+        return;
+    }
+    JoinPlayer(c, room, std::move(m.playerProperties), false);
+}
+
+void RoomServer::OnJoinRandom(Client& c, JoinRandom& m) {
+    if (!c.room.empty()) {
+        Fail(c, MessageType::JoinRandom, ErrorCode::AlreadyInRoom, "Already in a room");
+        return;
+    }
+    if (m.playerProperties.Contains(kUserRoleKey) || m.playerProperties.size() > m_config.maxPropertiesPerTable) {
+        Log(LogLevel::Warning, fmt::format("refused JoinRandom from {}: player properties not allowed", Who(c)));
+        Fail(c, MessageType::JoinRandom, ErrorCode::NotAllowed, "Player properties not allowed");
+        return;
+    }
+    Scope& scope = ScopeOf(c.version);
+    for (auto& [name, room] : scope.rooms) {
+        const RoomOptions& o = room->options;
+        // A private room is never a random match: that would skip its password.
+        if (!o.isOpen || !o.isVisible || !o.password.empty() || room->players.size() >= room->capacity()) {
+            continue;
+        }
+        if (m.maxPlayers != 0 && o.maxPlayers != m.maxPlayers) {
+            continue;
+        }
+        bool matches = true;
+        for (const auto& [key, value] : m.expectedProperties) {
+            const Value* have = room->properties.Find(key);
+            if (!have || !(*have == value)) {
+                matches = false;
+                break;
+            }
+        }
+        if (matches) {
+            JoinPlayer(c, *room, std::move(m.playerProperties), false);
+            return;
+        }
+    }
+    Fail(c, MessageType::JoinRandom, ErrorCode::NoMatchFound, "No match found");
+}
+
+void RoomServer::JoinPlayer(Client& c, Room& room, Table playerProperties, bool created) {
+    Scope& scope = ScopeOf(c.version);
+    if (c.inLobby) {
+        c.inLobby = false;
+        scope.lobby.erase(c.peer);
+    }
+    c.room = room.name;
+    c.actor = room.nextActor++;
+    c.properties = Table{};
+    for (const auto& [key, value] : playerProperties) {
+        if (!value.isNull()) {
+            c.properties.Set(key, value);
+        }
+    }
+    if (!c.staffRole.empty()) {
+        c.properties.Set(kUserRoleKey, Value(c.staffRole));
+    }
+    if (room.players.empty()) {
+        room.master = c.actor;
+    }
+    room.players[c.actor] = c.peer;
+
+    auto infoOf = [&](const Client& member) {
+        return PlayerInfo{member.actor, member.nickname, room.options.publishUserId ? member.userId : std::string(),
+                          member.properties};
+    };
+    RoomJoined joined;
+    joined.name = room.name;
+    joined.actor = c.actor;
+    joined.masterActor = room.master;
+    joined.created = created;
+    joined.maxPlayers = room.options.maxPlayers;
+    joined.isOpen = room.options.isOpen;
+    joined.isVisible = room.options.isVisible;
+    joined.cleanupCacheOnLeave = room.options.cleanupCacheOnLeave;
+    joined.publishUserId = room.options.publishUserId;
+    joined.isPrivate = !room.options.password.empty();
+    joined.properties = room.properties;
+    joined.lobbyProperties = room.options.lobbyProperties;
+    joined.serverTimeMs = Now();
+    for (const auto& [actor, peer] : room.players) {
+        if (const Client* member = FindClient(peer)) {
+            joined.players.push_back(infoOf(*member));
+        }
+    }
+    Send(c.peer, joined);
+    for (const auto& entry : room.cache) {
+        SendBytes(c.peer, entry.bytes, Delivery::Reliable);
+    }
+    const Bytes entered = Encode(PlayerJoined{infoOf(c)});
+    for (const auto& [actor, peer] : room.players) {
+        if (peer != c.peer) {
+            SendBytes(peer, entered, Delivery::Reliable);
+        }
+    }
+    MarkRoomChanged(room);
+    Log(LogLevel::Message, fmt::format("{} joined room \"{}\" as actor {}", Who(c), Printable(room.name), c.actor));
+}
+
+void RoomServer::OnLeaveRoom(Client& c) {
+    if (c.room.empty()) {
+        Fail(c, MessageType::LeaveRoom, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    RemovePlayer(c, true);
+}
+
+void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
+    Room* roomPtr = RoomOf(c);
+    if (!roomPtr) {
+        return;
+    }
+    Room& room = *roomPtr;
+    const std::int32_t actor = c.actor;
+    room.players.erase(actor);
+    c.room.clear();
+    c.actor = 0;
+    c.properties = Table{};
+    if (notifyLeaver) {
+        Send(c.peer, RoomLeft{});
+    }
+    Log(LogLevel::Message, fmt::format("{} left room \"{}\"", Who(c), Printable(room.name)));
+    if (room.players.empty()) {
+        EndRoom(ScopeOf(room.version), room.name);
+        return;
+    }
+    if (room.options.cleanupCacheOnLeave) {
+        std::vector<std::int32_t> owned;
+        for (const auto& [root, object] : room.objects) {
+            if (object.owner == actor) {
+                owned.push_back(root);
+            }
+        }
+        for (const std::int32_t root : owned) {
+            DestroyObject(room, root, 0, kNoPeer);
+        }
+        std::erase_if(room.cache, [actor](const CacheEntry& e) {
+            return e.sender == actor && e.kind != CacheEntry::Kind::Instantiation;
+        });
+    }
+    const Bytes left = Encode(PlayerLeft{actor});
+    for (const auto& [other, peer] : room.players) {
+        SendBytes(peer, left, Delivery::Reliable);
+    }
+    if (room.master == actor) {
+        ChangeMaster(room, room.players.begin()->first);
+    }
+    MarkRoomChanged(room);
+}
+
+void RoomServer::EndRoom(Scope& scope, std::string name) {
+    Log(LogLevel::Message, fmt::format("room \"{}\" ended", Printable(name)));
+    scope.rooms.erase(name);
+    scope.changedRooms.insert(name);
+    scope.statsChanged = true;
+}
+
+void RoomServer::ChangeMaster(Room& room, std::int32_t actor) {
+    room.master = actor;
+    const Bytes bytes = Encode(MasterChanged{actor});
+    for (const auto& [other, peer] : room.players) {
+        SendBytes(peer, bytes, Delivery::Reliable);
+    }
+}
+
+void RoomServer::OnSetMaster(Client& c, const SetMaster& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        Fail(c, MessageType::SetMaster, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    if (room->master != c.actor) {
+        Log(LogLevel::Warning, fmt::format("refused SetMaster from {}: not the master client", Who(c)));
+        Fail(c, MessageType::SetMaster, ErrorCode::NotAllowed, "Only the master client may");
+        return;
+    }
+    if (room->players.count(m.actor) == 0) {
+        Fail(c, MessageType::SetMaster, ErrorCode::InvalidRequest, "No such player");
+        return;
+    }
+    if (m.actor != room->master) {
+        ChangeMaster(*room, m.actor);
+    }
+}
+
+// --- properties ------------------------------------------------------------------------------------
+
+namespace {
+
+// Applies `changes` (null removes) and returns only the keys whose value really changed.
+Table Apply(Table& table, const Table& changes) {
+    Table changed;
+    for (const auto& [key, value] : changes) {
+        const Value* old = table.Find(key);
+        if (value.isNull()) {
+            if (old) {
+                table.Erase(key);
+                changed.Set(key, Value());
+            }
+        } else if (!old || !(*old == value)) {
+            table.Set(key, value);
+            changed.Set(key, value);
+        }
+    }
+    return changed;
+}
+
+std::size_t SizeAfter(const Table& table, const Table& changes) {
+    std::size_t n = table.size();
+    for (const auto& [key, value] : changes) {
+        const bool has = table.Contains(key);
+        if (value.isNull() && has) {
+            --n;
+        } else if (!value.isNull() && !has) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        Fail(c, MessageType::SetPlayerProperties, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    if (m.actor != c.actor) {
+        Log(LogLevel::Warning,
+            fmt::format("refused SetPlayerProperties from {}: actor {} is not its own", Who(c), m.actor));
+        Fail(c, MessageType::SetPlayerProperties, ErrorCode::NotAllowed, "Only your own player properties");
+        return;
+    }
+    if (m.properties.Contains(kUserRoleKey)) {
+        Log(LogLevel::Warning, fmt::format("refused SetPlayerProperties from {}: \"{}\" is set by the server only",
+                                           Who(c), kUserRoleKey));
+        Fail(c, MessageType::SetPlayerProperties, ErrorCode::NotAllowed, "UserRole is set by the server");
+        return;
+    }
+    if (SizeAfter(c.properties, m.properties) > m_config.maxPropertiesPerTable) {
+        Fail(c, MessageType::SetPlayerProperties, ErrorCode::InvalidRequest, "Too many properties");
+        return;
+    }
+    const Table changed = Apply(c.properties, m.properties);
+    if (changed.empty()) {
+        return;
+    }
+    const Bytes bytes = Encode(PlayerPropertiesChanged{c.actor, changed});
+    for (const auto& [actor, peer] : room->players) {
+        SendBytes(peer, bytes, Delivery::Reliable);
+    }
+}
+
+void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        Fail(c, MessageType::SetRoomProperties, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    if (SizeAfter(room->properties, m.properties) > m_config.maxPropertiesPerTable) {
+        Fail(c, MessageType::SetRoomProperties, ErrorCode::InvalidRequest, "Too many properties");
+        return;
+    }
+    RoomPropertiesChanged changed;
+    changed.sender = c.actor;
+    changed.properties = Apply(room->properties, m.properties);
+    if (m.isOpen && *m.isOpen != room->options.isOpen) {
+        room->options.isOpen = *m.isOpen;
+        changed.isOpen = m.isOpen;
+    }
+    if (m.isVisible && *m.isVisible != room->options.isVisible) {
+        room->options.isVisible = *m.isVisible;
+        changed.isVisible = m.isVisible;
+    }
+    if (changed.properties.empty() && !changed.isOpen && !changed.isVisible) {
+        return;
+    }
+    const Bytes bytes = Encode(changed);
+    for (const auto& [actor, peer] : room->players) {
+        SendBytes(peer, bytes, Delivery::Reliable);
+    }
+    bool listed = changed.isOpen.has_value() || changed.isVisible.has_value();
+    for (const auto& key : room->options.lobbyProperties) {
+        listed = listed || changed.properties.Contains(key);
+    }
+    if (listed) {
+        MarkRoomChanged(*room);
+    }
+}
+
+// --- in-room traffic -------------------------------------------------------------------------------
+
+bool RoomServer::AddToCache(Room& room, CacheEntry entry, Client& c, MessageType op) {
+    if (room.cache.size() >= m_config.maxCachePerRoom) {
+        Log(LogLevel::Warning, fmt::format("refused a cached {} from {}: room \"{}\" cache is full",
+                                           MessageTypeName(op), Who(c), Printable(room.name)));
+        Fail(c, op, ErrorCode::InvalidRequest, "Room cache full");
+        return false;
+    }
+    entry.order = m_order++;
+    room.cache.push_back(std::move(entry));
+    return true;
+}
+
+void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        Fail(c, MessageType::RaiseEvent, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    if (m.code == kKickEventCode && c.actor != room->master) {
+        Log(LogLevel::Warning, fmt::format("refused kick event {} from {}: not the master client", m.code, Who(c)));
+        return;
+    }
+    if (m.caching == EventCaching::RemoveFromRoomCache) {
+        const std::int32_t actor = c.actor;
+        const std::uint8_t code = m.code;
+        std::erase_if(room->cache, [&](const CacheEntry& e) {
+            return e.kind == CacheEntry::Kind::Event && e.sender == actor && e.code == code;
+        });
+        return;
+    }
+    const Bytes bytes = Encode(CustomEvent{m.code, std::move(m.content), c.actor});
+    if (m.caching == EventCaching::AddToRoomCache) {
+        CacheEntry entry;
+        entry.kind = CacheEntry::Kind::Event;
+        entry.sender = c.actor;
+        entry.code = m.code;
+        entry.bytes = bytes;
+        if (!AddToCache(*room, std::move(entry), c, MessageType::RaiseEvent)) {
+            return;
+        }
+    }
+    const Delivery delivery = m.reliable ? Delivery::Reliable : Delivery::UnreliableSequenced;
+    if (!m.targetActors.empty()) {
+        std::set<std::int32_t> sent;
+        for (const std::int32_t actor : m.targetActors) {
+            const auto it = room->players.find(actor);
+            if (it != room->players.end() && sent.insert(actor).second) {
+                SendBytes(it->second, bytes, delivery);
+            }
+        }
+        return;
+    }
+    for (const auto& [actor, peer] : room->players) {
+        const bool to = m.receivers == ReceiverGroup::All || (m.receivers == ReceiverGroup::Others && actor != c.actor) ||
+                        (m.receivers == ReceiverGroup::MasterClient && actor == room->master);
+        if (to) {
+            SendBytes(peer, bytes, delivery);
+        }
+    }
+}
+
+void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        Fail(c, MessageType::SendRpc, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    if (m.viewId <= 0 || m.method.empty() || m.method.size() > m_config.maxNameLength) {
+        Log(LogLevel::Warning, fmt::format("refused a call from {}: bad view {} or method", Who(c), m.viewId));
+        Fail(c, MessageType::SendRpc, ErrorCode::InvalidRequest, "Bad call");
+        return;
+    }
+    if (m.target == RpcTarget::Player && room->players.count(m.targetActor) == 0) {
+        Log(LogLevel::Warning, fmt::format("dropped call {} from {}: actor {} is not in the room",
+                                           Printable(m.method), Who(c), m.targetActor));
+        return;
+    }
+    const std::int32_t viewId = m.viewId;
+    const RpcTarget target = m.target;
+    const std::int32_t targetActor = m.targetActor;
+    const Bytes bytes = Encode(Rpc{viewId, std::move(m.method), c.actor, std::move(m.args), Now()});
+    if (IsBuffered(target)) {
+        CacheEntry entry;
+        entry.kind = CacheEntry::Kind::Call;
+        entry.sender = c.actor;
+        entry.viewId = viewId;
+        entry.bytes = bytes;
+        if (!AddToCache(*room, std::move(entry), c, MessageType::SendRpc)) {
+            return;
+        }
+    }
+    // A stream update of this view still waiting would now arrive after the call: drop it.
+    room->pendingStreams.erase(viewId);
+    const bool viaServer = target == RpcTarget::AllViaServer || target == RpcTarget::AllBufferedViaServer;
+    for (const auto& [actor, peer] : room->players) {
+        bool to = false;
+        switch (target) {
+            case RpcTarget::All:
+            case RpcTarget::Others:
+            case RpcTarget::AllBuffered:
+            case RpcTarget::OthersBuffered: to = actor != c.actor; break;  // the sender ran "all" at once
+            case RpcTarget::MasterClient: to = actor == room->master && actor != c.actor; break;
+            case RpcTarget::Player: to = actor == targetActor && actor != c.actor; break;
+            case RpcTarget::AllViaServer:
+            case RpcTarget::AllBufferedViaServer: to = true; break;
+        }
+        (void)viaServer;
+        if (to) {
+            SendBytes(peer, bytes, Delivery::Reliable);
+        }
+    }
+}
+
+std::int32_t RoomServer::EffectiveOwner(const Room& room, std::int32_t viewId) const {
+    std::int32_t owner = viewId / kViewIdsPerActor;
+    if (const auto it = room.viewToRoot.find(viewId); it != room.viewToRoot.end()) {
+        owner = room.objects.at(it->second).owner;
+    }
+    // Scene views, and views whose owner has left, belong to the master client.
+    if (owner == 0 || room.players.count(owner) == 0) {
+        return room.master;
+    }
+    return owner;
+}
+
+void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        Fail(c, MessageType::Instantiate, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    auto refuse = [&](const std::string& why) {
+        Log(LogLevel::Warning, fmt::format("refused Instantiate of \"{}\" from {}: {}", Printable(m.templateName),
+                                           Who(c), why));
+        Fail(c, MessageType::Instantiate, ErrorCode::InvalidRequest, why);
+    };
+    if (m.templateName.empty() || m.templateName.size() > m_config.maxNameLength || m.viewIds.empty() ||
+        m.viewIds.size() > 64) {
+        refuse("bad template or view ids");
+        return;
+    }
+    if (m.sceneObject && c.actor != room->master) {
+        Log(LogLevel::Warning, fmt::format("refused a scene Instantiate from {}: not the master client", Who(c)));
+        Fail(c, MessageType::Instantiate, ErrorCode::NotAllowed, "Only the master client creates scene objects");
+        return;
+    }
+    const std::int32_t block = m.sceneObject ? 0 : c.actor;
+    std::set<std::int32_t> unique;
+    for (const std::int32_t id : m.viewIds) {
+        if (id <= 0 || id / kViewIdsPerActor != block || !unique.insert(id).second || room->viewToRoot.count(id)) {
+            refuse(fmt::format("view id {} is not free in the sender's block", id));
+            return;
+        }
+    }
+    const std::int32_t owner = m.sceneObject ? 0 : c.actor;
+    const Bytes bytes = Encode(Instantiated{owner, c.actor, std::move(m.templateName), m.position, m.rotation, m.group,
+                                            std::move(m.data), m.viewIds, Now()});
+    if (m.cached) {
+        CacheEntry entry;
+        entry.kind = CacheEntry::Kind::Instantiation;
+        entry.sender = c.actor;
+        entry.viewId = m.viewIds.front();
+        entry.bytes = bytes;
+        if (!AddToCache(*room, std::move(entry), c, MessageType::Instantiate)) {
+            return;
+        }
+        ViewObject object{m.viewIds.front(), m.viewIds, owner};
+        for (const std::int32_t id : m.viewIds) {
+            room->viewToRoot[id] = object.root;
+        }
+        room->objects[object.root] = std::move(object);
+    }
+    for (const auto& [actor, peer] : room->players) {
+        if (actor != c.actor) {
+            SendBytes(peer, bytes, Delivery::Reliable);
+        }
+    }
+}
+
+void RoomServer::OnDestroy(Client& c, const Destroy& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        Fail(c, MessageType::Destroy, ErrorCode::NotInRoom, "Not in a room");
+        return;
+    }
+    if (m.viewId <= 0) {
+        Fail(c, MessageType::Destroy, ErrorCode::InvalidRequest, "Bad view id");
+        return;
+    }
+    const std::int32_t owner = EffectiveOwner(*room, m.viewId);
+    if (c.actor != owner && c.actor != room->master) {
+        Log(LogLevel::Warning, fmt::format("refused Destroy of view {} from {}: neither its owner (actor {}) nor the "
+                                           "master client",
+                                           m.viewId, Who(c), owner));
+        Fail(c, MessageType::Destroy, ErrorCode::NotAllowed, "Only the owner or the master client may destroy");
+        return;
+    }
+    const auto it = room->viewToRoot.find(m.viewId);
+    const std::int32_t root = it == room->viewToRoot.end() ? m.viewId : it->second;
+    DestroyObject(*room, root, c.actor, c.peer);
+}
+
+void RoomServer::DestroyObject(Room& room, std::int32_t root, std::int32_t sender, PeerId skip) {
+    IntArray views{root};
+    if (const auto it = room.objects.find(root); it != room.objects.end()) {
+        views = it->second.viewIds;
+        room.objects.erase(it);
+    }
+    const std::set<std::int32_t> gone(views.begin(), views.end());
+    for (const std::int32_t id : views) {
+        room.viewToRoot.erase(id);
+        room.pendingStreams.erase(id);
+    }
+    std::erase_if(room.cache, [&](const CacheEntry& e) {
+        return (e.kind == CacheEntry::Kind::Instantiation || e.kind == CacheEntry::Kind::Call) &&
+               gone.count(e.viewId) != 0;
+    });
+    const Bytes bytes = Encode(Destroyed{root, sender});
+    for (const auto& [actor, peer] : room.players) {
+        if (peer != skip) {
+            SendBytes(peer, bytes, Delivery::Reliable);
+        }
+    }
+}
+
+void RoomServer::OnSendStream(Client& c, SendStream& m) {
+    Room* room = RoomOf(c);
+    if (!room) {
+        return;  // a stream update racing a leave: nothing to say
+    }
+    if (m.viewId <= 0 || EffectiveOwner(*room, m.viewId) != c.actor) {
+        Log(LogLevel::Warning, fmt::format("dropped a stream of view {} from {}: not its owner", m.viewId, Who(c)));
+        return;
+    }
+    room->pendingStreams[m.viewId] = {c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now()})};
+}
+
+void RoomServer::FlushStreams() {
+    for (auto& [version, scope] : m_scopes) {
+        for (auto& [name, room] : scope->rooms) {
+            for (const auto& [viewId, pending] : room->pendingStreams) {
+                for (const auto& [actor, peer] : room->players) {
+                    if (actor != pending.first) {
+                        SendBytes(peer, pending.second, Delivery::UnreliableFragment);
+                    }
+                }
+            }
+            room->pendingStreams.clear();
+        }
+    }
+}
+
+// --- chat ------------------------------------------------------------------------------------------
+
+void RoomServer::OnChatJoin(Client& c, const ChatJoin& m) {
+    if (m.channel.empty() || m.channel.size() > m_config.maxNameLength ||
+        c.channels.size() >= m_config.maxChatChannels) {
+        Fail(c, MessageType::ChatJoin, ErrorCode::InvalidRequest, "Bad chat channel");
+        return;
+    }
+    c.channels.insert(m.channel);
+    ScopeOf(c.version).chat[m.channel].insert(c.peer);
+}
+
+void RoomServer::OnChatLeave(Client& c, const ChatLeave& m) {
+    if (c.channels.erase(m.channel) == 0) {
+        return;
+    }
+    Scope& scope = ScopeOf(c.version);
+    auto& members = scope.chat[m.channel];
+    members.erase(c.peer);
+    if (members.empty()) {
+        scope.chat.erase(m.channel);
+    }
+}
+
+void RoomServer::OnChatSend(Client& c, const ChatSend& m) {
+    if (c.channels.count(m.channel) == 0) {
+        Fail(c, MessageType::ChatSend, ErrorCode::InvalidRequest, "Not in that chat channel");
+        return;
+    }
+    if (m.text.size() > m_config.maxChatLength) {
+        Fail(c, MessageType::ChatSend, ErrorCode::InvalidRequest, "Chat line too long");
+        return;
+    }
+    const Bytes bytes = Encode(ChatLine{m.channel, c.userId, m.text});
+    for (const PeerId peer : ScopeOf(c.version).chat[m.channel]) {
+        SendBytes(peer, bytes, Delivery::Reliable);
+    }
+}
+
+// --- plumbing --------------------------------------------------------------------------------------
+
+void RoomServer::Send(PeerId peer, const Message& message, Delivery delivery) {
+    SendBytes(peer, Encode(message), delivery);
+}
+
+void RoomServer::SendBytes(PeerId peer, const Bytes& bytes, Delivery delivery) {
+    if (m_transport->Send(peer, kRoomChannel, bytes, delivery)) {
+        ++m_messagesOut;
+    }
+}
+
+void RoomServer::Fail(Client& c, MessageType op, ErrorCode code, const std::string& text) {
+    Send(c.peer, OperationFailed{op, code, text});
+}
+
+void RoomServer::Refuse(PeerId peer, RefusalCause cause, const std::string& text) {
+    Send(peer, Refused{cause, text});
+    m_transport->Disconnect(peer, static_cast<std::uint32_t>(cause));
+    m_farewells.insert(peer);
+    // The client leaves its room and scope now; the transport's own disconnect event finds nothing.
+    OnDisconnect(peer);
+}
+
+void RoomServer::Log(LogLevel level, const std::string& text) {
+    m_log.Write(level, text);
+    if (m_sink) {
+        m_sink(level, text);
+    }
+}
+
+std::string RoomServer::Who(const Client& c) const {
+    if (!c.welcomed) {
+        return c.address;
+    }
+    return fmt::format("\"{}\" ({}, {})", Printable(c.nickname, 32), Printable(c.userId, 32), c.address);
+}
+
+RoomServer::Scope& RoomServer::ScopeOf(const std::string& version) {
+    auto& scope = m_scopes[version];
+    if (!scope) {
+        scope = std::make_unique<Scope>();
+    }
+    return *scope;
+}
+
+RoomServer::Client* RoomServer::FindClient(PeerId peer) {
+    const auto it = m_clients.find(peer);
+    return it == m_clients.end() ? nullptr : it->second.get();
+}
+
+RoomServer::Room* RoomServer::RoomOf(Client& c) {
+    if (c.room.empty()) {
+        return nullptr;
+    }
+    auto& rooms = ScopeOf(c.version).rooms;
+    const auto it = rooms.find(c.room);
+    return it == rooms.end() ? nullptr : it->second.get();
+}
+
+std::optional<RoomState> RoomServer::FindRoom(const std::string& version, const std::string& name) const {
+    const auto scope = m_scopes.find(version);
+    if (scope == m_scopes.end()) {
+        return std::nullopt;
+    }
+    const auto it = scope->second->rooms.find(name);
+    if (it == scope->second->rooms.end()) {
+        return std::nullopt;
+    }
+    const Room& room = *it->second;
+    RoomState s;
+    s.name = room.name;
+    s.master = room.master;
+    for (const auto& [actor, peer] : room.players) {
+        s.actors.push_back(actor);
+    }
+    s.properties = room.properties;
+    s.isOpen = room.options.isOpen;
+    s.isVisible = room.options.isVisible;
+    s.isPrivate = !room.options.password.empty();
+    s.cacheSize = room.cache.size();
+    s.objectCount = room.objects.size();
+    return s;
+}
+
+}  // namespace sky::server

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/relay/Codec.h"
+
+namespace sky::server {
+
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One staff account: the login name, its Argon2id hash (crypto_pwhash_str) and the role tag the
+// server writes into the player's "UserRole" property after a checked login.
+struct StaffEntry {
+    std::string user;
+    std::string hash;
+    std::string role;
+};
+
+// The room server's configuration, from the command line or a JSON file:
+// {"address": "0.0.0.0", "port": 7350, "appId": "...", "gameVersions": ["1.0"],
+//  "staff": [{"user": "...", "hash": "$argon2id$...", "role": "admin"}],
+//  "limits": {"maxClients": 4096, "maxRooms": 10000, ...}}
+struct ServerConfig {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 7350;
+    std::string appId;
+    std::vector<std::string> gameVersions;  // empty: every version (each still gets its own rooms)
+    std::vector<StaffEntry> staff;
+
+    std::size_t maxClients = 4096;
+    std::size_t maxRooms = 10000;
+    std::size_t maxPlayersPerRoom = 255;  // also the cap of a room created with no limit
+    std::size_t maxCachePerRoom = 4096;  // instantiations, buffered calls and cached events
+    std::size_t maxPropertiesPerTable = 256;
+    std::size_t maxNameLength = 128;  // room names, nicknames, user ids, template and method names
+    std::size_t maxChatLength = 1024;
+    std::size_t maxChatChannels = 16;  // per client
+    std::uint32_t helloTimeoutMs = 5000;  // a peer that never says Hello is dropped
+    std::uint32_t peerTimeoutMs = 10000;
+    std::uint32_t maxLoginFailures = 5;  // per connection
+    relay::CodecLimits codec;
+
+    // Reads the file; throws ConfigError naming the file and the offending key.
+    static ServerConfig Load(const std::filesystem::path& file);
+    static ServerConfig FromJson(const nlohmann::json& json, const std::string& source);
+
+    bool AcceptsVersion(const std::string& version) const;
+};
+
+}  // namespace sky::server

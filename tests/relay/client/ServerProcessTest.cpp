@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/relay/EnetTransport.h"
+#include "platform/relay/RelayPlayer.h"
+#include "platform/relay/RelayRoom.h"
+#include "relay/client/RoomFixture.h"
+#include "server/ServerProcess.h"
+
+using namespace sky;
+
+namespace {
+
+// Two and three Apps through a real skydrop-server process over UDP: each App's ENet runs on its
+// network thread; the test steps the Apps and waits for conditions with deadlines.
+class ServerProcessTest : public ::testing::Test {
+protected:
+    ServerProcessTest() : process({"--port", "0", "--app-id", "skydrop-dev"}) {
+        port = process.WaitForPort();
+    }
+    ~ServerProcessTest() override {
+        devices.clear();
+        process.Stop(SIGTERM);
+    }
+
+    Device& AddDevice(const std::string& name) {
+        devices.push_back(std::make_unique<Device>(name));
+        Device& device = *devices.back();
+        auto connection = std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1",
+                                                                port, RelayWireConnection::Mode::Threaded);
+        device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
+        return device;
+    }
+
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) {
+                return true;
+            }
+            for (auto& device : devices) {
+                device->app.Step(0.02);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    server::test::ServerProcess process;
+    std::uint16_t port = 0;
+    std::vector<std::unique_ptr<Device>> devices;
+};
+
+RpcReceiver* ReceiverOn(Device& device, int viewId) {
+    RelayView* view = device.client().FindView(viewId);
+    return view != nullptr ? view->gameObject().GetComponent<RpcReceiver>() : nullptr;
+}
+
+TEST_F(ServerProcessTest, TwoAppsShareARoomThroughTheServerProcess) {
+    ASSERT_NE(port, 0) << "the server printed no port";
+    Device& ana = AddDevice("ana");
+    Device& bob = AddDevice("bob");
+    ASSERT_TRUE(StepUntil([&] { return ana.client().inLobby() && bob.client().inLobby(); }));
+
+    RoomOptions options;
+    options.maxPlayers = 4;
+    options.customRoomProperties = {{"GameMode", "FFA"}};
+    options.customRoomPropertiesForLobby = {"GameMode"};
+    ana.With([&] { return ana.client().CreateRoom("arena", options); });
+    ASSERT_TRUE(StepUntil([&] { return ana.client().inRoom() && bob.client().roomList().size() == 1; }));
+    EXPECT_EQ(bob.client().roomList().front().customProperties.at("GameMode").AsString(), "FFA");
+
+    bob.With([&] { return bob.client().JoinRoom("arena"); });
+    ASSERT_TRUE(StepUntil([&] { return bob.client().inRoom() && ana.client().playerList().size() == 2; }));
+
+    // Properties, an event, a buffered call and a stream.
+    int viewId = 0;
+    ana.With([&] {
+        ana.client().localPlayer().SetCustomProperties({{"Team", "Delta"}});
+        RaiseEventOptions others;
+        ana.client().RaiseEvent(9, RelayValue("hi"), others);
+        GameObject* box = ana.client().Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0));
+        RelayView& view = *box->GetComponent<RelayView>();
+        viewId = view.viewID();
+        view.RPC("Hit", sky::RpcTarget::AllBuffered, 5, "ana");
+        box->GetComponent<RpcReceiver>()->counter = 77;
+        return 0;
+    });
+    ASSERT_TRUE(StepUntil([&] {
+        const RelayPlayer* host = bob.client().FindPlayer(1);
+        const RpcReceiver* copy = ReceiverOn(bob, viewId);
+        return host != nullptr && host->Property("Team") != nullptr && bob.Heard("OnEvent 9 from 1") &&
+               copy != nullptr && !copy->calls.empty() && copy->counter == 77;
+    }));
+    EXPECT_EQ(ReceiverOn(bob, viewId)->calls.front(), "Hit 5 ana");
+
+    // A late joiner gets the object and the buffered call.
+    Device& cid = AddDevice("cid");
+    ASSERT_TRUE(StepUntil([&] { return cid.client().inLobby(); }));
+    cid.With([&] { return cid.client().JoinRoom("arena"); });
+    ASSERT_TRUE(StepUntil([&] {
+        const RpcReceiver* copy = ReceiverOn(cid, viewId);
+        return copy != nullptr && copy->calls.size() == 1;
+    }));
+    EXPECT_EQ(ReceiverOn(cid, viewId)->calls.front(), "Hit 5 ana");
+
+    // Leaving.
+    bob.With([&] { return bob.client().LeaveRoom(); });
+    ASSERT_TRUE(StepUntil([&] { return bob.client().inLobby() && ana.Heard("OnPlayerLeftRoom bob"); }));
+    EXPECT_EQ(ana.client().playerList().size(), 2u);
+}
+
+}  // namespace
