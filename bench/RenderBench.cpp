@@ -79,7 +79,10 @@ void BM_RenderBusyVsEmptyFrame(benchmark::State& state) {
     state.counters["busy_to_empty"] = busySeconds / emptySeconds;
 }
 
-BENCHMARK(BM_RenderBusyVsEmptyFrame)->Name("Render/BusyVsEmpty1280x720")->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_RenderBusyVsEmptyFrame)
+    ->Name("Render/BusyVsEmpty1280x720")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 }  // namespace
 

@@ -77,8 +77,8 @@ void MakeLoot() {
         const bool crate = i % 3 != 0;
         const sky::Color color{sky::Random::Range(0.3f, 1.0f), sky::Random::Range(0.3f, 1.0f),
                                sky::Random::Range(0.1f, 0.6f), 1.0f};
-        sky::GameObject& item = Shape(crate ? sky::PrimitiveType::Cube : sky::PrimitiveType::Cylinder, nullptr,
-                                      {x, 0.25f, z}, {0.5f, crate ? 0.5f : 0.25f, 0.5f}, color);
+        sky::GameObject& item = Shape(crate ? sky::PrimitiveType::Cube : sky::PrimitiveType::Cylinder,
+                                      nullptr, {x, 0.25f, z}, {0.5f, crate ? 0.5f : 0.25f, 0.5f}, color);
         item.SetName("Loot " + std::to_string(i));
         item.transform().SetRotation(sky::Quat::Euler(0.0f, sky::Random::Range(0.0f, 360.0f), 0.0f));
     }
@@ -110,7 +110,8 @@ sky::GameObject& Widget(sky::GameObject& parent, const std::string& name, const 
 }
 
 sky::Text& Label(sky::GameObject& parent, const std::string& name, const sky::Vector2& anchor,
-                 const sky::Vector2& position, const sky::Vector2& size, const std::string& text, const int fontSize) {
+                 const sky::Vector2& position, const sky::Vector2& size, const std::string& text,
+                 const int fontSize) {
     sky::Text& label = Widget(parent, name, anchor, position, size).AddComponent<sky::Text>(text);
     label.SetFontSize(fontSize);
     label.SetRaycastTarget(false);
@@ -126,14 +127,15 @@ void MakeInterface() {
     scaler.SetReferenceResolution({1280.0f, 720.0f});
 
     Label(canvas, "Alive", {1.0f, 1.0f}, {-20.0f, -20.0f}, {200.0f, 30.0f}, "<b>28</b> alive", 22);
-    Label(canvas, "Kills", {1.0f, 1.0f}, {-20.0f, -50.0f}, {200.0f, 30.0f}, "<color=#ffcc00>3</color> kills", 20);
+    Label(canvas, "Kills", {1.0f, 1.0f}, {-20.0f, -50.0f}, {200.0f, 30.0f}, "<color=#ffcc00>3</color> kills",
+          20);
     Label(canvas, "Zone", {0.5f, 1.0f}, {0.0f, -20.0f}, {400.0f, 30.0f},
           "Zone closing in <b><size=24>0:42</size></b>", 20);
     for (int i = 0; i < 8; ++i) {
-        Label(canvas, "Feed " + std::to_string(i), {0.0f, 1.0f}, {20.0f, -200.0f - 22.0f * static_cast<float>(i)},
-              {360.0f, 22.0f},
-              "<color=#ff6666>Player" + std::to_string(i) + "</color> <i>eliminated</i> <b>Bot" + std::to_string(i) +
-                  "</b>",
+        Label(canvas, "Feed " + std::to_string(i), {0.0f, 1.0f},
+              {20.0f, -200.0f - 22.0f * static_cast<float>(i)}, {360.0f, 22.0f},
+              "<color=#ff6666>Player" + std::to_string(i) + "</color> <i>eliminated</i> <b>Bot" +
+                  std::to_string(i) + "</b>",
               16);
     }
     // Health and armour bars.
@@ -142,7 +144,8 @@ void MakeInterface() {
         Widget(canvas, "Bar back", {0.5f, 0.0f}, {0.0f, y}, {400.0f, 20.0f})
             .AddComponent<sky::Image>()
             .SetColor({0.0f, 0.0f, 0.0f, 0.5f});
-        sky::Image& fill = Widget(canvas, "Bar", {0.5f, 0.0f}, {0.0f, y}, {400.0f, 20.0f}).AddComponent<sky::Image>();
+        sky::Image& fill =
+            Widget(canvas, "Bar", {0.5f, 0.0f}, {0.0f, y}, {400.0f, 20.0f}).AddComponent<sky::Image>();
         fill.SetColor(i == 0 ? sky::Color{0.2f, 0.9f, 0.3f, 1.0f} : sky::Color{0.3f, 0.6f, 1.0f, 1.0f});
         fill.SetType(sky::Image::Type::Filled);
         fill.SetFillMethod(sky::Image::FillMethod::Horizontal);
@@ -151,14 +154,13 @@ void MakeInterface() {
     Widget(canvas, "Minimap", {1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 200.0f})
         .AddComponent<sky::RawImage>("minimap")
         .SetColor({0.3f, 0.4f, 0.3f, 0.8f});
-    sky::Image& cooldown = Widget(canvas, "Grenade", {1.0f, 0.0f}, {-240.0f, 20.0f}, {60.0f, 60.0f})
-                               .AddComponent<sky::Image>();
+    sky::Image& cooldown =
+        Widget(canvas, "Grenade", {1.0f, 0.0f}, {-240.0f, 20.0f}, {60.0f, 60.0f}).AddComponent<sky::Image>();
     cooldown.SetType(sky::Image::Type::Filled);
     cooldown.SetFillAmount(0.6f);
     for (int i = 0; i < 6; ++i) {
-        sky::GameObject& button =
-            Widget(canvas, "Button " + std::to_string(i), {0.0f, 0.0f}, {20.0f + 110.0f * static_cast<float>(i), 100.0f},
-                   {100.0f, 40.0f});
+        sky::GameObject& button = Widget(canvas, "Button " + std::to_string(i), {0.0f, 0.0f},
+                                         {20.0f + 110.0f * static_cast<float>(i), 100.0f}, {100.0f, 40.0f});
         button.AddComponent<sky::Image>().SetColor({0.15f, 0.15f, 0.2f, 0.8f});
         button.AddComponent<sky::Button>();
         sky::Text& text = Label(button, "Text", {0.5f, 0.5f}, {0.0f, 0.0f}, {100.0f, 40.0f},
@@ -180,7 +182,8 @@ void BuildRenderBenchScene() {
     sky::GameObject& sun = sky::GameObject::Create("Directional Light");
     sun.transform().SetRotation(sky::Quat::Euler(50.0f, -30.0f, 0.0f));
     sun.AddComponent<sky::Light>().SetType(sky::LightType::Directional);
-    Shape(sky::PrimitiveType::Plane, nullptr, {0.0f, 0.0f, 20.0f}, {10.0f, 1.0f, 10.0f}, {0.35f, 0.5f, 0.3f, 1.0f})
+    Shape(sky::PrimitiveType::Plane, nullptr, {0.0f, 0.0f, 20.0f}, {10.0f, 1.0f, 10.0f},
+          {0.35f, 0.5f, 0.3f, 1.0f})
         .SetName("Ground");
     for (int i = 0; i < kCharacters; ++i) {
         MakeCharacter(i);
@@ -190,6 +193,8 @@ void BuildRenderBenchScene() {
     MakeInterface();
 }
 
-void BuildEmptyBenchScene() { MakeCamera(); }
+void BuildEmptyBenchScene() {
+    MakeCamera();
+}
 
 }  // namespace content

@@ -12,18 +12,18 @@
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
-#include "platform/engine/gui/GUI.h"
 #include "platform/engine/audio/AudioEngine.h"
 #include "platform/engine/audio/AudioListener.h"
+#include "platform/engine/gui/GUI.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/LineRenderer.h"
+#include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/PostProcessProfile.h"
 #include "platform/engine/render/PostProcessVolume.h"
+#include "platform/engine/render/Primitive.h"
 #include "platform/engine/render/TextMesh.h"
 #include "platform/engine/render/TrailRenderer.h"
-#include "platform/engine/render/LineRenderer.h"
-#include "platform/engine/render/MeshRenderer.h"
-#include "platform/engine/render/Primitive.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Dropdown.h"
@@ -99,8 +99,8 @@ protected:
     }
 
     // A widget object under the canvas, its upper-left corner at (x, y) from the screen's upper-left.
-    sky::GameObject& Place(const std::string& name, const float x, const float y, const float w, const float h,
-                           sky::GameObject* parent = nullptr) {
+    sky::GameObject& Place(const std::string& name, const float x, const float y, const float w,
+                           const float h, sky::GameObject* parent = nullptr) {
         sky::GameObject& object = sky::GameObject::Create(name);
         object.transform().SetParent(&(parent != nullptr ? *parent : *canvas).transform(), false);
         sky::RectTransform& rect = object.AddComponent<sky::RectTransform>();
@@ -190,7 +190,8 @@ protected:
     Rgb Sample(const int x, const int y) const {
         const sky::FrameCapture& capture = front->lastCapture();
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) +
-                               static_cast<std::size_t>(x)) * 4;
+                               static_cast<std::size_t>(x)) *
+                              4;
         return {capture.rgba[i], capture.rgba[i + 1], capture.rgba[i + 2]};
     }
 

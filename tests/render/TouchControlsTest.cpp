@@ -28,8 +28,8 @@ TEST(VirtualJoystickTest, DisplacementMapsToAxesWithYUpClampedToTheUnitCircle) {
         Vector2 expected;
     };
     const Case cases[] = {
-        {{100, 0}, {1, 0}},       {{-50, 0}, {-0.5f, 0}},    {{0, -100}, {0, 1}},   {{0, 100}, {0, -1}},
-        {{300, 0}, {1, 0}},       {{300, 400}, {0.6f, -0.8f}}, {{3, 2}, {0, 0}},     {{60, -80}, {0.6f, 0.8f}},
+        {{100, 0}, {1, 0}}, {{-50, 0}, {-0.5f, 0}},      {{0, -100}, {0, 1}}, {{0, 100}, {0, -1}},
+        {{300, 0}, {1, 0}}, {{300, 400}, {0.6f, -0.8f}}, {{3, 2}, {0, 0}},    {{60, -80}, {0.6f, 0.8f}},
     };
     for (const Case& c : cases) {
         sky::VirtualJoystick stick("H", "V");

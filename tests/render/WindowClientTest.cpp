@@ -40,11 +40,17 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::vector<std::string> ClientArgs(const std::vector<std::string>& extra) const {
-        std::vector<std::string> args = {SKYDROP_BIN,           "--scene",  "RenderTest",
-                                         "--width",             std::to_string(kWidth),
-                                         "--height",            std::to_string(kHeight),
-                                         "--no-sound",          "--quiet",
-                                         "--store",             (dir / "store.db").string()};
+        std::vector<std::string> args = {SKYDROP_BIN,
+                                         "--scene",
+                                         "RenderTest",
+                                         "--width",
+                                         std::to_string(kWidth),
+                                         "--height",
+                                         std::to_string(kHeight),
+                                         "--no-sound",
+                                         "--quiet",
+                                         "--store",
+                                         (dir / "store.db").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -72,7 +78,8 @@ struct Picture {
         return picture;
     }
     Pixel At(const int x, const int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
     // Pixels in the box (top-left pixels, end exclusive) brighter than `level` in every channel.
@@ -94,7 +101,8 @@ std::string Describe(const Pixel& p) {
 
 TEST_F(WindowClientTest, ScreenshotShowsTheBoxTheButtonAndItsLabelWhereTheyBelong) {
     const std::filesystem::path shot = dir / "shot.png";
-    rendertest::ChildProcess client(ClientArgs({"--frames", "3", "--screenshot", shot.string()}), DisplayEnv());
+    rendertest::ChildProcess client(ClientArgs({"--frames", "3", "--screenshot", shot.string()}),
+                                    DisplayEnv());
     ASSERT_EQ(client.Wait(120s), 0) << client.output();
     const Picture picture = Picture::Load(shot);
     ASSERT_EQ(picture.width, kWidth);
@@ -107,14 +115,20 @@ TEST_F(WindowClientTest, ScreenshotShowsTheBoxTheButtonAndItsLabelWhereTheyBelon
     };
     const Expect expectations[] = {
         // The lit red box fills the middle of the screen.
-        {"box centre", kWidth / 2, kHeight / 2, [](const Pixel& p) { return p.r > 150 && p.g < 60 && p.b < 60; }},
+        {"box centre", kWidth / 2, kHeight / 2,
+         [](const Pixel& p) { return p.r > 150 && p.g < 60 && p.b < 60; }},
         // The camera clears to dark grey.
         {"background", kWidth / 2, 20,
-         [](const Pixel& p) { return std::abs(p.r - 38) < 8 && std::abs(p.g - 38) < 8 && std::abs(p.b - 38) < 8; }},
+         [](const Pixel& p) {
+             return std::abs(p.r - 38) < 8 && std::abs(p.g - 38) < 8 && std::abs(p.b - 38) < 8;
+         }},
         {"background corner", kWidth - 5, 5,
-         [](const Pixel& p) { return std::abs(p.r - 38) < 8 && std::abs(p.g - 38) < 8 && std::abs(p.b - 38) < 8; }},
+         [](const Pixel& p) {
+             return std::abs(p.r - 38) < 8 && std::abs(p.g - 38) < 8 && std::abs(p.b - 38) < 8;
+         }},
         // The button's blue face, 20 pixels from the top-left corner, 160 x 50.
-        {"button face", 25, 25, [](const Pixel& p) { return p.b > 200 && p.r < 60 && p.g > 50 && p.g < 110; }},
+        {"button face", 25, 25,
+         [](const Pixel& p) { return p.b > 200 && p.r < 60 && p.g > 50 && p.g < 110; }},
         {"button face", 175, 65, [](const Pixel& p) { return p.b > 200 && p.r < 60; }},
         // Just outside the button.
         {"below the button", 100, 75, [](const Pixel& p) { return p.b < 80; }},
@@ -134,7 +148,8 @@ TEST_F(WindowClientTest, ClickingTheButtonAndDraggingTheStickReachTheGame) {
     ASSERT_TRUE(client.WaitForOutput("window open", 60s)) << client.output();
 
     const std::string display = rendertest::XvfbDisplay::Shared().display();
-    rendertest::ChildProcess search({"xdotool", "search", "--sync", "--name", "^Skydrop$"}, {"DISPLAY=" + display});
+    rendertest::ChildProcess search({"xdotool", "search", "--sync", "--name", "^Skydrop$"},
+                                    {"DISPLAY=" + display});
     ASSERT_EQ(search.Wait(30s), 0) << "xdotool found no window";
     const std::string window = search.output().substr(0, search.output().find('\n'));
 
@@ -142,7 +157,8 @@ TEST_F(WindowClientTest, ClickingTheButtonAndDraggingTheStickReachTheGame) {
     const int stickY = static_cast<int>(kHeight * sky::TouchControls::kStickY);
     const int reach = static_cast<int>(kHeight * sky::TouchControls::kStickRadius);
     auto at = [&](const int x, const int y) {
-        return std::vector<std::string>{"mousemove", "--window", window, std::to_string(x), std::to_string(y)};
+        return std::vector<std::string>{"mousemove", "--window", window, std::to_string(x),
+                                        std::to_string(y)};
     };
     // One xdotool run: its events reach the window in order, the quit key last.
     std::vector<std::string> args = {"xdotool"};

@@ -45,7 +45,8 @@ public:
             envp.push_back(e.data());
         }
         envp.push_back(nullptr);
-        const int status = posix_spawnp(&m_pid, args.front().c_str(), &actions, nullptr, argv.data(), envp.data());
+        const int status =
+            posix_spawnp(&m_pid, args.front().c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (status != 0) {
@@ -138,8 +139,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         const std::string fdText = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fdText, "-screen", "0", "1280x800x24", "-nolisten",
-                                         "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb",        "-displayfd", fdText, "-screen", "0",
+                                         "1280x800x24", "-nolisten",  "tcp",  "-noreset"};
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());

@@ -15,7 +15,8 @@ double FrameStats::Percentile(const double p) const {
     std::vector<double> sorted = m_samples;
     std::sort(sorted.begin(), sorted.end());
     const double clamped = std::clamp(p, 0.0, 100.0);
-    const auto rank = static_cast<std::size_t>(std::ceil(clamped / 100.0 * static_cast<double>(sorted.size())));
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(clamped / 100.0 * static_cast<double>(sorted.size())));
     return sorted[rank == 0 ? 0 : rank - 1];
 }
 
@@ -28,9 +29,10 @@ double FrameStats::Mean() const {
 
 std::string FrameStats::Summary() const {
     const double mean = Mean();
-    return fmt::format("frames {}, mean {:.2f} ms ({:.1f} fps), p50 {:.2f} ms, p90 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms",
-                       count(), mean * 1000.0, mean > 0.0 ? 1.0 / mean : 0.0, Percentile(50) * 1000.0,
-                       Percentile(90) * 1000.0, Percentile(99) * 1000.0, Percentile(100) * 1000.0);
+    return fmt::format(
+        "frames {}, mean {:.2f} ms ({:.1f} fps), p50 {:.2f} ms, p90 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms",
+        count(), mean * 1000.0, mean > 0.0 ? 1.0 / mean : 0.0, Percentile(50) * 1000.0,
+        Percentile(90) * 1000.0, Percentile(99) * 1000.0, Percentile(100) * 1000.0);
 }
 
 }  // namespace sky

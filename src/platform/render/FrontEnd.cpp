@@ -147,7 +147,8 @@ bool FrontEnd::Frame(const double frameSeconds) {
     Draw(scene, size);
     m_imgui->EndFrame();
 
-    const bool last = m_quit || m_app.quitRequested() || (m_options.frames >= 0 && m_framesRun >= m_options.frames);
+    const bool last =
+        m_quit || m_app.quitRequested() || (m_options.frames >= 0 && m_framesRun >= m_options.frames);
     if (m_captureNext || (last && !m_options.screenshot.empty())) {
         m_lastCapture = FrameCapture::ReadBackBuffer(static_cast<int>(size.x), static_cast<int>(size.y));
         m_captureNext = false;
@@ -228,7 +229,8 @@ void FrontEnd::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             const Vector2 point{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
             input.SetMousePosition(Vector3{point.x, height - point.y, 0.0f});
-            input.AddMouseDelta(Vector2{static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)});
+            input.AddMouseDelta(
+                Vector2{static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)});
             PointerMove(kMousePointer, point);
             break;
         }
@@ -263,7 +265,8 @@ void FrontEnd::HandleEvent(const SDL_Event& event) {
             const long long finger = static_cast<long long>(event.tfinger.fingerId);
             if (event.type == SDL_FINGERDOWN) {
                 int id = 1;
-                while (std::any_of(m_fingers.begin(), m_fingers.end(), [id](const auto& f) { return f.second == id; })) {
+                while (std::any_of(m_fingers.begin(), m_fingers.end(),
+                                   [id](const auto& f) { return f.second == id; })) {
                     ++id;
                 }
                 m_fingers[finger] = id;
@@ -352,7 +355,8 @@ void FrontEnd::PointerUp(const int pointerId, const Vector2& point, const int mo
 
 void FrontEnd::SyncScreen() {
     ScreenState& screen = m_app.Service<ScreenState>();
-    if (m_screenRevision >= 0 && screen.revision() != m_screenRevision && screen.fullScreen() != m_window->fullScreen()) {
+    if (m_screenRevision >= 0 && screen.revision() != m_screenRevision &&
+        screen.fullScreen() != m_window->fullScreen()) {
         // The game asked for full screen or a window.
         m_window->SetFullScreen(screen.fullScreen());
     }
@@ -387,7 +391,8 @@ void FrontEnd::FollowCamera() {
         return;
     }
     // A scene without a listener hears from the camera in use.
-    if (Camera* camera = Camera::current(); camera != nullptr && camera->gameObject().GetComponent<AudioListener>() == nullptr) {
+    if (Camera* camera = Camera::current();
+        camera != nullptr && camera->gameObject().GetComponent<AudioListener>() == nullptr) {
         camera->gameObject().AddComponent<AudioListener>();
     }
 }
@@ -399,8 +404,8 @@ void FrontEnd::Draw(const SceneOverlay& scene, const Vector2& size) {
         style.color = text.color;
         style.anchor = text.anchor;
         const Vector2 extent = m_imgui->MeasureRuns({TextRun{text.text}}, style, 0.0f);
-        const Vector2 topLeft =
-            text.position - Vector2{extent.x * HorizontalFraction(text.anchor), extent.y * VerticalFraction(text.anchor)};
+        const Vector2 topLeft = text.position - Vector2{extent.x * HorizontalFraction(text.anchor),
+                                                        extent.y * VerticalFraction(text.anchor)};
         m_imgui->DrawText(text.text, topLeft, extent, style);
     }
     DrawEffects(scene, size);
@@ -421,13 +426,15 @@ void FrontEnd::DrawEffects(const SceneOverlay& scene, const Vector2& size) {
     const ImVec2 min(0.0f, 0.0f);
     const ImVec2 max(size.x, size.y);
     if (profile->colorGrading.enabled) {
-        list.AddRectFilled(min, max, ImColor({1.0f, 0.8f, 0.55f, 1.0f}, 0.12f * profile->colorGrading.intensity));
+        list.AddRectFilled(min, max,
+                           ImColor({1.0f, 0.8f, 0.55f, 1.0f}, 0.12f * profile->colorGrading.intensity));
     }
     if (profile->bloom.enabled) {
         list.AddRectFilled(min, max, ImColor(Color::White(), 0.08f * profile->bloom.intensity));
     }
     if (profile->ambientOcclusion.enabled) {
-        list.AddRectFilled(min, max, ImColor({0.0f, 0.0f, 0.0f, 1.0f}, 0.08f * profile->ambientOcclusion.intensity));
+        list.AddRectFilled(min, max,
+                           ImColor({0.0f, 0.0f, 0.0f, 1.0f}, 0.08f * profile->ambientOcclusion.intensity));
     }
     if (profile->chromaticAberration.enabled) {
         const float w = 4.0f * std::max(profile->chromaticAberration.intensity, 0.25f);
@@ -475,7 +482,8 @@ void FrontEnd::DrawOverlay(const Vector2& size) {
         return;
     }
     ImDrawList& list = m_imgui->drawList();
-    list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(size.x, size.y), ImColor(m_overlay.background, m_overlay.background.a));
+    list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(size.x, size.y),
+                       ImColor(m_overlay.background, m_overlay.background.a));
     if (!m_overlay.text.empty()) {
         ImGuiLayer::TextStyle style;
         style.size = 28.0f;

@@ -55,8 +55,12 @@ GlProgram::GlProgram(const char* vertexSource, const char* fragmentSource) {
     }
 }
 
-GlProgram::~GlProgram() { glDeleteProgram(m_id); }
+GlProgram::~GlProgram() {
+    glDeleteProgram(m_id);
+}
 
-int GlProgram::Uniform(const char* name) const { return glGetUniformLocation(m_id, name); }
+int GlProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(m_id, name);
+}
 
 }  // namespace sky

@@ -10,7 +10,9 @@ namespace sky {
 
 namespace {
 
-std::runtime_error SdlError(const std::string& what) { return std::runtime_error(what + ": " + SDL_GetError()); }
+std::runtime_error SdlError(const std::string& what) {
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
 
 }  // namespace
 
@@ -119,10 +121,16 @@ void GlWindow::SetVsync(const bool on) {
     }
 }
 
-void GlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(m_window, title.c_str()); }
+void GlWindow::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(m_window, title.c_str());
+}
 
-void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(m_window, m_context); }
+void GlWindow::MakeCurrent() {
+    SDL_GL_MakeCurrent(m_window, m_context);
+}
 
-void GlWindow::Swap() { SDL_GL_SwapWindow(m_window); }
+void GlWindow::Swap() {
+    SDL_GL_SwapWindow(m_window);
+}
 
 }  // namespace sky

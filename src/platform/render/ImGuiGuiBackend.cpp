@@ -15,7 +15,9 @@ ImU32 ToImColor(const Color& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
 }
 
-Color Tint(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Tint(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 float FontSize(const GUIStyle& style) {
     return style.fontSize > 0 ? static_cast<float>(style.fontSize) : ImGuiLayer::kDefaultFontSize;
@@ -70,18 +72,20 @@ void ImGuiGuiBackend::DrawCall(const GuiDrawCall& call) {
             break;
         case GuiDrawKind::Button: {
             const bool pressed = call.hover && ImGui::IsMouseDown(ImGuiMouseButton_Left);
-            const Color face = pressed ? Color{0.45f, 0.45f, 0.45f, 0.9f}
-                                       : (call.hover ? Color{0.33f, 0.33f, 0.33f, 0.9f} : Color{0.22f, 0.22f, 0.22f, 0.9f});
+            const Color face =
+                pressed ? Color{0.45f, 0.45f, 0.45f, 0.9f}
+                        : (call.hover ? Color{0.33f, 0.33f, 0.33f, 0.9f} : Color{0.22f, 0.22f, 0.22f, 0.9f});
             list.AddRectFilled(min, max, ToImColor(Tint(face, tint)), kPadding);
             list.AddRect(min, max, ToImColor(Tint({0.6f, 0.6f, 0.6f, 0.9f}, tint)), kPadding);
             break;
         }
         case GuiDrawKind::TextField:
             list.AddRectFilled(min, max, ToImColor(Tint({0.05f, 0.05f, 0.05f, 0.85f}, tint)), kPadding);
-            list.AddRect(min, max,
-                         ToImColor(Tint(call.focused ? Color{0.9f, 0.8f, 0.3f, 1.0f} : Color{0.5f, 0.5f, 0.5f, 1.0f},
-                                        tint)),
-                         kPadding);
+            list.AddRect(
+                min, max,
+                ToImColor(
+                    Tint(call.focused ? Color{0.9f, 0.8f, 0.3f, 1.0f} : Color{0.5f, 0.5f, 0.5f, 1.0f}, tint)),
+                kPadding);
             break;
         case GuiDrawKind::Texture:
             // Content images have no loader yet: the texture's place shows as a framed panel.
@@ -97,14 +101,15 @@ void ImGuiGuiBackend::DrawCall(const GuiDrawCall& call) {
     ImGuiLayer::TextStyle textStyle;
     textStyle.size = FontSize(call.style);
     textStyle.color = Tint(state.textColor, tint);
-    textStyle.bold = call.style.fontStyle == FontStyle::Bold || call.style.fontStyle == FontStyle::BoldAndItalic;
+    textStyle.bold =
+        call.style.fontStyle == FontStyle::Bold || call.style.fontStyle == FontStyle::BoldAndItalic;
     textStyle.italic =
         call.style.fontStyle == FontStyle::Italic || call.style.fontStyle == FontStyle::BoldAndItalic;
     textStyle.anchor = call.style.alignment;
     textStyle.wrap = call.style.wordWrap;
-    const std::vector<TextRun> runs =
-        call.style.richText && call.kind != GuiDrawKind::TextField ? RichText::Parse(call.text)
-                                                                   : std::vector<TextRun>{TextRun{call.text}};
+    const std::vector<TextRun> runs = call.style.richText && call.kind != GuiDrawKind::TextField
+                                          ? RichText::Parse(call.text)
+                                          : std::vector<TextRun>{TextRun{call.text}};
     const Vector2 inner{call.rect.width - 2.0f * kPadding, call.rect.height - 2.0f * kPadding};
     list.PushClipRect(min, max, true);
     m_layer.DrawRuns(runs, call.rect.position() + Vector2{kPadding}, inner, textStyle);

@@ -22,10 +22,13 @@ constexpr const char* kFontFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", 
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x2000, 0x206F, 0x0400, 0x04FF, 0};
 
 ImU32 ToImColor(const Color& color, const float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, std::clamp(color.a * alpha, 0.0f, 1.0f)));
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(color.r, color.g, color.b, std::clamp(color.a * alpha, 0.0f, 1.0f)));
 }
 
-bool IsSpace(const char c) { return c == ' ' || c == '\t'; }
+bool IsSpace(const char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -67,7 +70,9 @@ ImGuiLayer::~ImGuiLayer() {
     ImGui::DestroyContext(m_context);
 }
 
-void ImGuiLayer::MakeCurrent() const { ImGui::SetCurrentContext(m_context); }
+void ImGuiLayer::MakeCurrent() const {
+    ImGui::SetCurrentContext(m_context);
+}
 
 void ImGuiLayer::BeginFrame() {
     MakeCurrent();

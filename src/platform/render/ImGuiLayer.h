@@ -55,7 +55,8 @@ public:
     };
     void DrawRuns(const std::vector<TextRun>& runs, const Vector2& topLeft, const Vector2& size,
                   const TextStyle& style) const;
-    void DrawText(std::string_view text, const Vector2& topLeft, const Vector2& size, const TextStyle& style) const;
+    void DrawText(std::string_view text, const Vector2& topLeft, const Vector2& size,
+                  const TextStyle& style) const;
     Vector2 MeasureRuns(const std::vector<TextRun>& runs, const TextStyle& style, float wrapWidth) const;
 
 private:

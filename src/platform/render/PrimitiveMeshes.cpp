@@ -67,8 +67,10 @@ MeshData StretchedSphere(const float radius, const float stretch) {
             const Vector3 n10 = SpherePoint(p1, a0);
             const Vector3 n11 = SpherePoint(p1, a1);
             const Vector3 shift{0.0f, offset, 0.0f};
-            AddTriangle(mesh, n00 * radius + shift, n10 * radius + shift, n11 * radius + shift, n00, n10, n11);
-            AddTriangle(mesh, n00 * radius + shift, n11 * radius + shift, n01 * radius + shift, n00, n11, n01);
+            AddTriangle(mesh, n00 * radius + shift, n10 * radius + shift, n11 * radius + shift, n00, n10,
+                        n11);
+            AddTriangle(mesh, n00 * radius + shift, n11 * radius + shift, n01 * radius + shift, n00, n11,
+                        n01);
         }
     }
     if (stretch > 0.0f) {

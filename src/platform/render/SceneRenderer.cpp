@@ -74,7 +74,9 @@ glm::mat4 ModelMatrix(const Transform& transform) {
            glm::scale(glm::mat4(1.0f), transform.lossyScale());
 }
 
-Vector4 ToVec4(const Color& color) { return {color.r, color.g, color.b, color.a}; }
+Vector4 ToVec4(const Color& color) {
+    return {color.r, color.g, color.b, color.a};
+}
 
 Color Lerp(const Color& a, const Color& b, const float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -126,8 +128,8 @@ SceneRenderer::SceneRenderer() : m_program(std::make_unique<GlProgram>(kVertexSh
         glGenBuffers(1, &mesh.vbo);
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                     vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
@@ -145,9 +147,11 @@ SceneRenderer::SceneRenderer() : m_program(std::make_unique<GlProgram>(kVertexSh
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
 }
 
@@ -245,7 +249,8 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProjec
     }
 }
 
-void SceneRenderer::DrawRibbons(const Camera& camera, const glm::mat4& viewProjection, SceneOverlay& overlay) {
+void SceneRenderer::DrawRibbons(const Camera& camera, const glm::mat4& viewProjection,
+                                SceneOverlay& overlay) {
     m_dynamic.clear();
     const Vector3 eye = camera.transform().position();
     for (LineRenderer* line : VisibleTo<LineRenderer>(camera)) {
@@ -261,7 +266,8 @@ void SceneRenderer::DrawRibbons(const Camera& camera, const glm::mat4& viewProje
         }
         // The newest point is the head: the start width and colour belong to it.
         std::reverse(points.begin(), points.end());
-        AddRibbon(points, trail->startWidth(), trail->endWidth(), trail->startColor(), trail->endColor(), eye, false);
+        AddRibbon(points, trail->startWidth(), trail->endWidth(), trail->startColor(), trail->endColor(), eye,
+                  false);
     }
     const Vector3 right = camera.transform().right();
     const Vector3 up = camera.transform().up();
@@ -283,8 +289,8 @@ void SceneRenderer::DrawRibbons(const Camera& camera, const glm::mat4& viewProje
     glUniform4f(m_uTint, 1.0f, 1.0f, 1.0f, 1.0f);
     glBindVertexArray(m_dynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_dynamicVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_dynamic.size() * sizeof(Vertex)), m_dynamic.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_dynamic.size() * sizeof(Vertex)),
+                 m_dynamic.data(), GL_STREAM_DRAW);
     // Translucent strips must not hide each other.
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_dynamic.size()));
@@ -292,8 +298,9 @@ void SceneRenderer::DrawRibbons(const Camera& camera, const glm::mat4& viewProje
     ++overlay.drawCalls;
 }
 
-void SceneRenderer::AddRibbon(const std::vector<Vector3>& points, const float startWidth, const float endWidth,
-                              const Color& startColor, const Color& endColor, const Vector3& eye, const bool loop) {
+void SceneRenderer::AddRibbon(const std::vector<Vector3>& points, const float startWidth,
+                              const float endWidth, const Color& startColor, const Color& endColor,
+                              const Vector3& eye, const bool loop) {
     if (points.size() < 2) {
         return;
     }
@@ -325,8 +332,8 @@ void SceneRenderer::AddRibbon(const std::vector<Vector3>& points, const float st
     }
 }
 
-void SceneRenderer::AddBillboard(const Vector3& center, const float size, const Color& color, const Vector3& right,
-                                 const Vector3& up) {
+void SceneRenderer::AddBillboard(const Vector3& center, const float size, const Color& color,
+                                 const Vector3& right, const Vector3& up) {
     const Vector3 r = right * (size * 0.5f);
     const Vector3 u = up * (size * 0.5f);
     const Vector4 c = ToVec4(color);
@@ -352,15 +359,17 @@ void SceneRenderer::CollectTexts(const Camera& camera, const int width, const in
         }
         // A point of the font is characterSize world units; at distance z one world unit covers
         // this many pixels.
-        const float pixelsPerUnit = camera.orthographic()
-                                        ? static_cast<float>(height) / (2.0f * camera.orthographicSize())
-                                        : static_cast<float>(height) /
-                                              (2.0f * screen.z * std::tan(camera.fieldOfView() * 0.5f * 0.0174533f));
+        const float pixelsPerUnit =
+            camera.orthographic()
+                ? static_cast<float>(height) / (2.0f * camera.orthographicSize())
+                : static_cast<float>(height) /
+                      (2.0f * screen.z * std::tan(camera.fieldOfView() * 0.5f * 0.0174533f));
         const float points = static_cast<float>(text->fontSize() > 0 ? text->fontSize() : 13);
         // The engine's 3D text is ten times finer than its point size suggests.
-        const float pixelSize = std::clamp(points * text->characterSize() * 0.1f * pixelsPerUnit, 4.0f, 256.0f);
-        overlay.texts.push_back(ScreenText{Vector2{screen.x, static_cast<float>(height) - screen.y}, text->text(),
-                                           text->color(), pixelSize, text->anchor()});
+        const float pixelSize =
+            std::clamp(points * text->characterSize() * 0.1f * pixelsPerUnit, 4.0f, 256.0f);
+        overlay.texts.push_back(ScreenText{Vector2{screen.x, static_cast<float>(height) - screen.y},
+                                           text->text(), text->color(), pixelSize, text->anchor()});
     }
 }
 

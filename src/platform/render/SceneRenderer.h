@@ -72,9 +72,10 @@ private:
     void DrawRibbons(const Camera& camera, const glm::mat4& viewProjection, SceneOverlay& overlay);
     void CollectTexts(const Camera& camera, int width, int height, SceneOverlay& overlay) const;
     void SetLight();
-    void AddRibbon(const std::vector<Vector3>& points, float startWidth, float endWidth, const Color& startColor,
-                   const Color& endColor, const Vector3& eye, bool loop);
-    void AddBillboard(const Vector3& center, float size, const Color& color, const Vector3& right, const Vector3& up);
+    void AddRibbon(const std::vector<Vector3>& points, float startWidth, float endWidth,
+                   const Color& startColor, const Color& endColor, const Vector3& eye, bool loop);
+    void AddBillboard(const Vector3& center, float size, const Color& color, const Vector3& right,
+                      const Vector3& up);
 
     std::unique_ptr<GlProgram> m_program;
     std::array<Mesh, 6> m_meshes{};

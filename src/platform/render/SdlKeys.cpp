@@ -62,9 +62,9 @@ void BindGameButtons(InputState& input) {
         KeyCode key;
     };
     static constexpr Default kDefaults[] = {
-        {"Fire", KeyCode::Mouse0},   {"Melee", KeyCode::V},   {"Zoom", KeyCode::Z},
-        {"Block", KeyCode::Q},       {"Scope", KeyCode::Mouse1}, {"Reload", KeyCode::R},
-        {"Grenade", KeyCode::G},     {"Run", KeyCode::LeftShift}, {"Crouch", KeyCode::C},
+        {"Fire", KeyCode::Mouse0}, {"Melee", KeyCode::V},       {"Zoom", KeyCode::Z},
+        {"Block", KeyCode::Q},     {"Scope", KeyCode::Mouse1},  {"Reload", KeyCode::R},
+        {"Grenade", KeyCode::G},   {"Run", KeyCode::LeftShift}, {"Crouch", KeyCode::C},
     };
     for (const Default& entry : kDefaults) {
         if (input.Bindings(entry.button).empty()) {

@@ -38,16 +38,17 @@ struct ScreenBox {
 };
 
 ScreenBox ToBox(const UiRect& rect, const float screenHeight) {
-    return {ImVec2(rect.x, screenHeight - rect.y - rect.height), ImVec2(rect.x + rect.width, screenHeight - rect.y)};
+    return {ImVec2(rect.x, screenHeight - rect.y - rect.height),
+            ImVec2(rect.x + rect.width, screenHeight - rect.y)};
 }
 
 void CollectCanvases(const GameObject& object, std::vector<Canvas*>& out) {
     if (!object.activeInHierarchy()) {
         return;
     }
-    if (Canvas* canvas = object.GetComponent<Canvas>();
-        canvas != nullptr && canvas->isActiveAndEnabled() && canvas->isRootCanvas() &&
-        canvas->renderMode() != RenderMode::WorldSpace) {
+    if (Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->isActiveAndEnabled() &&
+                                                        canvas->isRootCanvas() &&
+                                                        canvas->renderMode() != RenderMode::WorldSpace) {
         out.push_back(canvas);
         return;
     }
@@ -85,8 +86,9 @@ void DrawFilledImage(ImDrawList& list, const Image& image, const ScreenBox& box,
             for (int i = 0; i < segments; ++i) {
                 const float a0 = start + step * static_cast<float>(i);
                 const float a1 = a0 + step;
-                list.AddTriangleFilled(center, ImVec2(center.x + std::cos(a0) * radius, center.y + std::sin(a0) * radius),
-                                       ImVec2(center.x + std::cos(a1) * radius, center.y + std::sin(a1) * radius), color);
+                list.AddTriangleFilled(
+                    center, ImVec2(center.x + std::cos(a0) * radius, center.y + std::sin(a0) * radius),
+                    ImVec2(center.x + std::cos(a1) * radius, center.y + std::sin(a1) * radius), color);
             }
             list.Flags = flags;
             list.PopClipRect();
@@ -135,7 +137,8 @@ void UiRenderer::DrawObject(const GameObject& object, const float screenHeight, 
     if (const RectTransform* rect = object.GetComponent<RectTransform>(); rect != nullptr) {
         const ScreenBox box = ToBox(rect->screenRect(), screenHeight);
         ImDrawList& list = m_layer.drawList();
-        if (const Image* image = object.GetComponent<Image>(); image != nullptr && image->isActiveAndEnabled()) {
+        if (const Image* image = object.GetComponent<Image>();
+            image != nullptr && image->isActiveAndEnabled()) {
             const ImU32 color = ToImColor(image->color(), image->drawnAlpha());
             if (image->type() == Image::Type::Filled) {
                 DrawFilledImage(list, *image, box, color);
@@ -143,7 +146,8 @@ void UiRenderer::DrawObject(const GameObject& object, const float screenHeight, 
                 list.AddRectFilled(box.min, box.max, color);
             }
         }
-        if (const RawImage* raw = object.GetComponent<RawImage>(); raw != nullptr && raw->isActiveAndEnabled()) {
+        if (const RawImage* raw = object.GetComponent<RawImage>();
+            raw != nullptr && raw->isActiveAndEnabled()) {
             list.AddRectFilled(box.min, box.max, ToImColor(raw->color(), raw->drawnAlpha()));
         }
         if (const Text* text = object.GetComponent<Text>(); text != nullptr && text->isActiveAndEnabled()) {
@@ -154,11 +158,13 @@ void UiRenderer::DrawObject(const GameObject& object, const float screenHeight, 
             if (editing() && m_editing->textComponent() == text) {
                 // The caret after the shown text.
                 const Vector2 shown = m_layer.MeasureRuns(text->runs(), style, size.x);
-                const float x = topLeft.x + (size.x - shown.x) * HorizontalFraction(style.anchor) + shown.x + 1.0f;
+                const float x =
+                    topLeft.x + (size.x - shown.x) * HorizontalFraction(style.anchor) + shown.x + 1.0f;
                 const float y = topLeft.y + (size.y - style.size) * VerticalFraction(style.anchor);
                 const bool blinkOn = static_cast<int>(ImGui::GetTime() * 2.0) % 2 == 0;
                 if (blinkOn) {
-                    list.AddLine(ImVec2(x, y), ImVec2(x, y + style.size), ToImColor(text->color(), 1.0f), 1.5f);
+                    list.AddLine(ImVec2(x, y), ImVec2(x, y + style.size), ToImColor(text->color(), 1.0f),
+                                 1.5f);
                 }
             }
         }
@@ -191,8 +197,8 @@ void UiRenderer::DrawDropdownList(const float screenHeight, const float scale) {
         ImGuiLayer::TextStyle style;
         style.size = std::min(entry * 0.6f, 20.0f);
         style.anchor = TextAnchor::MiddleLeft;
-        m_layer.DrawText(options[i].text, Vector2{box.min.x + 8.0f, top}, Vector2{box.max.x - box.min.x - 8.0f, entry},
-                         style);
+        m_layer.DrawText(options[i].text, Vector2{box.min.x + 8.0f, top},
+                         Vector2{box.max.x - box.min.x - 8.0f, entry}, style);
     }
 }
 

@@ -14,7 +14,9 @@ void TouchButton::SetPlacement(const Vector2& center, const float radius) {
     m_radius = radius > 1.0f ? radius : 1.0f;
 }
 
-bool TouchButton::Contains(const Vector2& point) const { return glm::length(point - m_center) <= m_radius; }
+bool TouchButton::Contains(const Vector2& point) const {
+    return glm::length(point - m_center) <= m_radius;
+}
 
 bool TouchButton::Press(const int pointerId, const Vector2& point, InputState& input) {
     if (held() || !Contains(point)) {

@@ -15,9 +15,9 @@ struct ButtonPlace {
 };
 
 constexpr ButtonPlace kButtons[] = {
-    {"Fire", "Fire", 0.88f, 0.70f, 0.085f},   {"Jump", "Jump", 0.77f, 0.84f, 0.06f},
-    {"Reload", "R", 0.78f, 0.60f, 0.05f},     {"Crouch", "C", 0.94f, 0.88f, 0.05f},
-    {"Grenade", "G", 0.94f, 0.50f, 0.05f},    {"Scope", "Aim", 0.86f, 0.46f, 0.05f},
+    {"Fire", "Fire", 0.88f, 0.70f, 0.085f}, {"Jump", "Jump", 0.77f, 0.84f, 0.06f},
+    {"Reload", "R", 0.78f, 0.60f, 0.05f},   {"Crouch", "C", 0.94f, 0.88f, 0.05f},
+    {"Grenade", "G", 0.94f, 0.50f, 0.05f},  {"Scope", "Aim", 0.86f, 0.46f, 0.05f},
 };
 
 }  // namespace
@@ -32,7 +32,8 @@ TouchControls::TouchControls() {
 
 void TouchControls::Layout(const Vector2& screenSize) {
     const float height = screenSize.y;
-    m_joysticks.front().SetPlacement(Vector2{screenSize.x * kStickX, height * kStickY}, height * kStickRadius);
+    m_joysticks.front().SetPlacement(Vector2{screenSize.x * kStickX, height * kStickY},
+                                     height * kStickRadius);
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonPlace& place = kButtons[i];
         m_buttons[i].SetPlacement(Vector2{screenSize.x * place.x, height * place.y}, height * place.radius);
