@@ -11,6 +11,7 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InputState.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioEngine.h"
 #include "platform/engine/audio/AudioListener.h"
@@ -284,6 +285,39 @@ TEST_F(FrontEndTest, PointerAndTypingReachTheWidgets) {
     MouseButton(SDL_MOUSEBUTTONUP, 300, 250);
     Frames(1);
     EXPECT_EQ(buttonClicks, 1);
+}
+
+TEST_F(FrontEndTest, FingersWorkTheStickAndTheInterfaceAtOnce) {
+    int clicks = 0;
+    sky::GameObject& buttonObject = Place("Button", 150, 10, 100, 40);
+    buttonObject.AddComponent<sky::Image>();
+    buttonObject.AddComponent<sky::Button>().onClick().AddListener([&] { ++clicks; });
+    Open(true);
+    const sky::VirtualJoystick& stick = front->touch().joysticks().front();
+    auto finger = [&](const Uint32 type, const SDL_FingerID id, const sky::Vector2& at) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = at.x / kWidth;
+        event.tfinger.y = at.y / kHeight;
+        event.tfinger.windowID = SDL_GetWindowID(front->window().handle());
+        Push(event);
+    };
+    finger(SDL_FINGERDOWN, 7, stick.center());
+    finger(SDL_FINGERMOTION, 7, stick.center() + sky::Vector2{0.0f, stick.radius()});
+    finger(SDL_FINGERDOWN, 9, {200, 30});
+    Frames(1);
+    EXPECT_NEAR(app.input().GetAxis("Vertical"), -1.0f, 0.02f);
+    EXPECT_TRUE(app.input().GetMouseButton(0)) << "the interface's finger acts as the mouse";
+    finger(SDL_FINGERUP, 9, {200, 30});
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(app.input().GetAxis("Vertical"), -1.0f, 0.02f) << "the stick's finger is still down";
+    finger(SDL_FINGERUP, 7, stick.center());
+    Frames(2);
+    EXPECT_EQ(app.input().GetAxis("Vertical"), 0.0f);
+    EXPECT_FALSE(app.input().GetMouseButton(0));
 }
 
 TEST_F(FrontEndTest, ImmediateModeControlsCountFromTheTopAndTakeClicksAndTyping) {

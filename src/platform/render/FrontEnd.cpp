@@ -301,26 +301,36 @@ void FrontEnd::PointerDown(const int pointerId, const Vector2& point, const int 
         m_capturedPointers[pointerId] = true;
         return;
     }
+    int button = mouseButton;
     if (primary && m_uiPointer < 0) {
         m_uiPointer = pointerId;
         m_ui->PointerDown(point);
+        if (mouseButton < 0) {
+            // The finger that works the interface also acts as the left mouse button, as on phones.
+            button = 0;
+            input.SetMousePosition(Vector3{point.x, m_window->size().y - point.y, 0.0f});
+        }
     }
-    if (mouseButton >= 0) {
-        m_mouseHeld = m_mouseHeld || mouseButton == 0;
-        input.SetMouseButton(mouseButton, true);
+    if (button >= 0) {
+        m_mouseHeld = m_mouseHeld || button == 0;
+        input.SetMouseButton(button, true);
         m_gui->SetPointer(point);
-        m_gui->Push(GuiEvent::Mouse(EventType::MouseDown, point, mouseButton));
+        m_gui->Push(GuiEvent::Mouse(EventType::MouseDown, point, button));
     }
 }
 
 void FrontEnd::PointerMove(const int pointerId, const Vector2& point) {
-    if (pointerId == kMousePointer) {
-        m_gui->SetPointer(point);
-        m_gui->Push(GuiEvent::Mouse(m_mouseHeld ? EventType::MouseDrag : EventType::MouseMove, point));
-    }
     if (m_capturedPointers.count(pointerId) > 0) {
         m_touch.PointerMove(pointerId, point);
         return;
+    }
+    const bool fingerAsMouse = pointerId != kMousePointer && pointerId == m_uiPointer;
+    if (fingerAsMouse) {
+        m_app.input().SetMousePosition(Vector3{point.x, m_window->size().y - point.y, 0.0f});
+    }
+    if (pointerId == kMousePointer || fingerAsMouse) {
+        m_gui->SetPointer(point);
+        m_gui->Push(GuiEvent::Mouse(m_mouseHeld ? EventType::MouseDrag : EventType::MouseMove, point));
     }
     if (pointerId == m_uiPointer) {
         m_ui->PointerMove(point);
@@ -340,16 +350,20 @@ void FrontEnd::PointerUp(const int pointerId, const Vector2& point, const int mo
         return;
     }
     const bool primary = mouseButton <= 0;
+    int button = mouseButton;
     if (primary && pointerId == m_uiPointer) {
         m_uiPointer = -1;
         m_ui->PointerUp(point);
+        if (mouseButton < 0) {
+            button = 0;
+        }
     }
-    if (mouseButton >= 0) {
-        if (mouseButton == 0) {
+    if (button >= 0) {
+        if (button == 0) {
             m_mouseHeld = false;
         }
-        input.SetMouseButton(mouseButton, false);
-        m_gui->Push(GuiEvent::Mouse(EventType::MouseUp, point, mouseButton));
+        input.SetMouseButton(button, false);
+        m_gui->Push(GuiEvent::Mouse(EventType::MouseUp, point, button));
     }
 }
 
