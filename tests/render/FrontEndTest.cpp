@@ -23,6 +23,7 @@
 #include "platform/engine/render/PostProcessProfile.h"
 #include "platform/engine/render/PostProcessVolume.h"
 #include "platform/engine/render/Primitive.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/render/TextMesh.h"
 #include "platform/engine/render/TrailRenderer.h"
 #include "platform/engine/ui/Button.h"
@@ -333,6 +334,18 @@ TEST_F(FrontEndTest, ImmediateModeControlsCountFromTheTopAndTakeClicksAndTyping)
     EXPECT_EQ(sky::GUI::GetNameOfFocusedControl(), "name");
     Type("ab");
     EXPECT_EQ(probe.text, "ab");
+}
+
+TEST_F(FrontEndTest, TheScreenIsTheWindowAndTheGameCanResizeIt) {
+    Open();
+    EXPECT_EQ(sky::Screen::width(), kWidth);
+    EXPECT_EQ(sky::Screen::height(), kHeight);
+    sky::Screen::SetResolution(320, 200, false);
+    Frames(3);
+    EXPECT_EQ(front->window().width(), 320);
+    EXPECT_EQ(front->window().height(), 200);
+    EXPECT_EQ(sky::Screen::width(), 320);
+    EXPECT_EQ(sky::Screen::height(), 200);
 }
 
 TEST_F(FrontEndTest, TheOverlayCoversEverythingAndTakesTheTap) {

@@ -11,6 +11,7 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputState.h"
 #include "platform/engine/Logger.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/gui/GuiRecorder.h"
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/gui/Utf8.h"
+#include "platform/engine/render/Application.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/QualitySettings.h"
 #include "platform/engine/render/Screen.h"
@@ -77,6 +79,13 @@ FrontEnd::FrontEnd(App& app, Options options) : m_app(app), m_options(std::move(
     m_gui = backend.get();
     m_app.Service<GuiService>().SetBackend(std::move(backend));
     BindGameButtons(m_app.input());
+    // Links the game opens (terms, privacy, store pages) go to the system's browser; the application
+    // state has already refused anything but web and mail links.
+    m_app.Service<ApplicationState>().SetUrlOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) {
+            Debug::LogWarning("Cannot open " + url + ": " + SDL_GetError());
+        }
+    });
     if (m_options.sound && !AudioChosenBySettings(m_app)) {
         std::string error;
         if (!m_app.Service<AudioEngine>().UseDevice({}, &error)) {
@@ -369,10 +378,16 @@ void FrontEnd::PointerUp(const int pointerId, const Vector2& point, const int mo
 
 void FrontEnd::SyncScreen() {
     ScreenState& screen = m_app.Service<ScreenState>();
-    if (m_screenRevision >= 0 && screen.revision() != m_screenRevision &&
-        screen.fullScreen() != m_window->fullScreen()) {
-        // The game asked for full screen or a window.
-        m_window->SetFullScreen(screen.fullScreen());
+    if (m_screenRevision >= 0 && screen.revision() != m_screenRevision) {
+        // The game asked for full screen, a window, or a resolution.
+        if (screen.fullScreen() != m_window->fullScreen()) {
+            m_window->SetFullScreen(screen.fullScreen());
+        }
+        const Vector2 current = m_window->size();
+        if (!m_window->fullScreen() && (screen.width() != static_cast<int>(current.x) ||
+                                        screen.height() != static_cast<int>(current.y))) {
+            SDL_SetWindowSize(m_window->handle(), screen.width(), screen.height());
+        }
     }
     const Vector2 size = m_window->size();
     screen.SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
