@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,6 +34,7 @@
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
@@ -38,6 +42,8 @@
 #include "platform/render/FrontEnd.h"
 #include "platform/render/Screenshot.h"
 #include "render/XvfbDisplay.h"
+
+#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -68,10 +74,19 @@ protected:
         sky::App::Options options;
         options.name = "window";
         options.consoleLog = false;
+        options.contentRoot = ContentDir();
         return options;
     }
 
+    // This process's content folder, for images the tests make.
+    static std::filesystem::path ContentDir() {
+        return std::filesystem::temp_directory_path() /
+               ("skydrop-frontend-content-" + std::to_string(getpid()));
+    }
+    ~FrontEndTest() override { std::filesystem::remove_all(ContentDir()); }
+
     void SetUp() override {
+        std::filesystem::create_directories(ContentDir() / "textures");
         rendertest::XvfbDisplay& display = rendertest::XvfbDisplay::Shared();
         ASSERT_TRUE(display.ok()) << display.error();
         setenv("DISPLAY", display.display().c_str(), 1);
@@ -346,6 +361,42 @@ TEST_F(FrontEndTest, TheScreenIsTheWindowAndTheGameCanResizeIt) {
     EXPECT_EQ(front->window().height(), 200);
     EXPECT_EQ(sky::Screen::width(), 320);
     EXPECT_EQ(sky::Screen::height(), 200);
+}
+
+TEST_F(FrontEndTest, ContentImagesShowInImagesAndRawImages) {
+    // A 16 x 2 image: its left half red, its right half blue.
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool left = x < 8;
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(left ? 255 : 0), 0,
+                                         static_cast<unsigned char>(left ? 0 : 255), 255});
+        }
+    }
+    ASSERT_NE(stbi_write_png((ContentDir() / "textures" / "halves.png").c_str(), 16, 2, 4, pixels.data(), 64),
+              0);
+    BlackCamera();
+    Place("Sprite", 0, 0, 200, 100).AddComponent<sky::Image>("halves");
+    // Only the right half of the texture, through the UV rectangle.
+    sky::RawImage& raw = Place("Raw", 0, 150, 200, 100).AddComponent<sky::RawImage>("halves");
+    raw.SetUvRect({0.5f, 0.0f, 0.5f, 1.0f});
+    // A name that leaves the content folder shows nothing but the colour.
+    Place("Outside", 250, 150, 100, 100)
+        .AddComponent<sky::Image>("../textures/halves")
+        .SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+    Open();
+    const Rgb spriteLeft = DrawAndSample(20, 50);
+    const Rgb spriteRight = Sample(180, 50);
+    const Rgb rawLeft = Sample(20, 200);
+    const Rgb outside = Sample(300, 200);
+    EXPECT_GT(spriteLeft.r, 200);
+    EXPECT_LT(spriteLeft.b, 50);
+    EXPECT_GT(spriteRight.b, 200);
+    EXPECT_LT(spriteRight.r, 50);
+    EXPECT_GT(rawLeft.b, 200) << "the raw image starts at the texture's middle";
+    EXPECT_LT(rawLeft.r, 50);
+    EXPECT_GT(outside.g, 200);
+    EXPECT_LT(outside.r + outside.b, 50);
 }
 
 TEST_F(FrontEndTest, TheOverlayCoversEverythingAndTakesTheTap) {

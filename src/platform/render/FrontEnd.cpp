@@ -31,6 +31,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/SdlKeys.h"
+#include "platform/render/TextureCache.h"
 #include "platform/render/UiRenderer.h"
 
 namespace sky {
@@ -74,8 +75,9 @@ FrontEnd::FrontEnd(App& app, Options options) : m_app(app), m_options(std::move(
     m_window = std::make_unique<GlWindow>(m_options.window);
     m_imgui = std::make_unique<ImGuiLayer>(*m_window);
     m_scene = std::make_unique<SceneRenderer>();
-    m_ui = std::make_unique<UiRenderer>(*m_imgui);
-    auto backend = std::make_unique<ImGuiGuiBackend>(*m_imgui);
+    m_textures = std::make_unique<TextureCache>(m_app.contentRoot());
+    m_ui = std::make_unique<UiRenderer>(*m_imgui, *m_textures);
+    auto backend = std::make_unique<ImGuiGuiBackend>(*m_imgui, *m_textures);
     m_gui = backend.get();
     m_app.Service<GuiService>().SetBackend(std::move(backend));
     BindGameButtons(m_app.input());

@@ -21,6 +21,7 @@ class App;
 class ImGuiGuiBackend;
 class ImGuiLayer;
 class SceneRenderer;
+class TextureCache;
 class UiRenderer;
 struct SceneOverlay;
 
@@ -91,6 +92,7 @@ private:
     Options m_options;
     std::unique_ptr<GlWindow> m_window;
     std::unique_ptr<ImGuiLayer> m_imgui;
+    std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<SceneRenderer> m_scene;
     std::unique_ptr<UiRenderer> m_ui;
     ImGuiGuiBackend* m_gui = nullptr;

@@ -1,11 +1,13 @@
 #include "platform/render/ImGuiGuiBackend.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <imgui.h>
 
 #include "platform/engine/RichText.h"
 #include "platform/render/ImGuiLayer.h"
+#include "platform/render/TextureCache.h"
 
 namespace sky {
 
@@ -52,6 +54,40 @@ Vector2 ImGuiGuiBackend::CalcSize(const std::string_view text, const GUIStyle& s
     return m_layer.MeasureRuns(runs, textStyle, 0.0f) + Vector2{2.0f * kPadding};
 }
 
+void ImGuiGuiBackend::DrawTexture(const GuiDrawCall& call, const TextureCache::Entry& texture,
+                                  const ImU32 tint) {
+    ImDrawList& list = m_layer.drawList();
+    ImVec2 min(call.rect.x, call.rect.y);
+    ImVec2 max(call.rect.xMax(), call.rect.yMax());
+    ImVec2 uv0(0.0f, 0.0f);
+    ImVec2 uv1(1.0f, 1.0f);
+    const float imageAspect =
+        static_cast<float>(texture.width) / static_cast<float>(std::max(texture.height, 1));
+    const float rectAspect = call.rect.width / std::max(call.rect.height, 1e-6f);
+    if (call.scaleMode == ScaleMode::ScaleToFit) {
+        // The whole image, letterboxed in the rectangle.
+        const Vector2 size = imageAspect > rectAspect
+                                 ? Vector2{call.rect.width, call.rect.width / imageAspect}
+                                 : Vector2{call.rect.height * imageAspect, call.rect.height};
+        const Vector2 center = call.rect.center();
+        min = ImVec2(center.x - size.x * 0.5f, center.y - size.y * 0.5f);
+        max = ImVec2(center.x + size.x * 0.5f, center.y + size.y * 0.5f);
+    } else if (call.scaleMode == ScaleMode::ScaleAndCrop) {
+        // The rectangle filled, the image's overflow cut evenly from both sides.
+        if (imageAspect > rectAspect) {
+            const float shown = rectAspect / imageAspect;
+            uv0.x = (1.0f - shown) * 0.5f;
+            uv1.x = 1.0f - uv0.x;
+        } else {
+            const float shown = imageAspect / rectAspect;
+            uv0.y = (1.0f - shown) * 0.5f;
+            uv1.y = 1.0f - uv0.y;
+        }
+    }
+    list.AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture.id)), min, max, uv0, uv1,
+                  tint);
+}
+
 void ImGuiGuiBackend::DrawPending() {
     for (const GuiDrawCall& call : m_pending) {
         DrawCall(call);
@@ -87,11 +123,18 @@ void ImGuiGuiBackend::DrawCall(const GuiDrawCall& call) {
                     Tint(call.focused ? Color{0.9f, 0.8f, 0.3f, 1.0f} : Color{0.5f, 0.5f, 0.5f, 1.0f}, tint)),
                 kPadding);
             break;
-        case GuiDrawKind::Texture:
-            // Content images have no loader yet: the texture's place shows as a framed panel.
-            list.AddRectFilled(min, max, ToImColor(Tint({0.5f, 0.5f, 0.5f, 1.0f}, tint)));
-            list.AddRect(min, max, ToImColor(Tint({0.2f, 0.2f, 0.2f, 1.0f}, tint)));
+        case GuiDrawKind::Texture: {
+            const TextureCache::Entry& texture =
+                call.texture ? m_textures.Find(call.texture->name()) : TextureCache::Entry{};
+            if (texture.id == 0) {
+                // An image the content does not have shows as a framed panel where it belongs.
+                list.AddRectFilled(min, max, ToImColor(Tint({0.5f, 0.5f, 0.5f, 1.0f}, tint)));
+                list.AddRect(min, max, ToImColor(Tint({0.2f, 0.2f, 0.2f, 1.0f}, tint)));
+                return;
+            }
+            DrawTexture(call, texture, ToImColor(tint));
             return;
+        }
         case GuiDrawKind::Label:
             break;
     }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/gui/GuiBackend.h"
+#include "platform/render/TextureCache.h"
 
 namespace sky {
 
@@ -17,7 +18,7 @@ public:
     // Rounds text fields and buttons are drawn with, and the padding text keeps from their edges.
     static constexpr float kPadding = 4.0f;
 
-    explicit ImGuiGuiBackend(ImGuiLayer& layer) : m_layer(layer) {}
+    ImGuiGuiBackend(ImGuiLayer& layer, TextureCache& textures) : m_layer(layer), m_textures(textures) {}
 
     void Push(const GuiEvent& event) { m_events.push_back(event); }
     void SetPointer(const Vector2& position) { m_pointer = position; }
@@ -35,8 +36,10 @@ public:
 
 private:
     void DrawCall(const GuiDrawCall& call);
+    void DrawTexture(const GuiDrawCall& call, const TextureCache::Entry& texture, unsigned int tint);
 
     ImGuiLayer& m_layer;
+    TextureCache& m_textures;
     std::vector<GuiDrawCall> m_pending;
     std::vector<GuiEvent> m_events;
     Vector2 m_pointer{-1.0f, -1.0f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -18,6 +19,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiRaycast.h"
 #include "platform/render/ImGuiLayer.h"
+#include "platform/render/TextureCache.h"
 
 namespace sky {
 
@@ -97,6 +99,10 @@ void DrawFilledImage(ImDrawList& list, const Image& image, const ScreenBox& box,
     }
 }
 
+ImTextureID TextureId(const unsigned int id) {
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
+}
+
 ImGuiLayer::TextStyle StyleOf(const Text& text, const float scale) {
     ImGuiLayer::TextStyle style;
     style.size = static_cast<float>(text.fontSize()) * scale;
@@ -140,15 +146,27 @@ void UiRenderer::DrawObject(const GameObject& object, const float screenHeight, 
         if (const Image* image = object.GetComponent<Image>();
             image != nullptr && image->isActiveAndEnabled()) {
             const ImU32 color = ToImColor(image->color(), image->drawnAlpha());
+            const unsigned int texture = image->sprite().empty() ? 0 : m_textures.Find(image->sprite()).id;
             if (image->type() == Image::Type::Filled) {
                 DrawFilledImage(list, *image, box, color);
+            } else if (texture != 0) {
+                list.AddImage(TextureId(texture), box.min, box.max, ImVec2(0, 0), ImVec2(1, 1), color);
             } else {
                 list.AddRectFilled(box.min, box.max, color);
             }
         }
         if (const RawImage* raw = object.GetComponent<RawImage>();
             raw != nullptr && raw->isActiveAndEnabled()) {
-            list.AddRectFilled(box.min, box.max, ToImColor(raw->color(), raw->drawnAlpha()));
+            const ImU32 color = ToImColor(raw->color(), raw->drawnAlpha());
+            const unsigned int texture = raw->texture().empty() ? 0 : m_textures.Find(raw->texture()).id;
+            if (texture != 0) {
+                // The UV rectangle counts y up from the texture's bottom.
+                const UiRect& uv = raw->uvRect();
+                list.AddImage(TextureId(texture), box.min, box.max, ImVec2(uv.x, 1.0f - uv.y - uv.height),
+                              ImVec2(uv.x + uv.width, 1.0f - uv.y), color);
+            } else {
+                list.AddRectFilled(box.min, box.max, color);
+            }
         }
         if (const Text* text = object.GetComponent<Text>(); text != nullptr && text->isActiveAndEnabled()) {
             const Vector2 topLeft{box.min.x, box.min.y};

@@ -15,11 +15,14 @@ namespace sky {
 class Canvas;
 class GameObject;
 class ImGuiLayer;
+class TextureCache;
 
 // The current App's screen-space canvases drawn with Dear ImGui, and the player's pointer and typing
 // routed into their widgets. Canvases are drawn by sorting order, then in hierarchy order, each
 // subtree in hierarchy order (parents under children); rectangles come from the rect transforms
-// through the canvas scaler. Inactive objects are neither drawn nor hit.
+// through the canvas scaler. Images show their sprite and raw images their texture (content images
+// by name), tinted; without one they are plain rectangles of their colour. Inactive objects are
+// neither drawn nor hit.
 //
 // A press on a widget and a release over the same widget is a tap (Click: buttons run their handlers,
 // toggles flip, text fields start editing, drop-downs open their list); a press on a slider drags its
@@ -29,7 +32,7 @@ class ImGuiLayer;
 // Pointer points are window pixels with y counted from the top.
 class UiRenderer {
 public:
-    explicit UiRenderer(ImGuiLayer& layer) : m_layer(layer) {}
+    UiRenderer(ImGuiLayer& layer, TextureCache& textures) : m_layer(layer), m_textures(textures) {}
 
     void Draw(const Vector2& screenSize);
 
@@ -57,6 +60,7 @@ private:
     void EndEditing();
 
     ImGuiLayer& m_layer;
+    TextureCache& m_textures;
     Vector2 m_screenSize{1280.0f, 720.0f};
     Ref<Selectable> m_pressed;
     Ref<Slider> m_dragging;
