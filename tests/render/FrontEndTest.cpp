@@ -28,6 +28,7 @@
 #include "platform/engine/render/Primitive.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/TextMesh.h"
+#include "platform/engine/render/Texture.h"
 #include "platform/engine/render/TrailRenderer.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
@@ -397,6 +398,32 @@ TEST_F(FrontEndTest, ContentImagesShowInImagesAndRawImages) {
     EXPECT_LT(rawLeft.r, 50);
     EXPECT_GT(outside.g, 200);
     EXPECT_LT(outside.r + outside.b, 50);
+}
+
+TEST_F(FrontEndTest, ACameraWithATargetTextureShowsWhereThatTextureIsDrawn) {
+    BlackCamera();
+    // A minimap camera far away: red background, a green box in the upper half of its view.
+    sky::GameObject& mapObject = sky::GameObject::Create("Map Camera");
+    mapObject.transform().SetPosition({100.0f, 0.0f, -10.0f});
+    sky::Camera& map = mapObject.AddComponent<sky::Camera>();
+    map.SetClearFlags(sky::CameraClearFlags::SolidColor);
+    map.SetBackgroundColor({1.0f, 0.0f, 0.0f, 1.0f});
+    map.SetDepth(-1.0f);
+    map.SetTargetTexture(sky::Texture::Create("minimap", 64, 64));
+    sky::GameObject& box = sky::CreatePrimitive(sky::PrimitiveType::Cube);
+    box.transform().SetPosition({100.0f, 2.5f, 0.0f});
+    box.transform().SetLocalScale({3.0f, 3.0f, 3.0f});
+    box.GetComponent<sky::MeshRenderer>()->material()->SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+    Place("Minimap", 0, 0, 200, 200).AddComponent<sky::RawImage>("minimap");
+    Open();
+    const Rgb top = DrawAndSample(100, 50);
+    const Rgb bottom = Sample(100, 170);
+    const Rgb outside = Sample(300, 100);
+    EXPECT_GT(top.g, 60) << "the box, upright";
+    EXPECT_LT(top.r, 30);
+    EXPECT_GT(bottom.r, 200) << "the map camera's background";
+    EXPECT_LT(bottom.g, 30);
+    EXPECT_LT(outside.r + outside.g + outside.b, 10) << "the screen camera does not see the box";
 }
 
 TEST_F(FrontEndTest, TheOverlayCoversEverythingAndTakesTheTap) {

@@ -154,7 +154,8 @@ bool FrontEnd::Frame(const double frameSeconds) {
 
     const Vector2 size = m_window->size();
     m_imgui->BeginFrame();
-    const SceneOverlay scene = m_scene->Render(static_cast<int>(size.x), static_cast<int>(size.y));
+    const SceneOverlay scene =
+        m_scene->Render(static_cast<int>(size.x), static_cast<int>(size.y), *m_textures);
     Draw(scene, size);
     m_imgui->EndFrame();
 

@@ -22,6 +22,7 @@
 #include "platform/engine/render/TextMesh.h"
 #include "platform/engine/render/TrailRenderer.h"
 #include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/TextureCache.h"
 
 namespace sky {
 
@@ -156,6 +157,11 @@ SceneRenderer::SceneRenderer() : m_program(std::make_unique<GlProgram>(kVertexSh
 }
 
 SceneRenderer::~SceneRenderer() {
+    for (auto& [name, target] : m_targets) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteTextures(1, &target.color);
+        glDeleteRenderbuffers(1, &target.depth);
+    }
     for (Mesh& mesh : m_meshes) {
         glDeleteBuffers(1, &mesh.vbo);
         glDeleteVertexArrays(1, &mesh.vao);
@@ -164,8 +170,23 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &m_dynamicVao);
 }
 
-SceneOverlay SceneRenderer::Render(const int width, const int height) {
+SceneOverlay SceneRenderer::Render(const int width, const int height, TextureCache& textures) {
     SceneOverlay overlay;
+    glUseProgram(m_program->id());
+    SetLight();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    for (Camera* camera : Camera::allCameras()) {
+        if (camera->targetTexture()) {
+            DrawIntoTarget(*camera, textures, overlay);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -174,18 +195,11 @@ SceneOverlay SceneRenderer::Render(const int width, const int height) {
 
     std::vector<Camera*> screenCameras;
     for (Camera* camera : Camera::allCameras()) {
-        // Cameras drawing into textures (minimaps, scopes) have no picture of their own here yet.
         if (!camera->targetTexture()) {
             screenCameras.push_back(camera);
         }
     }
     glUseProgram(m_program->id());
-    SetLight();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (std::size_t i = 0; i < screenCameras.size(); ++i) {
         DrawCamera(*screenCameras[i], width, height, i + 1 == screenCameras.size(), overlay);
     }
@@ -211,10 +225,64 @@ void SceneRenderer::SetLight() {
     glUniform3fv(m_uAmbient, 1, glm::value_ptr(kAmbient));
 }
 
+SceneRenderer::Target& SceneRenderer::TargetFor(const std::string& name, const int width, const int height) {
+    Target& target = m_targets[name];
+    if (target.framebuffer != 0 && target.width == width && target.height == height) {
+        return target;
+    }
+    if (target.framebuffer == 0) {
+        glGenFramebuffers(1, &target.framebuffer);
+        glGenTextures(1, &target.color);
+        glGenRenderbuffers(1, &target.depth);
+    }
+    target.width = width;
+    target.height = height;
+    glBindTexture(GL_TEXTURE_2D, target.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    return target;
+}
+
+void SceneRenderer::DrawIntoTarget(const Camera& camera, TextureCache& textures, SceneOverlay& overlay) {
+    const Texture& texture = *camera.targetTexture();
+    if (!TextureCache::IsSafeName(texture.name())) {
+        return;
+    }
+    constexpr int kDefaultTargetSize = 256;
+    const int width = texture.width() > 0 ? std::min(texture.width(), 4096) : kDefaultTargetSize;
+    const int height = texture.height() > 0 ? std::min(texture.height(), 4096) : kDefaultTargetSize;
+    Target& target = TargetFor(texture.name(), width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    glViewport(0, 0, width, height);
+    DrawCamera(camera, width, height, false, overlay);
+    textures.SetRenderTarget(texture.name(), target.color, width, height);
+}
+
 void SceneRenderer::DrawCamera(const Camera& camera, const int width, const int height, const bool inUse,
                                SceneOverlay& overlay) {
     ClearFor(camera);
-    const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    glm::mat4 projection = camera.projectionMatrix();
+    if (camera.targetTexture()) {
+        // The camera's own projection follows the screen's shape; its picture has the texture's.
+        projection[0][0] *= camera.aspect() / (static_cast<float>(width) / static_cast<float>(height));
+        // Drawn upside down, so the texture's first row is the picture's top, as images are.
+        projection = glm::scale(glm::mat4(1.0f), Vector3{1.0f, -1.0f, 1.0f}) * projection;
+    }
+    const glm::mat4 viewProjection = projection * camera.worldToCameraMatrix();
     DrawMeshes(camera, viewProjection, overlay);
     DrawRibbons(camera, viewProjection, overlay);
     ++overlay.camerasDrawn;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace sky {
 
 class Camera;
+class TextureCache;
 
 // A 3D text seen by the camera in use, placed on the screen for the interface layer to draw.
 struct ScreenText {
@@ -37,7 +39,7 @@ struct SceneOverlay {
     int drawCalls = 0;
 };
 
-// Draws the current App's scene with OpenGL 3.3: from every enabled screen camera in depth order,
+// Draws the current App's scene with OpenGL 3.3: from every enabled camera in depth order,
 // the mesh renderers' built-in shapes in their material's "_Color" under the first directional
 // light, then line and trail renderers as ribbons facing the camera and particles as small quads.
 // Inactive objects, disabled renderers and layers outside a camera's mask are not drawn. Needs the
@@ -52,8 +54,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Draws into the default framebuffer of `width` x `height` pixels.
-    SceneOverlay Render(int width, int height);
+    // Draws cameras with a target texture into it first (shown wherever the texture's name is drawn,
+    // through `textures`), then the screen cameras into the default framebuffer of `width` x `height`.
+    SceneOverlay Render(int width, int height, TextureCache& textures);
 
 private:
     struct Mesh {
@@ -67,7 +70,18 @@ private:
         Vector4 color;
     };
 
+    // An offscreen picture a camera draws into.
+    struct Target {
+        unsigned int framebuffer = 0;
+        unsigned int color = 0;
+        unsigned int depth = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     void DrawCamera(const Camera& camera, int width, int height, bool inUse, SceneOverlay& overlay);
+    void DrawIntoTarget(const Camera& camera, TextureCache& textures, SceneOverlay& overlay);
+    Target& TargetFor(const std::string& name, int width, int height);
     void DrawMeshes(const Camera& camera, const glm::mat4& viewProjection, SceneOverlay& overlay);
     void DrawRibbons(const Camera& camera, const glm::mat4& viewProjection, SceneOverlay& overlay);
     void CollectTexts(const Camera& camera, int width, int height, SceneOverlay& overlay) const;
@@ -82,6 +96,7 @@ private:
     unsigned int m_dynamicVao = 0;
     unsigned int m_dynamicVbo = 0;
     std::vector<Vertex> m_dynamic;
+    std::map<std::string, Target> m_targets;
     int m_uMvp = -1;
     int m_uModel = -1;
     int m_uNormal = -1;

@@ -7,7 +7,7 @@ namespace sky {
 
 TextureCache::~TextureCache() {
     for (const auto& [name, entry] : m_entries) {
-        if (entry.id != 0) {
+        if (entry.id != 0 && entry.owned) {
             glDeleteTextures(1, &entry.id);
         }
     }
@@ -24,6 +24,15 @@ bool TextureCache::IsSafeName(const std::string_view name) {
         }
     }
     return true;
+}
+
+void TextureCache::SetRenderTarget(const std::string_view name, const unsigned int id, const int width,
+                                   const int height) {
+    Entry& entry = m_entries[std::string(name)];
+    if (entry.id != 0 && entry.owned) {
+        glDeleteTextures(1, &entry.id);
+    }
+    entry = Entry{id, width, height, false};
 }
 
 const TextureCache::Entry& TextureCache::Find(const std::string_view name) {
@@ -46,6 +55,7 @@ TextureCache::Entry TextureCache::Load(const std::string_view name) const {
         if (pixels == nullptr) {
             continue;
         }
+        entry.owned = true;
         glGenTextures(1, &entry.id);
         glBindTexture(GL_TEXTURE_2D, entry.id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -17,6 +17,8 @@ public:
         unsigned int id = 0;
         int width = 0;
         int height = 0;
+        // Loaded here and deleted with the cache; render targets belong to their renderer.
+        bool owned = false;
     };
 
     explicit TextureCache(std::filesystem::path contentRoot) : m_contentRoot(std::move(contentRoot)) {}
@@ -26,6 +28,9 @@ public:
 
     // The texture of `name`, or an entry with id 0.
     const Entry& Find(std::string_view name);
+
+    // Shows a camera's picture under `name` (a minimap, a scope) in place of any content image.
+    void SetRenderTarget(std::string_view name, unsigned int id, int width, int height);
 
     static bool IsSafeName(std::string_view name);
 
