@@ -129,6 +129,7 @@ TEST(LoopbackTransport, DisconnectCausesReachBothSides) {
         EXPECT_EQ(s[1].cause, DisconnectCause::Remote);
         EXPECT_EQ(s[1].code, 42u);
         EXPECT_FALSE(p.client->Send(p.toServer, 0, Packet(2), Delivery::Reliable));
+        EXPECT_EQ(p.net.linkCount(), 0u) << "a link both sides let go of is forgotten";
     }
     {
         Pair p({.timeoutMs = 1000});
@@ -143,6 +144,7 @@ TEST(LoopbackTransport, DisconnectCausesReachBothSides) {
         ASSERT_EQ(c.size(), 1u);
         EXPECT_EQ(s[0].cause, DisconnectCause::Timeout);
         EXPECT_EQ(c[0].cause, DisconnectCause::Timeout);
+        EXPECT_EQ(p.net.linkCount(), 0u);
     }
     {
         Pair p({.timeoutMs = 500});

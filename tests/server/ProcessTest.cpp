@@ -85,6 +85,45 @@ TEST(ServerProcess, TwoClientsShareARoomOverUdpAndTheServerStopsOnSignal) {
     EXPECT_TRUE(stopped);
 }
 
+TEST(ServerProcess, AViewsStreamNeverArrivesAfterALaterCallOverUdp) {
+    ServerProcess server({"--port", "0", "--app-id", kApp});
+    const std::uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0);
+    auto a = Dial(port, "a");
+    auto b = Dial(port, "b");
+    a->Send(CreateRoom{"order", {}, {}});
+    ASSERT_TRUE(PumpUntil({a.get()}, [&] { return a->Count<RoomJoined>() == 1; }));
+    b->Send(JoinRoom{"order", "", {}});
+    ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] { return b->Count<RoomJoined>() == 1; }));
+    b->inbox.clear();
+    for (std::int32_t i = 1; i <= 200; ++i) {
+        a->Send(SendStream{1001, ValueList{Value(i)}}, Delivery::UnreliableFragment);
+        if (i % 4 == 0) {
+            a->Send(SendRpc{1001, "Mark", RpcTarget::Others, 0, ValueList{Value(i)}});
+        }
+        a->Pump();
+        b->Pump();
+    }
+    ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] { return b->Count<Rpc>() == 50; }));
+    std::int32_t lastStream = 0;
+    std::int32_t lastCall = 0;
+    for (const auto& m : b->inbox) {
+        if (const auto* s = std::get_if<Stream>(&m)) {
+            const std::int32_t v = s->values.at(0).AsInt();
+            EXPECT_GT(v, lastStream);
+            EXPECT_GT(v, lastCall) << "an update sent before call " << lastCall << " arrived after it";
+            lastStream = v;
+        } else if (const auto* r = std::get_if<Rpc>(&m)) {
+            const std::int32_t v = r->args.at(0).AsInt();
+            EXPECT_GE(v, lastStream);
+            lastCall = v;
+        }
+    }
+    server.Signal(SIGTERM);
+    PumpUntil({a.get(), b.get()}, [&] { return a->disconnected && b->disconnected; });
+    EXPECT_EQ(server.Wait(), 0);
+}
+
 TEST(ServerProcess, RefusesAnotherApplicationIdAndStopsOnSigint) {
     ServerProcess server({"--port", "0", "--app-id", kApp});
     const std::uint16_t port = server.WaitForPort();

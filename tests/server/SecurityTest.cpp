@@ -179,6 +179,34 @@ TEST_F(ServerTest, TheStaffRoleComesOnlyFromALoginTheServerChecked) {
     EXPECT_EQ(guesser.Take<OperationFailed>().size(), 2u);
 }
 
+TEST_F(ServerTest, StaffLoginChecksHaveAServerWideBudget) {
+    ServerConfig config;
+    config.staff = {StaffEntry{"mod", Hash("pw"), "moderator"}};
+    config.maxLoginChecksPerSecond = 3;
+    Start(config);
+    std::vector<RawPeer*> crowd;
+    for (int i = 0; i < 5; ++i) {
+        crowd.push_back(&Connect("c" + std::to_string(i)));
+    }
+    for (RawPeer* p : crowd) {
+        p->SendSealed(StaffLogin{"mod", "guess"});
+    }
+    Settle();
+    std::size_t checked = 0;
+    std::size_t deferred = 0;
+    for (RawPeer* p : crowd) {
+        checked += p->Take<StaffLoginResult>().size();
+        deferred += p->Take<OperationFailed>().size();
+    }
+    EXPECT_EQ(checked, 3u);
+    EXPECT_EQ(deferred, 2u);
+    // The next second has a fresh budget.
+    network->Advance(1000);
+    crowd[4]->SendSealed(StaffLogin{"mod", "pw"});
+    Settle();
+    EXPECT_TRUE(crowd[4]->TakeLast<StaffLoginResult>()->ok);
+}
+
 TEST_F(ServerTest, BadMessagesAreRefusedWithAReasonAndOtherRoomsGoOn) {
     RawPeer& a = Host("a", "calm");
     RawPeer& b = Member("b", "calm");

@@ -207,6 +207,36 @@ bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::u
     return true;
 }
 
+std::size_t EnetTransport::SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
+                                      std::span<const std::uint8_t> bytes, Delivery delivery) {
+    if (peers.empty() || channel >= kChannelCount) {
+        return 0;
+    }
+    enet_uint32 flags = 0;
+    if (delivery == Delivery::Reliable) {
+        flags = ENET_PACKET_FLAG_RELIABLE;
+    } else if (delivery == Delivery::UnreliableFragment) {
+        flags = ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    }
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (!packet) {
+        return 0;
+    }
+    std::size_t sent = 0;
+    for (const PeerId id : peers) {
+        const auto it = m_peers.find(id);
+        if (it == m_peers.end() || !it->second.connected || it->second.closing) {
+            continue;
+        }
+        // ENet counts the packet's references and frees it after the last peer sent it.
+        sent += enet_peer_send(it->second.peer, channel, packet) == 0 ? 1 : 0;
+    }
+    if (packet->referenceCount == 0) {
+        enet_packet_destroy(packet);
+    }
+    return sent;
+}
+
 void EnetTransport::Flush() {
     for (ENetHost* host : m_hosts) {
         enet_host_flush(host);

@@ -39,6 +39,9 @@ public:
     PeerId Connect(const std::string& host, std::uint16_t port) override;
     void Disconnect(PeerId peer, std::uint32_t code = 0) override;
     bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) override;
+    // One reference-counted ENet packet for every peer.
+    std::size_t SendToMany(std::span<const PeerId> peers, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+                           Delivery delivery) override;
     void Flush() override;
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;

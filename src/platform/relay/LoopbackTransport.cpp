@@ -108,6 +108,24 @@ struct LoopbackNetwork::State {
         Post(link, std::move(p), now + options.timeoutMs);
     }
 
+    // Forgets a link once neither side holds it; packets still in flight for it are then dropped.
+    void Release(std::uint32_t linkId) {
+        const auto it = links.find(linkId);
+        if (it == links.end()) {
+            return;
+        }
+        for (int side = 0; side < 2; ++side) {
+            const Endpoint* e = Find(it->second.endpoint[side]);
+            if (e) {
+                const auto held = e->links.find(it->second.peer[side]);
+                if (held != e->links.end() && held->second == linkId) {
+                    return;
+                }
+            }
+        }
+        links.erase(it);
+    }
+
     Endpoint* Find(std::uint32_t endpoint) {
         const auto it = endpoints.find(endpoint);
         return it == endpoints.end() ? nullptr : &it->second;
@@ -188,6 +206,11 @@ std::uint64_t LoopbackNetwork::packetsDropped() const {
     return m_state->dropped;
 }
 
+std::size_t LoopbackNetwork::linkCount() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->links.size();
+}
+
 LoopbackTransport::LoopbackTransport(std::shared_ptr<LoopbackNetwork::State> state, std::uint32_t endpoint)
     : m_state(std::move(state)), m_endpoint(endpoint) {}
 
@@ -206,7 +229,14 @@ LoopbackTransport::~LoopbackTransport() {
         }
         link.closed = link.cut = true;
     }
+    std::vector<std::uint32_t> held;
+    for (const auto& [peer, linkId] : self->links) {
+        held.push_back(linkId);
+    }
     m_state->endpoints.erase(m_endpoint);
+    for (const std::uint32_t linkId : held) {
+        m_state->Release(linkId);
+    }
 }
 
 std::uint16_t LoopbackTransport::port() const {
@@ -278,6 +308,7 @@ void LoopbackTransport::Disconnect(PeerId peer, std::uint32_t code) {
     }
     Endpoint& self = st.endpoints.at(m_endpoint);
     self.links.erase(peer);
+    const std::uint32_t linkId = link->id;
     TransportEvent ev;
     ev.type = TransportEvent::Type::Disconnect;
     ev.peer = peer;
@@ -285,6 +316,7 @@ void LoopbackTransport::Disconnect(PeerId peer, std::uint32_t code) {
     ev.code = code;
     self.local.push_back(std::move(ev));
     if (link->closed) {
+        st.Release(linkId);
         return;
     }
     Packet p;
@@ -385,6 +417,7 @@ void LoopbackTransport::Service(std::vector<TransportEvent>& events, std::uint32
                                                                 : DisconnectCause::ConnectFailed);
                 ev.code = p.code;
                 self.links.erase(peer);
+                st.Release(p.link);
                 break;
             case PacketKind::Data: {
                 if (link.cut) {

@@ -44,6 +44,8 @@ public:
     // Packets sent so far, and of them the unreliable ones lost in flight or dropped as stale.
     std::uint64_t packetsSent() const;
     std::uint64_t packetsDropped() const;
+    // Links still held by at least one side.
+    std::size_t linkCount() const;
 
     struct State;
 

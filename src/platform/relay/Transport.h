@@ -60,6 +60,16 @@ public:
     virtual void Disconnect(PeerId peer, std::uint32_t code = 0) = 0;
     // Queues a packet; false for an unknown peer or a packet the transport cannot take.
     virtual bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) = 0;
+    // Queues one packet for several peers; a transport may share one buffer among them. Returns how
+    // many peers took it.
+    virtual std::size_t SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
+                                   std::span<const std::uint8_t> bytes, Delivery delivery) {
+        std::size_t sent = 0;
+        for (const PeerId peer : peers) {
+            sent += Send(peer, channel, bytes, delivery) ? 1 : 0;
+        }
+        return sent;
+    }
     // Sends queued packets now.
     virtual void Flush() = 0;
     // Delivers what arrived into `events` (appended), waiting up to `maxWaitMs` for the first one.

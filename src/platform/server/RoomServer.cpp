@@ -173,8 +173,9 @@ void RoomServer::DropSilentPeers() {
     }
     const std::int64_t now = Now();
     std::vector<PeerId> silent;
-    for (const auto& [peer, c] : m_clients) {
-        if (!c->welcomed && now - c->connectedAt > static_cast<std::int64_t>(m_config.helloTimeoutMs)) {
+    for (const PeerId peer : m_unwelcomed) {
+        const Client* c = FindClient(peer);
+        if (c && now - c->connectedAt > static_cast<std::int64_t>(m_config.helloTimeoutMs)) {
             silent.push_back(peer);
         }
     }
@@ -197,9 +198,11 @@ void RoomServer::OnConnect(PeerId peer) {
     client->address = m_transport->PeerAddress(peer);
     client->connectedAt = Now();
     m_clients[peer] = std::move(client);
+    m_unwelcomed.insert(peer);
 }
 
 void RoomServer::OnDisconnect(PeerId peer) {
+    m_unwelcomed.erase(peer);
     const auto it = m_clients.find(peer);
     if (it == m_clients.end()) {
         return;
@@ -345,6 +348,7 @@ void RoomServer::OnHello(Client& c, const Hello& m) {
         return;
     }
     c.welcomed = true;
+    m_unwelcomed.erase(c.peer);
     c.version = m.gameVersion;
     c.nickname = m.nickname;
     c.userId = m.userId;
@@ -381,6 +385,17 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many failed logins");
         return;
     }
+    const std::int64_t now = Now();
+    if (now - m_loginWindowStart >= 1000) {
+        m_loginWindowStart = now;
+        m_loginChecks = 0;
+    }
+    if (m_loginChecks >= m_config.maxLoginChecksPerSecond) {
+        Log(LogLevel::Warning, fmt::format("deferred a staff login from {}: too many logins this second", Who(c)));
+        Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many logins, try again");
+        return;
+    }
+    ++m_loginChecks;
     const StaffEntry* entry = nullptr;
     for (const auto& e : m_config.staff) {
         if (e.user == m.user) {
@@ -730,6 +745,8 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
         EndRoom(ScopeOf(room.version), room.name);
         return;
     }
+    // Updates the leaver sent this step have no one left to speak for them.
+    std::erase_if(room.pendingStreams, [actor](const auto& entry) { return entry.second.first == actor; });
     if (room.options.cleanupCacheOnLeave) {
         std::vector<std::int32_t> owned;
         for (const auto& [root, object] : room.objects) {
@@ -852,10 +869,10 @@ void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) 
     if (changed.empty()) {
         return;
     }
-    const Bytes bytes = Encode(PlayerPropertiesChanged{c.actor, changed});
     for (const auto& [actor, peer] : room->players) {
-        SendBytes(peer, bytes, Delivery::Reliable);
+        m_fanout.push_back(peer);
     }
+    SendFanout(Encode(PlayerPropertiesChanged{c.actor, changed}), Delivery::Reliable);
 }
 
 void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
@@ -882,10 +899,10 @@ void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
     if (changed.properties.empty() && !changed.isOpen && !changed.isVisible) {
         return;
     }
-    const Bytes bytes = Encode(changed);
     for (const auto& [actor, peer] : room->players) {
-        SendBytes(peer, bytes, Delivery::Reliable);
+        m_fanout.push_back(peer);
     }
+    SendFanout(Encode(changed), Delivery::Reliable);
     bool listed = changed.isOpen.has_value() || changed.isVisible.has_value();
     for (const auto& key : room->options.lobbyProperties) {
         listed = listed || changed.properties.Contains(key);
@@ -944,18 +961,20 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         for (const std::int32_t actor : m.targetActors) {
             const auto it = room->players.find(actor);
             if (it != room->players.end() && sent.insert(actor).second) {
-                SendBytes(it->second, bytes, delivery);
+                m_fanout.push_back(it->second);
             }
         }
+        SendFanout(bytes, delivery);
         return;
     }
     for (const auto& [actor, peer] : room->players) {
         const bool to = m.receivers == ReceiverGroup::All || (m.receivers == ReceiverGroup::Others && actor != c.actor) ||
                         (m.receivers == ReceiverGroup::MasterClient && actor == room->master);
         if (to) {
-            SendBytes(peer, bytes, delivery);
+            m_fanout.push_back(peer);
         }
     }
+    SendFanout(bytes, delivery);
 }
 
 void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
@@ -990,7 +1009,6 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
     }
     // A stream update of this view still waiting would now arrive after the call: drop it.
     room->pendingStreams.erase(viewId);
-    const bool viaServer = target == RpcTarget::AllViaServer || target == RpcTarget::AllBufferedViaServer;
     for (const auto& [actor, peer] : room->players) {
         bool to = false;
         switch (target) {
@@ -1003,11 +1021,11 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
             case RpcTarget::AllViaServer:
             case RpcTarget::AllBufferedViaServer: to = true; break;
         }
-        (void)viaServer;
         if (to) {
-            SendBytes(peer, bytes, Delivery::Reliable);
+            m_fanout.push_back(peer);
         }
     }
+    SendFanout(bytes, Delivery::Reliable);
 }
 
 std::int32_t RoomServer::EffectiveOwner(const Room& room, std::int32_t viewId) const {
@@ -1140,9 +1158,10 @@ void RoomServer::FlushStreams() {
             for (const auto& [viewId, pending] : room->pendingStreams) {
                 for (const auto& [actor, peer] : room->players) {
                     if (actor != pending.first) {
-                        SendBytes(peer, pending.second, Delivery::UnreliableFragment);
+                        m_fanout.push_back(peer);
                     }
                 }
+                SendFanout(pending.second, Delivery::UnreliableFragment);
             }
             room->pendingStreams.clear();
         }
@@ -1198,6 +1217,11 @@ void RoomServer::SendBytes(PeerId peer, const Bytes& bytes, Delivery delivery) {
     if (m_transport->Send(peer, kRoomChannel, bytes, delivery)) {
         ++m_messagesOut;
     }
+}
+
+void RoomServer::SendFanout(const Bytes& bytes, Delivery delivery) {
+    m_messagesOut += m_transport->SendToMany(m_fanout, kRoomChannel, bytes, delivery);
+    m_fanout.clear();
 }
 
 void RoomServer::Fail(Client& c, MessageType op, ErrorCode code, const std::string& text) {

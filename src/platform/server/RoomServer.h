@@ -113,6 +113,8 @@ private:
 
     void Send(relay::PeerId peer, const relay::Message& message, relay::Delivery delivery = relay::Delivery::Reliable);
     void SendBytes(relay::PeerId peer, const relay::Bytes& bytes, relay::Delivery delivery);
+    // Sends to the peers gathered in m_fanout, then empties it.
+    void SendFanout(const relay::Bytes& bytes, relay::Delivery delivery);
     void Fail(Client& c, relay::MessageType op, relay::ErrorCode code, const std::string& text);
     void Refuse(relay::PeerId peer, relay::RefusalCause cause, const std::string& text);
     std::string Who(const Client& c) const;
@@ -136,6 +138,10 @@ private:
     std::map<std::string, std::unique_ptr<Scope>> m_scopes;  // by game version
     std::vector<relay::TransportEvent> m_events;
     std::set<relay::PeerId> m_farewells;
+    std::vector<relay::PeerId> m_fanout;
+    std::set<relay::PeerId> m_unwelcomed;  // connected, no Hello yet
+    std::int64_t m_loginWindowStart = 0;
+    std::uint32_t m_loginChecks = 0;
     std::uint64_t m_order = 0;
     std::uint64_t m_nextRoom = 1;
     std::uint64_t m_messagesIn = 0;

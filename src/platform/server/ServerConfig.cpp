@@ -98,6 +98,7 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
         Read(*limits, "helloTimeoutMs", c.helloTimeoutMs, where);
         Read(*limits, "peerTimeoutMs", c.peerTimeoutMs, where);
         Read(*limits, "maxLoginFailures", c.maxLoginFailures, where);
+        Read(*limits, "maxLoginChecksPerSecond", c.maxLoginChecksPerSecond, where);
         Read(*limits, "maxMessageBytes", c.codec.maxMessageBytes, where);
         c.maxPlayersPerRoom = std::clamp<std::size_t>(c.maxPlayersPerRoom, 1, 255);
     }

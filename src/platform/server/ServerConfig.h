@@ -48,6 +48,9 @@ struct ServerConfig {
     std::uint32_t helloTimeoutMs = 5000;  // a peer that never says Hello is dropped
     std::uint32_t peerTimeoutMs = 10000;
     std::uint32_t maxLoginFailures = 5;  // per connection
+    // Each check is an Argon2id verification (costly by design): a server-wide budget keeps a flood
+    // of logins from stalling every room.
+    std::uint32_t maxLoginChecksPerSecond = 10;
     relay::CodecLimits codec;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
