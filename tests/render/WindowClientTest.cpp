@@ -189,4 +189,16 @@ TEST_F(WindowClientTest, ClickingTheButtonAndDraggingTheStickReachTheGame) {
     EXPECT_LT(probe->at("maxVertical").get<float>(), 0.1f);
 }
 
+TEST_F(WindowClientTest, AnUnreachableDisplayRunsHeadlessAndAScreenshotThereIsAnError) {
+    const std::vector<std::string> env = {"DISPLAY=:987654", "SDL_AUDIODRIVER=dummy"};
+    rendertest::ChildProcess plain(ClientArgs({"--frames", "2"}), env);
+    ASSERT_EQ(plain.Wait(60s), 0) << plain.output();
+    EXPECT_NE(plain.output().find("skydrop: headless"), std::string::npos) << plain.output();
+
+    rendertest::ChildProcess shot(ClientArgs({"--frames", "2", "--screenshot", (dir / "x.png").string()}),
+                                  env);
+    EXPECT_EQ(shot.Wait(60s), 2) << shot.output();
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
 }  // namespace
