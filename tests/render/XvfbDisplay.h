@@ -35,11 +35,19 @@ public:
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        std::vector<std::string> envStrings;
+        // The extra variables replace those of the same name.
+        std::vector<std::string> envStrings = extraEnv;
         for (char** e = environ; *e != nullptr; ++e) {
-            envStrings.emplace_back(*e);
+            const std::string entry(*e);
+            const std::string key = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& extra : extraEnv) {
+                replaced = replaced || extra.rfind(key, 0) == 0;
+            }
+            if (!replaced) {
+                envStrings.push_back(entry);
+            }
         }
-        envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
         std::vector<char*> envp;
         for (std::string& e : envStrings) {
             envp.push_back(e.data());
