@@ -3,6 +3,7 @@
 // can dump the App's state at exit.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/StateDump.h"
 #include "platform/engine/World.h"
+#include "platform/engine/os/SystemUrlOpener.h"
 #ifdef SKYDROP_WINDOWED
 #include "platform/render/FrontEnd.h"
 #include "platform/render/GlWindow.h"
@@ -57,17 +59,31 @@ std::filesystem::path DefaultSettingsPath(const std::filesystem::path& store) {
     return store.parent_path() / "settings.json";
 }
 
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
 int RunHeadless(const Options& options) {
+    // With nothing to do and no display, a run walks the shipped autoplay script on a fresh in-memory
+    // store (so every walk starts from a first start), unless a store is named.
+    const bool autoplay = options.script.empty() && options.frames < 0 && options.scene.empty() && !HasDisplay();
     const std::filesystem::path storePath =
         options.store.empty() ? sky::PersistentStore::DefaultPath() : std::filesystem::path(options.store);
     sky::App::Options appOptions;
-    appOptions.storePath = storePath;
+    appOptions.storePath = autoplay && options.store.empty() ? std::filesystem::path() : storePath;
     appOptions.settingsPath =
         options.settings.empty() ? DefaultSettingsPath(storePath) : std::filesystem::path(options.settings);
     appOptions.seed = options.seed;
     appOptions.consoleLog = !options.quiet;
     sky::App app(appOptions);
     content::RegisterAll(app);
+    if (HasDisplay()) {
+        sky::SystemUrlOpener::Install(app);
+    }
+    const std::string script =
+        autoplay ? (app.contentRoot() / content::AutoplayScript()).string() : options.script;
 
     const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;
     {
@@ -77,19 +93,21 @@ int RunHeadless(const Options& options) {
             return 2;
         }
     }
-    std::printf("skydrop: headless, store %s, scene \"%s\", frame time %.4f s\n", storePath.c_str(), scene.c_str(),
-                options.frameTime);
+    std::printf("skydrop: headless, store %s, scene \"%s\", frame time %.4f s\n",
+                appOptions.storePath.empty() ? "(memory)" : storePath.c_str(), scene.c_str(), options.frameTime);
+    // Seen at once by whoever watches the output, even through a pipe or a file.
+    std::fflush(stdout);
 
     sky::HeadlessDriver driver(app, options.frameTime);
     int status = 0;
-    if (!options.script.empty()) {
-        const sky::ScriptResult result = sky::ScriptRunner::RunFile(app, driver, options.script);
+    if (!script.empty()) {
+        const sky::ScriptResult result = sky::ScriptRunner::RunFile(app, driver, script);
         if (!result.ok) {
-            std::fprintf(stderr, "skydrop: script %s failed at step %d: %s\n", options.script.c_str(), result.step,
+            std::fprintf(stderr, "skydrop: script %s failed at step %d: %s\n", script.c_str(), result.step,
                          result.reason.c_str());
             status = 1;
         } else {
-            std::printf("skydrop: script %s passed (%d steps)\n", options.script.c_str(), result.stepsRun);
+            std::printf("skydrop: script %s passed (%d steps)\n", script.c_str(), result.stepsRun);
         }
     } else {
         driver.RunFrames(options.frames >= 0 ? options.frames : kDefaultHeadlessFrames);
@@ -124,6 +142,7 @@ int RunWindowed(const Options& options) {
     appOptions.simulatedRealTime = options.frameTimeGiven || !options.screenshot.empty();
     sky::App app(appOptions);
     content::RegisterAll(app);
+    sky::SystemUrlOpener::Install(app);
 
     const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;
     {

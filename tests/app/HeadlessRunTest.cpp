@@ -97,23 +97,29 @@ TEST_F(HeadlessRunTest, FailedExpectationExitsNonZeroWithStepAndReason) {
 
 TEST_F(HeadlessRunTest, StoreInUseIsAClearError) {
     const fs::path store = dir / "s.db";
+    const fs::path holderOut = dir / "holder.txt";
     // A long first run holds the store while the second one starts.
     const std::string holder = std::string(SKYDROP_BIN) + " --headless --quiet --frames 100000000 --store " +
-                               store.string() + " >/dev/null 2>&1 & echo $!";
+                               store.string() + " >" + holderOut.string() + " 2>&1 & echo $!";
     FILE* pipe = popen(holder.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     long pid = 0;
     ASSERT_EQ(std::fscanf(pipe, "%ld", &pid), 1);
     pclose(pipe);
-    ClientRun second;
-    // The holder needs a moment to open the file; retry until it has, within a deadline.
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        second = RunClient("--headless --quiet --frames 1 --store " + store.string());
-        if (second.status != 0) {
-            break;
+    // The holder announces itself once its store is open; wait for that, within a deadline.
+    bool holding = false;
+    for (int attempt = 0; attempt < 3000 && !holding; ++attempt) {
+        holding = ReadFile(holderOut).find("headless, store") != std::string::npos;
+        if (!holding) {
+            ::usleep(10 * 1000);
         }
     }
+    ClientRun second;
+    if (holding) {
+        second = RunClient("--headless --quiet --frames 1 --store " + store.string());
+    }
     ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(holding) << ReadFile(holderOut);
     EXPECT_EQ(second.status, 2) << second.output;
     EXPECT_NE(second.output.find("in use"), std::string::npos) << second.output;
 }

@@ -48,6 +48,8 @@ private:
 Settings::Settings() {
     m_regions["local"] = RegionEndpoint{"127.0.0.1", 0};
     m_defaultRegion = "local";
+    m_termsLink = "https://skydrop.example.com/terms";
+    m_privacyLink = "https://skydrop.example.com/privacy";
 }
 
 Settings Settings::Load(const std::filesystem::path& file) {

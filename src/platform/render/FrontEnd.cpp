@@ -11,7 +11,6 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/Clock.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputState.h"
 #include "platform/engine/Logger.h"
@@ -21,7 +20,6 @@
 #include "platform/engine/gui/GuiRecorder.h"
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/gui/Utf8.h"
-#include "platform/engine/render/Application.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/QualitySettings.h"
 #include "platform/engine/render/Screen.h"
@@ -81,13 +79,6 @@ FrontEnd::FrontEnd(App& app, Options options) : m_app(app), m_options(std::move(
     m_gui = backend.get();
     m_app.Service<GuiService>().SetBackend(std::move(backend));
     BindGameButtons(m_app.input());
-    // Links the game opens (terms, privacy, store pages) go to the system's browser; the application
-    // state has already refused anything but web and mail links.
-    m_app.Service<ApplicationState>().SetUrlOpener([](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0) {
-            Debug::LogWarning("Cannot open " + url + ": " + SDL_GetError());
-        }
-    });
     if (m_options.sound && !AudioChosenBySettings(m_app)) {
         std::string error;
         if (!m_app.Service<AudioEngine>().UseDevice({}, &error)) {

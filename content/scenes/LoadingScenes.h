@@ -1,0 +1,16 @@
+#pragma once
+
+namespace content {
+
+// The small loading scenes: each shows a label and, after its wait, loads its successor.
+// "load_home" and "load" go back to the menu; "load_treino" goes to the training scene.
+void BuildLoadHomeScene();
+void BuildLoadScene();
+void BuildLoadTreinoScene();
+
+// Placeholder match scenes: the mode's name, the room and a leave button that goes home through build
+// index 1.
+void BuildGameScene();
+void BuildGameTreinoScene();
+
+}  // namespace content

@@ -1,0 +1,5 @@
+#include "lobby/LobbyStatics.h"
+
+#include "platform/engine/App.h"
+
+LobbyStatics& Lobby() { return sky::App::Current().Slot<LobbyStatics>(); }
