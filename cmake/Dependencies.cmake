@@ -31,3 +31,10 @@ find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 add_library(skydrop_recast INTERFACE)
 target_include_directories(skydrop_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(skydrop_recast INTERFACE Recast Detour DetourCrowd)
+
+# The windowed front end: SDL2 window and input, GLEW, Dear ImGui (Debian's static library holds the
+# SDL2 and OpenGL3 backends), stb's image writer (libstb holds the implementations).
+pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+pkg_check_modules(GLEW IMPORTED_TARGET glew)
+pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
+find_package(OpenGL COMPONENTS OpenGL)

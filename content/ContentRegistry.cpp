@@ -2,6 +2,8 @@
 
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/RenderBenchScene.h"
+#include "content/scenes/RenderTestScene.h"
 #include "content/templates/LobbyTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
@@ -28,6 +30,10 @@ void RegisterAll(sky::App& app) {
     RegisterLobbyTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
+    // Scenes of the window tests and benchmarks, numbered apart from the game's own.
+    scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
+    scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
+    scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
 }
 
 const char* AutoplayScript() {

@@ -1,9 +1,11 @@
-// skydrop: the game client. Headless runs step the game with a fixed frame time as fast as the CPU
-// allows, optionally driven by an automation script, and can dump the App's state at exit.
+// skydrop: the game client. With a display it opens the game's window; headless runs step the game
+// with a fixed frame time as fast as the CPU allows, optionally driven by an automation script. Both
+// can dump the App's state at exit.
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -20,6 +22,10 @@
 #include "platform/engine/StateDump.h"
 #include "platform/engine/World.h"
 #include "platform/engine/os/SystemUrlOpener.h"
+#ifdef SKYDROP_WINDOWED
+#include "platform/render/FrontEnd.h"
+#include "platform/render/GlWindow.h"
+#endif
 
 namespace {
 
@@ -34,6 +40,16 @@ struct Options {
     std::string scene;
     unsigned int seed = 1;
     bool quiet = false;
+    // The window.
+    std::string screenshot;
+    bool stats = false;
+    bool touch = false;
+    bool noSound = false;
+    bool fullScreen = false;
+    bool noVsync = false;
+    int width = 1280;
+    int height = 720;
+    bool frameTimeGiven = false;
 };
 
 // A headless run with nothing else to do steps this many frames.
@@ -110,14 +126,85 @@ int RunHeadless(const Options& options) {
     return status;
 }
 
+#ifdef SKYDROP_WINDOWED
+// A window run: frames at the display's pace until the window closes, the game quits or the frame
+// count is reached. Returns -1 when no window can be opened, so the caller can run headless.
+int RunWindowed(const Options& options) {
+    const std::filesystem::path storePath =
+        options.store.empty() ? sky::PersistentStore::DefaultPath() : std::filesystem::path(options.store);
+    sky::App::Options appOptions;
+    appOptions.storePath = storePath;
+    appOptions.settingsPath =
+        options.settings.empty() ? DefaultSettingsPath(storePath) : std::filesystem::path(options.settings);
+    appOptions.seed = options.seed;
+    appOptions.consoleLog = !options.quiet;
+    // Real time is the wall clock's, unless every frame is stepped by a fixed time.
+    appOptions.simulatedRealTime = options.frameTimeGiven || !options.screenshot.empty();
+    sky::App app(appOptions);
+    content::RegisterAll(app);
+    sky::SystemUrlOpener::Install(app);
+
+    const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;
+    {
+        const sky::App::Scope scope(app);
+        if (!app.scenes().LoadSceneNow(scene)) {
+            std::fprintf(stderr, "skydrop: no scene named \"%s\"\n", scene.c_str());
+            return 2;
+        }
+    }
+
+    sky::FrontEnd::Options frontOptions;
+    frontOptions.window.width = options.width;
+    frontOptions.window.height = options.height;
+    frontOptions.window.fullScreen = options.fullScreen;
+    frontOptions.window.vsync = !options.noVsync && options.screenshot.empty();
+    frontOptions.frames = options.frames;
+    if (appOptions.simulatedRealTime) {
+        frontOptions.fixedFrameTime = options.frameTime;
+    }
+    frontOptions.screenshot = options.screenshot;
+    frontOptions.touchControls = options.touch;
+    frontOptions.sound = !options.noSound;
+    std::unique_ptr<sky::FrontEnd> frontEnd;
+    try {
+        frontEnd = std::make_unique<sky::FrontEnd>(app, frontOptions);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "skydrop: no window (%s)\n", e.what());
+        return -1;
+    }
+    std::printf("skydrop: window, store %s, scene \"%s\"\n", storePath.c_str(), scene.c_str());
+    const long long frames = frontEnd->Run();
+    {
+        const sky::App::Scope scope(app);
+        std::printf("skydrop: ran %lld frames, %.2f s of game time; scene \"%s\" holds %zu objects\n", frames,
+                    static_cast<double>(app.clock().time()), app.scenes().activeSceneName().c_str(),
+                    app.world().objects().size());
+    }
+    if (options.stats) {
+        std::printf("skydrop: %s\n", frontEnd->stats().Summary().c_str());
+    }
+    if (!options.screenshot.empty()) {
+        std::printf("skydrop: screenshot written to %s\n", options.screenshot.c_str());
+    }
+    frontEnd.reset();
+    if (!options.dump.empty()) {
+        sky::StateDump::WriteFile(app, options.dump);
+        std::printf("skydrop: state written to %s\n", options.dump.c_str());
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Skydrop: a multiplayer battle-royale shooter"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window");
-    cli.add_option("--frames", options.frames, "Frames to step (headless)");
-    cli.add_option("--frame-time", options.frameTime, "Seconds per frame (headless)")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", options.frames, "Frames to step (a window runs until closed without it)");
+    CLI::Option* frameTime =
+        cli.add_option("--frame-time", options.frameTime, "Seconds per frame (headless; a window steps by it too)")
+            ->check(CLI::PositiveNumber);
     cli.add_option("--store", options.store, "Persistent store file");
     cli.add_option("--settings", options.settings, "Settings file (default: beside the store)");
     cli.add_option("--script", options.script, "Automation script (JSON) to run headless")->check(CLI::ExistingFile);
@@ -125,10 +212,34 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", options.scene, "Scene to start in");
     cli.add_option("--seed", options.seed, "Seed of the random generator");
     cli.add_flag("--quiet", options.quiet, "Do not echo the log to standard error");
+    cli.add_option("--screenshot", options.screenshot, "Write the last frame drawn as PNG (needs a window)");
+    cli.add_flag("--stats", options.stats, "Print frame-time percentiles when the window closes");
+    cli.add_flag("--touch", options.touch, "Show the on-screen touch controls");
+    cli.add_flag("--no-sound", options.noSound, "Keep the window's audio silent");
+    cli.add_flag("--fullscreen", options.fullScreen, "Open the window full screen");
+    cli.add_flag("--no-vsync", options.noVsync, "Present frames without waiting for the display");
+    cli.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 16384));
+    cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     CLI11_PARSE(cli, argc, argv);
+    options.frameTimeGiven = frameTime->count() > 0;
 
     try {
-        // The window arrives with the front end; until then every run is headless.
+        // Scripts drive the headless driver; everything else opens the window when a display is there.
+#ifdef SKYDROP_WINDOWED
+        if (!options.headless && options.script.empty() && sky::GlWindow::DisplayAvailable()) {
+            const int status = RunWindowed(options);
+            if (status >= 0) {
+                return status;
+            }
+            if (!options.screenshot.empty()) {
+                return 2;
+            }
+        }
+#endif
+        if (!options.screenshot.empty()) {
+            std::fprintf(stderr, "skydrop: --screenshot needs a window, and no display can be opened\n");
+            return 2;
+        }
         return RunHeadless(options);
     } catch (const sky::StoreError& e) {
         std::fprintf(stderr, "skydrop: %s\n", e.what());

@@ -6,7 +6,8 @@ namespace sky {
 
 void Light::WriteState(nlohmann::json& out) const {
     out["enabled"] = enabled();
-    out["type"] = static_cast<int>(m_type);
+    // "type" names the component in state dumps.
+    out["lightType"] = static_cast<int>(m_type);
     out["color"] = m_color.ToHexRGBA();
     out["intensity"] = m_intensity;
 }
