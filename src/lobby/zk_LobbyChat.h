@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "platform/relay/RelayBehaviour.h"
@@ -9,11 +10,20 @@
 // on request. Its channels and window are the scene's.
 class zk_LobbyChat : public sky::RelayBehaviour {
 public:
+    // The lobby's one channel; the service keeps each game version's channels apart.
+    static constexpr const char* kChannel = "lobby";
+    // Lines kept for the chat window, oldest dropped first.
+    static constexpr std::size_t kKeptLines = 50;
+
     std::string TypeName() const override { return "zk_LobbyChat"; }
 
     // Joins now when the client is connected, else as soon as it is.
     void Connect(const std::string& appVersion);
     void Disconnect();
+    // Sends a line to the channel; false when the chat is not connected.
+    bool Send(const std::string& text);
+    // The channel's latest lines as "sender: text", oldest first.
+    const std::deque<std::string>& lines() const { return m_lines; }
 
     // Connect was asked and Disconnect was not.
     bool wanted() const { return m_wanted; }
@@ -23,6 +33,7 @@ public:
 
     void OnConnectedToMaster() override;
     void OnDisconnected(sky::DisconnectCause cause) override;
+    void OnChatMessage(const std::string& channel, const std::string& sender, const std::string& text) override;
     void WriteState(nlohmann::json& out) const override;
 
 private:
@@ -32,4 +43,5 @@ private:
     bool m_connected = false;
     std::string m_userId;
     std::string m_appVersion;
+    std::deque<std::string> m_lines;
 };

@@ -368,6 +368,38 @@ protected:
     }
 };
 
+TEST_F(LobbyOnlineTest, ChatLinesCrossTheServiceBetweenLobbies) {
+    Connect();
+    MenuDevice& friendPhone = AddDevice("friend");
+    Tick();
+    friendPhone.With([] {
+        sky::Store::SetInt("isAgreement", 1);
+        sky::Store::SetInt("isPrivacy", 1);
+        return 0;
+    });
+    ASSERT_EQ(friendPhone.Type("Canvas/NameWindow/PlayerNameField", "Rui"), "");
+    ASSERT_EQ(friendPhone.Click("Canvas/NameWindow/Enter"), "");
+    ASSERT_TRUE(TickUntil([&] { return friendPhone.client().inLobby(); }));
+    Ticks(10);
+
+    zk_LobbyChat* mine = lobby().Chat.get();
+    const zk_LobbyChat* theirs = friendPhone.lobby()->Chat.get();
+    ASSERT_TRUE(mine->isConnected() && theirs->isConnected());
+    EXPECT_TRUE(phone.With([&] { return mine->Send("anyone for a match?"); }));
+    ASSERT_TRUE(TickUntil([&] { return !theirs->lines().empty(); }));
+    EXPECT_EQ(theirs->lines().back(), "Ola: anyone for a match?");
+
+    // A chat that has left hears nothing more and cannot send.
+    friendPhone.With([&] {
+        friendPhone.lobby()->Chat->Disconnect();
+        return 0;
+    });
+    EXPECT_TRUE(phone.With([&] { return mine->Send("still there?"); }));
+    Ticks(20);
+    EXPECT_EQ(theirs->lines().size(), 1u);
+    EXPECT_FALSE(friendPhone.With([&] { return friendPhone.lobby()->Chat->Send("bye"); }));
+}
+
 TEST_F(LobbyOnlineTest, StatusLinesStatisticsAndChatFollowTheConnection) {
     Connect();
     EXPECT_EQ(phone.TextOf("Canvas/TopBar/Status"), "<color=#FFE300>STATUS:</color>  JOINEDLOBBY");
