@@ -71,14 +71,13 @@ private:
     ListenerId m_lastId = 0;
 };
 
-// A handler list without a value: a button's click.
-class UiEvent : public UiEventBase {
+// The listeners added from code to a handler list, with the copy rule of UiEventBase.
+template <class Listener>
+class UiListenerList : public UiEventBase {
 public:
-    using Listener = std::function<void()>;
-
-    UiEvent() = default;
-    UiEvent(const UiEvent& other) : UiEventBase(other) {}
-    UiEvent& operator=(const UiEvent& other) {
+    UiListenerList() = default;
+    UiListenerList(const UiListenerList& other) : UiEventBase(other) {}
+    UiListenerList& operator=(const UiListenerList& other) {
         UiEventBase::operator=(other);
         m_listeners.clear();
         return *this;
@@ -100,69 +99,49 @@ public:
     void RemoveAllListeners() { m_listeners.clear(); }
     int listenerCount() const { return static_cast<int>(m_listeners.size()); }
 
+protected:
+    // A handler may add or remove listeners: a raise runs the list as it stood.
+    std::vector<std::pair<ListenerId, Listener>> Snapshot() const { return m_listeners; }
+
+private:
+    std::vector<std::pair<ListenerId, Listener>> m_listeners;
+};
+
+// A handler list without a value: a button's click.
+class UiEvent : public UiListenerList<std::function<void()>> {
+public:
     // Raises the event on behalf of `sender`.
     template <class W>
     void Invoke(W& sender) const {
-        // A handler may add or remove listeners: run the list as it stood.
-        const auto snapshot = m_listeners;
+        const auto snapshot = Snapshot();
         Raise(sender, std::any(&sender), std::any{}, [&snapshot, &sender] {
             for (const auto& entry : snapshot) {
                 Guard(sender, entry.second);
             }
         });
     }
-
-private:
-    std::vector<std::pair<ListenerId, Listener>> m_listeners;
 };
 
 // A handler list that is told the new value: slider, toggle, input field and drop-down changes.
 template <class T>
-class UiValueEvent : public UiEventBase {
+class UiValueEvent : public UiListenerList<std::function<void(const T&)>> {
 public:
-    using Listener = std::function<void(const T&)>;
-
-    UiValueEvent() = default;
-    UiValueEvent(const UiValueEvent& other) : UiEventBase(other) {}
-    UiValueEvent& operator=(const UiValueEvent& other) {
-        UiEventBase::operator=(other);
-        m_listeners.clear();
-        return *this;
-    }
-
-    ListenerId AddListener(Listener listener) {
-        if (!listener) {
-            return 0;
-        }
-        const ListenerId id = NextId();
-        m_listeners.emplace_back(id, std::move(listener));
-        return id;
-    }
-    bool RemoveListener(ListenerId id) {
-        return std::erase_if(m_listeners, [id](const auto& e) { return e.first == id; }) > 0;
-    }
-    void RemoveAllListeners() { m_listeners.clear(); }
-    int listenerCount() const { return static_cast<int>(m_listeners.size()); }
-
     // Calls `operation` of `target` with the new value.
     void AddPersistentCallWithValue(Behaviour& target, std::string operation) {
-        AddCall(target, std::move(operation), ArgumentMode::Value, {});
+        this->AddCall(target, std::move(operation), UiEventBase::ArgumentMode::Value, {});
     }
 
     // The value is copied first, so a handler that changes the widget again does not change what
     // the later handlers are told.
     template <class W>
     void Invoke(W& sender, T value) const {
-        const auto snapshot = m_listeners;
-        Raise(sender, std::any(&sender), std::any(value), [&snapshot, &sender, &value] {
+        const auto snapshot = this->Snapshot();
+        this->Raise(sender, std::any(&sender), std::any(value), [&snapshot, &sender, &value] {
             for (const auto& entry : snapshot) {
-                Guard(sender, [&entry, &value] { entry.second(value); });
+                UiEventBase::Guard(sender, [&entry, &value] { entry.second(value); });
             }
         });
     }
-
-private:
-    std::vector<std::pair<ListenerId, Listener>> m_listeners;
 };
 
 }  // namespace sky
