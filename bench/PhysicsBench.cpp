@@ -94,10 +94,10 @@ public:
         sky::GameObject& ground = sky::GameObject::Create("Ground");
         ground.transform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<sky::BoxCollider>().SetSize({200, 1, 200});
-        for (const BodySpec& spec : Bodies()) {
+        for (const BodySpec& body : Bodies()) {
             sky::GameObject& go = sky::GameObject::Create("body");
-            go.transform().SetPosition(spec.position);
-            if (spec.sphere) {
+            go.transform().SetPosition(body.position);
+            if (body.sphere) {
                 go.AddComponent<sky::SphereCollider>().SetRadius(0.5f);
             } else {
                 go.AddComponent<sky::BoxCollider>();
@@ -167,9 +167,9 @@ public:
         m_world.setGravity(btVector3(0, -9.81f, 0));
         m_world.setForceUpdateAllAabbs(false);
         m_ground = MakeBody(0.0f, &m_groundShape, btVector3(0, -0.5f, 0));
-        for (const BodySpec& spec : Bodies()) {
-            MakeBody(1.0f, spec.sphere ? static_cast<btCollisionShape*>(&m_sphere) : &m_box,
-                     Bt(spec.position));
+        for (const BodySpec& body : Bodies()) {
+            MakeBody(1.0f, body.sphere ? static_cast<btCollisionShape*>(&m_sphere) : &m_box,
+                     Bt(body.position));
         }
         for (int i = 0; i < kControllers; ++i) {
             auto object = std::make_unique<btCollisionObject>();

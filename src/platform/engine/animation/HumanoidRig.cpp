@@ -89,16 +89,16 @@ Transform* HumanoidRig::Find(const Transform& root, HumanBodyBones bone) {
 
 HumanoidRig HumanoidRig::Build(GameObject& root) {
     HumanoidRig rig;
-    for (const BoneSpec& spec : kSpecs) {
-        Transform* existing = Find(root.transform(), spec.bone);
+    for (const BoneSpec& entry : kSpecs) {
+        Transform* existing = Find(root.transform(), entry.bone);
         if (existing == nullptr) {
-            Transform& parent = spec.bone == HumanBodyBones::Hips ? root.transform() : *rig.bone(spec.parent);
-            GameObject& object = root.world().CreateObject(std::string(BoneName(spec.bone)));
+            Transform& parent = entry.bone == HumanBodyBones::Hips ? root.transform() : *rig.bone(entry.parent);
+            GameObject& object = root.world().CreateObject(std::string(BoneName(entry.bone)));
             object.transform().SetParent(&parent, false);
-            object.transform().SetLocalPosition(spec.offset);
+            object.transform().SetLocalPosition(entry.offset);
             existing = &object.transform();
         }
-        rig.m_bones[static_cast<size_t>(spec.bone)] = existing;
+        rig.m_bones[static_cast<size_t>(entry.bone)] = existing;
     }
     return rig;
 }
