@@ -9,6 +9,7 @@
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
 #include "relay/client/RoomFixture.h"
+#include "relay/client/UdpDevices.h"
 #include "server/ServerProcess.h"
 
 using namespace sky;
@@ -23,36 +24,18 @@ protected:
         port = process.WaitForPort();
     }
     ~ServerProcessTest() override {
-        devices.clear();
+        devices.Clear();
         process.Stop(SIGTERM);
     }
 
-    Device& AddDevice(const std::string& name) {
-        devices.push_back(std::make_unique<Device>(name));
-        Device& device = *devices.back();
-        auto connection = std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1",
-                                                                port, RelayWireConnection::Mode::Threaded);
-        device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
-        return device;
-    }
-
+    Device& AddDevice(const std::string& name) { return devices.Add(name, port); }
     bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) {
-                return true;
-            }
-            for (auto& device : devices) {
-                device->app.Step(0.02);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return devices.StepUntil(done, seconds);
     }
 
     server::test::ServerProcess process;
     std::uint16_t port = 0;
-    std::vector<std::unique_ptr<Device>> devices;
+    UdpDevices devices;
 };
 
 RpcReceiver* ReceiverOn(Device& device, int viewId) {

@@ -7,6 +7,7 @@
 #include "platform/server/ServerRunner.h"
 #include "relay/client/RoomFixture.h"
 #include "relay/client/Sequencer.h"
+#include "relay/client/UdpDevices.h"
 
 using namespace sky;
 
@@ -25,31 +26,14 @@ protected:
     }
 
     Device& AddDevice(const std::string& name) {
-        devices.push_back(std::make_unique<Device>(name));
-        Device& device = *devices.back();
-        RegisterSequencer(device);
-        auto connection = std::make_unique<RelayWireConnection>(
-            relay::EnetTransport::Client(), "127.0.0.1", runner->port(), RelayWireConnection::Mode::Threaded);
-        device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
-        return device;
+        return devices.Add(name, runner->port(), [this](Device& device) { RegisterSequencer(device); });
     }
-
     bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (done()) {
-                return true;
-            }
-            for (auto& device : devices) {
-                device->app.Step(0.02);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return devices.StepUntil(done, seconds);
     }
 
     // The server goes first, so the devices' disconnects at the end reach no one.
-    std::vector<std::unique_ptr<Device>> devices;
+    UdpDevices devices;
     std::unique_ptr<server::ServerRunner> runner;
 };
 
