@@ -23,6 +23,7 @@
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayWireConnection.h"
 #include "platform/server/RoomServer.h"
+#include "relay/client/RoomFixture.h"
 
 // A client link that keeps every byte the phone receives, to prove what never reached it.
 class ReceivedBytes : public sky::relay::Transport {
@@ -135,15 +136,9 @@ struct MenuDevice {
 };
 
 // A room server and phones on one loopback network, stepped together in 20 ms ticks.
-class LobbyNetTest : public ::testing::Test {
+class LobbyNetTest : public LoopbackRoomFixture<MenuDevice> {
 protected:
-    LobbyNetTest() {
-        sky::server::ServerConfig config;
-        config.appId = "skydrop-dev";
-        server = std::make_unique<sky::server::RoomServer>(config, net.Listen(0));
-        server->SetClock([this] { return static_cast<std::int64_t>(net.nowMs()); });
-        sky::RegisterUiScriptSteps();
-    }
+    LobbyNetTest() { sky::RegisterUiScriptSteps(); }
 
     MenuDevice& AddDevice(const std::string& name) {
         devices.push_back(std::make_unique<MenuDevice>(name, net, server->port(),
@@ -151,30 +146,4 @@ protected:
         devices.back()->Open();
         return *devices.back();
     }
-
-    void Tick() {
-        net.Advance(20);
-        server->Step();
-        for (auto& device : devices) {
-            device->app.Step(0.02);
-        }
-    }
-    void Ticks(int count) {
-        for (int i = 0; i < count; ++i) {
-            Tick();
-        }
-    }
-    bool TickUntil(const std::function<bool()>& done, int maxTicks = 500) {
-        for (int i = 0; i < maxTicks; ++i) {
-            if (done()) {
-                return true;
-            }
-            Tick();
-        }
-        return done();
-    }
-
-    sky::relay::LoopbackNetwork net;
-    std::unique_ptr<sky::server::RoomServer> server;
-    std::vector<std::unique_ptr<MenuDevice>> devices;
 };

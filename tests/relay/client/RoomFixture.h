@@ -53,27 +53,20 @@ struct Device {
     std::shared_ptr<std::vector<std::string>> journal;
 };
 
-// A room server and devices on one in-process loopback network, all stepped together in 20 ms ticks:
-// the network's clock, the server and every App advance in lock step, so runs are reproducible.
-class RoomFixture : public ::testing::Test {
+// A room server and devices of type D on one in-process loopback network, all stepped together in
+// 20 ms ticks: the network's clock, the server and every App advance in lock step, so runs are
+// reproducible.
+template <class D>
+class LoopbackRoomFixture : public ::testing::Test {
 protected:
-    explicit RoomFixture(sky::relay::LoopbackOptions options = {}, std::string appId = "skydrop-dev",
-                         std::vector<std::string> gameVersions = {})
+    explicit LoopbackRoomFixture(sky::relay::LoopbackOptions options = {}, std::string appId = "skydrop-dev",
+                                 std::vector<std::string> gameVersions = {})
         : net(options) {
         sky::server::ServerConfig config;
         config.appId = std::move(appId);
         config.gameVersions = std::move(gameVersions);
         server = std::make_unique<sky::server::RoomServer>(config, net.Listen(0));
         server->SetClock([this] { return static_cast<std::int64_t>(net.nowMs()); });
-    }
-
-    Device& AddDevice(const std::string& name, const std::string& gameVersion = "1.0") {
-        devices.push_back(std::make_unique<Device>(name));
-        Device& device = *devices.back();
-        auto connection = std::make_unique<sky::RelayWireConnection>(net.Client(), "loopback", server->port(),
-                                                                     sky::RelayWireConnection::Mode::Stepped);
-        device.With([&] { return device.client().ConnectWith(std::move(connection), gameVersion); });
-        return device;
     }
 
     void Tick() {
@@ -99,6 +92,24 @@ protected:
         return done();
     }
 
+    sky::relay::LoopbackNetwork net;
+    std::unique_ptr<sky::server::RoomServer> server;
+    std::vector<std::unique_ptr<D>> devices;
+};
+
+class RoomFixture : public LoopbackRoomFixture<Device> {
+protected:
+    using LoopbackRoomFixture::LoopbackRoomFixture;
+
+    Device& AddDevice(const std::string& name, const std::string& gameVersion = "1.0") {
+        devices.push_back(std::make_unique<Device>(name));
+        Device& device = *devices.back();
+        auto connection = std::make_unique<sky::RelayWireConnection>(net.Client(), "loopback", server->port(),
+                                                                     sky::RelayWireConnection::Mode::Stepped);
+        device.With([&] { return device.client().ConnectWith(std::move(connection), gameVersion); });
+        return device;
+    }
+
     Device& InLobby(const std::string& name) {
         Device& device = AddDevice(name);
         EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); }))
@@ -116,8 +127,4 @@ protected:
         ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }))
             << device.app.name() << " never joined " << room;
     }
-
-    sky::relay::LoopbackNetwork net;
-    std::unique_ptr<sky::server::RoomServer> server;
-    std::vector<std::unique_ptr<Device>> devices;
 };
