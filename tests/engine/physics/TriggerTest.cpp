@@ -18,6 +18,22 @@ struct TriggerCase {
     int holdsUntil = 0;
 };
 
+// A 40 x 40 static floor whose top is at y = 0.
+void Ground() {
+    GameObject& ground = GameObject::Create("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+}
+
+// A unit box with a body.
+GameObject& Crate(const Vector3& position) {
+    GameObject& crate = GameObject::Create("crate");
+    crate.transform().SetPosition(position);
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>();
+    return crate;
+}
+
 std::vector<TriggerCase> Cases() {
     return {
         {"a body falls through a static zone",
@@ -35,9 +51,7 @@ std::vector<TriggerCase> Cases() {
          nullptr, 100},
         {"a character controller walks through a zone",
          [] {
-             GameObject& ground = GameObject::Create("Ground");
-             ground.transform().SetPosition({0, -0.5f, 0});
-             ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+             Ground();
              GameObject& zone = GameObject::Create("zone");
              zone.transform().SetPosition({0, 1, 5});
              auto& box = zone.AddComponent<BoxCollider>();
@@ -88,19 +102,13 @@ std::vector<TriggerCase> Cases() {
          120},
         {"a shrinking zone leaves a sleeping body",
          [] {
-             GameObject& ground = GameObject::Create("Ground");
-             ground.transform().SetPosition({0, -0.5f, 0});
-             ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+             Ground();
              GameObject& zone = GameObject::Create("zone");
              zone.transform().SetPosition({0, 0, 0});
              auto& sphere = zone.AddComponent<SphereCollider>();
              sphere.SetRadius(10.0f);
              sphere.SetIsTrigger(true);
-             GameObject& crate = GameObject::Create("crate");
-             crate.transform().SetPosition({5, 0.5f, 0});
-             crate.AddComponent<BoxCollider>();
-             crate.AddComponent<Rigidbody>();
-             return std::make_pair(&zone, &crate);
+             return std::make_pair(&zone, &Crate({5, 0.5f, 0}));
          },
          [](int frame, GameObject& zone, GameObject& crate) {
              if (frame == 150) {
@@ -118,18 +126,12 @@ std::vector<TriggerCase> Cases() {
          300, 200},
         {"a zone moved away from a sleeping body",
          [] {
-             GameObject& ground = GameObject::Create("Ground");
-             ground.transform().SetPosition({0, -0.5f, 0});
-             ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+             Ground();
              GameObject& zone = GameObject::Create("zone");
              auto& box = zone.AddComponent<BoxCollider>();
              box.SetSize({3, 3, 3});
              box.SetIsTrigger(true);
-             GameObject& crate = GameObject::Create("crate");
-             crate.transform().SetPosition({0, 0.5f, 0});
-             crate.AddComponent<BoxCollider>();
-             crate.AddComponent<Rigidbody>();
-             return std::make_pair(&zone, &crate);
+             return std::make_pair(&zone, &Crate({0, 0.5f, 0}));
          },
          [](int frame, GameObject& zone, GameObject& crate) {
              if (frame == 150) {
