@@ -64,7 +64,6 @@ private:
     Vector3 m_lastReceived{0.0f};
     double m_lastReceivedTime = 0.0;
     float m_distance = 0.0f;
-    float m_moveSpeed = 0.0f;
     bool m_received = false;
     bool m_snap = false;
 };
