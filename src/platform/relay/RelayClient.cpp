@@ -983,12 +983,10 @@ void RelayClient::HandleJoinedRoom(const RelayRoomSnapshot& snapshot, int localA
 }
 
 void RelayClient::HandleOperationFailed(int operation, int code, const std::string& message) {
-    if (m_state == ClientState::Joining) {
+    const bool wasJoining = m_state == ClientState::Joining;
+    if (wasJoining) {
         SetState(m_connection != nullptr || m_offline ? ClientState::ConnectedToMasterServer
                                                       : ClientState::Disconnected);
-        if (autoJoinLobby && m_connection) {
-            JoinLobby();
-        }
     }
     switch (operation) {
         case kCreateRoom:
@@ -1004,6 +1002,11 @@ void RelayClient::HandleOperationFailed(int operation, int code, const std::stri
         default:
             LogWarning(fmt::format("Operation {} failed ({}): {}", operation, code, message));
             break;
+    }
+    // Back to the lobby, unless a listener has already asked for another room (a failed random join
+    // answered by creating one).
+    if (wasJoining && autoJoinLobby && m_connection && m_state == ClientState::ConnectedToMasterServer) {
+        JoinLobby();
     }
 }
 

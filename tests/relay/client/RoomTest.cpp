@@ -96,6 +96,25 @@ TEST_F(RoomTest, PrivateRoomsNeedTheirPasswordAndNeverShowIt) {
     }
 }
 
+// Creates a room of its own when a random join finds none, from inside the failure callback.
+class CreatesOnRandomFailure : public sky::RelayBehaviour {
+public:
+    void OnRelayRandomJoinFailed(int /*code*/, const std::string& /*message*/) override {
+        created = sky::RelayNetwork::CreateRoom("fallback", sky::RoomOptions{});
+    }
+    bool created = false;
+};
+
+TEST_F(RoomTest, AFailedRandomJoinCanBeAnsweredAtOnceWithANewRoom) {
+    Device& ana = InLobby("ana");
+    CreatesOnRandomFailure* answer =
+        ana.With([&] { return &GameObject::Create("answer").AddComponent<CreatesOnRandomFailure>(); });
+    ana.With([&] { return ana.client().JoinRandomRoom(); });
+    ASSERT_TRUE(TickUntil([&] { return ana.client().inRoom(); }));
+    EXPECT_TRUE(answer->created);
+    EXPECT_EQ(ana.client().room()->name(), "fallback");
+}
+
 TEST_F(RoomTest, PropertiesReachEveryMember) {
     Device& ana = InLobby("ana");
     Device& bob = InLobby("bob");
