@@ -100,11 +100,6 @@ std::string FirstCharacters(const std::string& text, int count) {
     return text.substr(0, i);
 }
 
-bool ReadyForRoomOperation() {
-    const sky::ClientState state = sky::RelayNetwork::NetworkClientState();
-    return state == sky::ClientState::ConnectedToMasterServer || state == sky::ClientState::JoinedLobby;
-}
-
 bool IsFull(const sky::RelayRoomInfo& room) {
     return room.maxPlayers > 0 && room.playerCount >= room.maxPlayers;
 }
@@ -801,17 +796,7 @@ void zk_Lobby::OnJoinedRoom() {
 
 void zk_Lobby::OnRelayRandomJoinFailed(int /*code*/, const std::string& /*message*/) {
     sky::Debug::Log("Don't found any available room, create one automatically!");
-    StartRoutine(CreateWhenReady());
-}
-
-sky::Routine zk_Lobby::CreateWhenReady() {
-    // A failed join sends the client back to the lobby first; the room is created once it may be.
-    while (sky::RelayNetwork::IsConnected() && !ReadyForRoomOperation()) {
-        co_await sky::NextFrame();
-    }
-    if (ReadyForRoomOperation()) {
-        CreateRandomPublicRoom();
-    }
+    CreateRandomPublicRoom();
 }
 
 void zk_Lobby::OnJoinRoomFailed(const int code, const std::string& /*message*/) {

@@ -210,7 +210,6 @@ private:
     void BeginAutoMatch(int mode);
     sky::Routine SeekMatch(int mode);
     sky::Routine MoveToGameScene();
-    sky::Routine CreateWhenReady();
     bool Connect(const std::string& region);
 
     // +1 fading the music up, -1 down, 0 steady.
