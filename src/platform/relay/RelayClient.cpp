@@ -324,16 +324,20 @@ bool RelayClient::ReadyForRoomOperation(const char* operation) const {
     return false;
 }
 
+void RelayClient::EnterOfflineRoom(const std::string& name, const RoomOptions& options, const bool created) {
+    RelayRoomSnapshot snapshot = m_offlineRoom->Create(name, options, *m_local);
+    Enqueue([this, snapshot = std::move(snapshot), created] {
+        HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, created);
+    });
+}
+
 bool RelayClient::CreateRoom(const std::string& name, const RoomOptions& options) {
     if (!ReadyForRoomOperation("CreateRoom")) {
         return false;
     }
     SetState(ClientState::Joining);
     if (m_offline) {
-        RelayRoomSnapshot snapshot = m_offlineRoom->Create(name, options, *m_local);
-        Enqueue([this, snapshot = std::move(snapshot)] {
-            HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, true);
-        });
+        EnterOfflineRoom(name, options, true);
         return true;
     }
     m_connection->CreateRoom(name, options, m_local->customProperties());
@@ -346,10 +350,7 @@ bool RelayClient::JoinRoom(const std::string& name, const std::string& password)
     }
     SetState(ClientState::Joining);
     if (m_offline) {
-        RelayRoomSnapshot snapshot = m_offlineRoom->Create(name, RoomOptions{}, *m_local);
-        Enqueue([this, snapshot = std::move(snapshot)] {
-            HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, false);
-        });
+        EnterOfflineRoom(name, RoomOptions{}, false);
         return true;
     }
     m_connection->JoinRoom(name, password, m_local->customProperties());
@@ -362,10 +363,7 @@ bool RelayClient::JoinRandomRoom(const RelayTable& expectedProperties, int expec
     }
     SetState(ClientState::Joining);
     if (m_offline) {
-        RelayRoomSnapshot snapshot = m_offlineRoom->Create("offline room", RoomOptions{}, *m_local);
-        Enqueue([this, snapshot = std::move(snapshot)] {
-            HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, false);
-        });
+        EnterOfflineRoom("offline room", RoomOptions{}, false);
         return true;
     }
     m_connection->JoinRandomRoom(expectedProperties, expectedMaxPlayers, m_local->customProperties());

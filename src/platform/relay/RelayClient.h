@@ -231,6 +231,8 @@ private:
         int playersOnMaster = 0;
     };
 
+    // Offline: the local room, entered between frames as a server's answer would be.
+    void EnterOfflineRoom(const std::string& name, const RoomOptions& options, bool created);
     bool ReadyForRoomOperation(const char* operation) const;
     // A connection that could not even start: the failure callbacks on the next drain, state unchanged.
     void ReportConnectFailure(DisconnectCause cause);
