@@ -352,39 +352,7 @@ void ScriptRunner::RegisterStep(const std::string& op, ScriptStep step) {
 }
 
 GameObject* ScriptRunner::FindObject(App& app, std::string_view path) {
-    while (!path.empty() && path.front() == '/') {
-        path.remove_prefix(1);
-    }
-    if (path.empty()) {
-        return nullptr;
-    }
-    const World& world = app.world();
-    const std::size_t slash = path.find('/');
-    if (slash == std::string_view::npos) {
-        GameObject* fallback = nullptr;
-        for (const auto& object : world.objects()) {
-            if (!object->destroyed() && object->name() == path) {
-                if (object->activeInHierarchy()) {
-                    return object.get();
-                }
-                if (fallback == nullptr) {
-                    fallback = object.get();
-                }
-            }
-        }
-        return fallback;
-    }
-    const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = path.substr(slash + 1);
-    for (GameObject* root : world.roots()) {
-        if (root->destroyed() || root->name() != rootName) {
-            continue;
-        }
-        if (Transform* found = rest.empty() ? &root->transform() : root->transform().Find(rest)) {
-            return &found->gameObject();
-        }
-    }
-    return nullptr;
+    return path.empty() ? nullptr : app.world().Find(path, true);
 }
 
 ScriptResult ScriptRunner::Run(App& app, HeadlessDriver& driver, const nlohmann::json& script) {

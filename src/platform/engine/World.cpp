@@ -504,10 +504,13 @@ void World::SetRootIndex(GameObject& object, int index) {
     m_roots.insert(m_roots.begin() + clamped, &object);
 }
 
-GameObject* World::FindActive(std::string_view nameOrPath) const {
+GameObject* World::Find(std::string_view nameOrPath, const bool includeInactive) const {
+    const auto usable = [includeInactive](const GameObject& object) {
+        return includeInactive ? !object.destroyed() : object.activeInHierarchy();
+    };
     if (nameOrPath.find('/') != std::string_view::npos) {
         std::string_view path = nameOrPath;
-        if (path.front() == '/') {
+        while (!path.empty() && path.front() == '/') {
             path.remove_prefix(1);
         }
         const size_t slash = path.find('/');
@@ -518,18 +521,25 @@ GameObject* World::FindActive(std::string_view nameOrPath) const {
                 continue;
             }
             Transform* found = rest.empty() ? &root->transform() : root->transform().Find(rest);
-            if (found != nullptr && found->gameObject().activeInHierarchy()) {
+            if (found != nullptr && usable(found->gameObject())) {
                 return &found->gameObject();
             }
         }
         return nullptr;
     }
+    GameObject* inactive = nullptr;
     for (const auto& object : m_objects) {
-        if (object->name() == nameOrPath && object->activeInHierarchy()) {
+        if (object->name() != nameOrPath || !usable(*object)) {
+            continue;
+        }
+        if (object->activeInHierarchy()) {
             return object.get();
         }
+        if (inactive == nullptr) {
+            inactive = object.get();
+        }
     }
-    return nullptr;
+    return inactive;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -50,7 +50,10 @@ public:
 
     const std::vector<std::shared_ptr<GameObject>>& objects() const { return m_objects; }
     const std::vector<GameObject*>& roots() const { return m_roots; }
-    GameObject* FindActive(std::string_view nameOrPath) const;
+    GameObject* FindActive(std::string_view nameOrPath) const { return Find(nameOrPath, false); }
+    // An object by name, or by path "Root/Child/Leaf" from the roots. With `includeInactive`, an
+    // inactive one answers when no active one does.
+    GameObject* Find(std::string_view nameOrPath, bool includeInactive) const;
 
     // --- frame phases, driven by the App ---
     void RunStarts();
