@@ -20,14 +20,14 @@
 #include <enet/enet.h>
 #include <fmt/core.h>
 
-#include "platform/relay/EnetTransport.h"
-#include "platform/relay/Messages.h"
-#include "platform/relay/SessionCrypto.h"
+#include "platform/wire/EnetTransport.h"
+#include "platform/wire/Messages.h"
+#include "platform/wire/SessionCrypto.h"
 #include "platform/server/RoomServer.h"
 
 namespace {
 
-using namespace sky::relay;
+using namespace sky::wire;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kClientsPerRoom = 30;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/relay/Messages.h"
+#include "platform/wire/Messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace sky::relay;
+    using namespace sky::wire;
     Message first;
     try {
         first = Decode(std::span<const std::uint8_t>(data, size));

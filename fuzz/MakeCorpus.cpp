@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace sky::relay;
+using namespace sky::wire;
 using sky::Quaternion;
 using sky::Vector3;
 using sky::fuzz::FuzzScript;

@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 
-#include "platform/relay/LoopbackTransport.h"
-#include "platform/relay/SessionCrypto.h"
+#include "platform/wire/LoopbackTransport.h"
+#include "platform/wire/SessionCrypto.h"
 #include "platform/server/RoomServer.h"
 
 namespace sky::fuzz {
 
-using namespace sky::relay;
+using namespace sky::wire;
 using server::RoomServer;
 using server::RoomState;
 
@@ -135,7 +135,7 @@ public:
                     const auto bytes = chunk(n);
                     // Without keys the bytes go as the box itself: a box that can never open.
                     const Sealed sealed = peer.crypto->ready() ? Sealed{peer.crypto->Seal(bytes)}
-                                                               : Sealed{relay::Bytes(bytes.begin(), bytes.end())};
+                                                               : Sealed{wire::Bytes(bytes.begin(), bytes.end())};
                     SendPlain(peer, sealed);
                     break;
                 }
@@ -214,7 +214,7 @@ private:
 
     void SendPlain(Peer& peer, const Message& message) {
         if (peer.connected) {
-            const relay::Bytes bytes = Encode(message);
+            const wire::Bytes bytes = Encode(message);
             peer.transport->Send(peer.server, kRoomChannel, bytes, Delivery::Reliable);
         }
     }
@@ -223,7 +223,7 @@ private:
 
     void SendHello(Peer& peer, const std::string& version, const std::string& appId, const std::string& nickname,
                    const std::string& userId) {
-        SendPlain(peer, relay::Hello{kProtocolVersion, appId, version, nickname, userId, peer.crypto->publicKey()});
+        SendPlain(peer, wire::Hello{kProtocolVersion, appId, version, nickname, userId, peer.crypto->publicKey()});
     }
 
     // Steps the server `steps` times; after each step the bystanders stream their views and every peer
@@ -249,7 +249,7 @@ private:
 
     void SendStreamOf(Peer& peer, std::int32_t viewId, float x) {
         if (peer.connected) {
-            const relay::Bytes bytes = Encode(SendStream{viewId, {Value(Vector3(x, 0.0f, 0.0f)), Value(x > 1.5f)}});
+            const wire::Bytes bytes = Encode(SendStream{viewId, {Value(Vector3(x, 0.0f, 0.0f)), Value(x > 1.5f)}});
             peer.transport->Send(peer.server, kRoomChannel, bytes, Delivery::UnreliableFragment);
         }
     }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/relay/Messages.h"
+#include "platform/wire/Messages.h"
 
 namespace sky::fuzz {
 
@@ -49,12 +49,12 @@ public:
         m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
         return *this;
     }
-    FuzzScript& Send(std::size_t peer, const relay::Message& message, bool reliable = true) {
-        const relay::Bytes bytes = relay::Encode(message);
+    FuzzScript& Send(std::size_t peer, const wire::Message& message, bool reliable = true) {
+        const wire::Bytes bytes = wire::Encode(message);
         return Bytes(peer, bytes, reliable);
     }
-    FuzzScript& Seal(std::size_t peer, const relay::Message& message) {
-        const relay::Bytes bytes = relay::Encode(message);
+    FuzzScript& Seal(std::size_t peer, const wire::Message& message) {
+        const wire::Bytes bytes = wire::Encode(message);
         Record(FuzzOp::Sealed, peer);
         Length16(bytes.size());
         m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());

@@ -12,13 +12,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/relay/EnetTransport.h"
-#include "platform/relay/Messages.h"
-#include "platform/relay/SessionCrypto.h"
+#include "platform/wire/EnetTransport.h"
+#include "platform/wire/Messages.h"
+#include "platform/wire/SessionCrypto.h"
 
 namespace {
 
-using namespace sky::relay;
+using namespace sky::wire;
 using Json = nlohmann::json;
 
 Json ToJson(const Value& v) {

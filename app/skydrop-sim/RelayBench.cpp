@@ -17,14 +17,14 @@
 #include <enet/enet.h>
 #include <fmt/format.h>
 
-#include "platform/relay/EnetTransport.h"
-#include "platform/relay/Messages.h"
-#include "platform/relay/SessionCrypto.h"
+#include "platform/wire/EnetTransport.h"
+#include "platform/wire/Messages.h"
+#include "platform/wire/SessionCrypto.h"
 #include "platform/server/RoomServer.h"
 
 namespace sky::sim {
 
-using namespace sky::relay;
+using namespace sky::wire;
 
 namespace {
 
@@ -501,7 +501,7 @@ private:
         const Message message = Decode(bytes);
         std::int64_t stamp = -1;
         std::int64_t serverStamp = -1;
-        if (const auto* s = std::get_if<relay::Stream>(&message)) {
+        if (const auto* s = std::get_if<wire::Stream>(&message)) {
             stamp = s->values.size() == 3 ? s->values[2].AsInt(-1) : -1;
             serverStamp = s->serverTimeMs;
         } else if (const auto* r = std::get_if<Rpc>(&message)) {

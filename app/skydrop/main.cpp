@@ -22,6 +22,7 @@
 #include "platform/engine/StateDump.h"
 #include "platform/engine/World.h"
 #include "platform/engine/os/SystemUrlOpener.h"
+#include "platform/embedded/EmbeddedServer.h"
 #ifdef SKYDROP_WINDOWED
 #include "platform/render/FrontEnd.h"
 #include "platform/render/GlWindow.h"
@@ -198,6 +199,7 @@ int RunWindowed(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    sky::InstallEmbeddedServer();
     CLI::App cli{"Skydrop: a multiplayer battle-royale shooter"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window");

@@ -13,7 +13,7 @@ int IntProperty(const sky::RelayPlayer* player, const std::string& key) {
     if (player == nullptr) {
         return 0;
     }
-    const sky::RelayValue* value = player->Property(key);
+    const sky::Value* value = player->Property(key);
     return value != nullptr ? value->AsInt() : 0;
 }
 
@@ -60,7 +60,7 @@ int PlayerProperties::GetRoomScore(const sky::RelayRoom* room, Team team) {
     if (key == nullptr) {
         return 0;
     }
-    const sky::RelayValue* value = room->Property(*key);
+    const sky::Value* value = room->Property(*key);
     return value != nullptr ? value->AsInt() : 0;
 }
 
@@ -68,7 +68,7 @@ Team PlayerProperties::GetPlayerTeam(const sky::RelayPlayer* player) {
     if (player == nullptr) {
         return Team::None;
     }
-    const sky::RelayValue* value = player->Property(PropertiesKeys::TeamKey);
+    const sky::Value* value = player->Property(PropertiesKeys::TeamKey);
     if (value == nullptr) {
         return Team::None;
     }
@@ -119,7 +119,7 @@ std::string PlayerProperties::NickNameAndRole(const sky::RelayPlayer* player) {
     if (player == nullptr) {
         return {};
     }
-    const sky::RelayValue* role = player->Property(PropertiesKeys::UserRole);
+    const sky::Value* role = player->Property(PropertiesKeys::UserRole);
     if (role == nullptr) {
         return player->nickName();
     }

@@ -22,7 +22,7 @@ void zk_RelayGame::KickPlayer(const sky::RelayPlayer* player) {
     }
     sky::RaiseEventOptions options;
     options.targetActors = {player->actorNumber()};
-    sky::RelayNetwork::RaiseEvent(PropertiesKeys::KickPlayerEvent, sky::RelayValue{}, options,
+    sky::RelayNetwork::RaiseEvent(PropertiesKeys::KickPlayerEvent, sky::Value{}, options,
                                   sky::SendOptions{true});
 }
 

@@ -15,7 +15,7 @@ std::string TeamText(const sky::RelayPlayer* player) {
     if (player == nullptr) {
         return {};
     }
-    const sky::RelayValue* value = player->Property(PropertiesKeys::TeamKey);
+    const sky::Value* value = player->Property(PropertiesKeys::TeamKey);
     return value != nullptr ? value->AsString() : std::string();
 }
 
@@ -97,7 +97,7 @@ GameMode zk_RelayHelper::GetGameMode() {
     if (!isConnected() || room == nullptr) {
         return GameMode::TDM;
     }
-    const sky::RelayValue* value = room->Property(PropertiesKeys::GameModeKey);
+    const sky::Value* value = room->Property(PropertiesKeys::GameModeKey);
     const std::string text = value != nullptr ? value->AsString() : std::string();
     for (const GameMode mode : {GameMode::TDM, GameMode::FFA, GameMode::CTF}) {
         if (ToText(mode) == text) {

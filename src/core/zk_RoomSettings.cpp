@@ -66,9 +66,9 @@ void zk_RoomSettings::GetRoomInfo() {
     }
 
     const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
-    auto read = [room](const std::string& key) -> sky::RelayValue {
-        const sky::RelayValue* value = room != nullptr ? room->Property(key) : nullptr;
-        return value != nullptr ? *value : sky::RelayValue{};
+    auto read = [room](const std::string& key) -> sky::Value {
+        const sky::Value* value = room != nullptr ? room->Property(key) : nullptr;
+        return value != nullptr ? *value : sky::Value{};
     };
     roundStyle = static_cast<RoundStyle>(read(PropertiesKeys::RoomRoundKey).AsInt());
     autoTeamSelection = read(PropertiesKeys::TeamSelectionKey).AsBool();
@@ -89,11 +89,11 @@ void zk_RoomSettings::GetRoomInfo() {
     }
 }
 
-void zk_RoomSettings::OnRoomPropertiesUpdate(const sky::RelayTable& changed) {
+void zk_RoomSettings::OnRoomPropertiesUpdate(const sky::Table& changed) {
     const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
-    if (changed.contains(PropertiesKeys::Team1Score)) {
+    if (changed.Contains(PropertiesKeys::Team1Score)) {
         Team_1_Score = PlayerProperties::GetRoomScore(room, Team::Delta);
-    } else if (changed.contains(PropertiesKeys::Team2Score)) {
+    } else if (changed.Contains(PropertiesKeys::Team2Score)) {
         Team_2_Score = PlayerProperties::GetRoomScore(room, Team::Recon);
     }
     if (links.ShowTeamScores) {

@@ -58,7 +58,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnUpdate() override;
-    void OnRoomPropertiesUpdate(const sky::RelayTable& changed) override;
+    void OnRoomPropertiesUpdate(const sky::Table& changed) override;
 
     void ResetRoom();
     void GetRoomInfo();

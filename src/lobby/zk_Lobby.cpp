@@ -76,6 +76,11 @@ std::string Percent(float value) {
     return sky::TextFormat::Format("{0:00}%", {value});
 }
 
+// The wire carries a room's size as one byte.
+std::uint8_t RoomSize(int players) {
+    return static_cast<std::uint8_t>(std::clamp(players, 0, 255));
+}
+
 int Entry(const std::vector<int>& values, int index) {
     if (values.empty()) {
         return 0;
@@ -100,15 +105,15 @@ std::string FirstCharacters(const std::string& text, int count) {
     return text.substr(0, i);
 }
 
-bool IsFull(const sky::RelayRoomInfo& room) {
+bool IsFull(const sky::RoomInfo& room) {
     return room.maxPlayers > 0 && room.playerCount >= room.maxPlayers;
 }
 
 }  // namespace
 
-bool OverPingLimit(const sky::RelayRoomInfo& room) {
+bool OverPingLimit(const sky::RoomInfo& room) {
     // A room that publishes no limit has none.
-    const sky::RelayValue* limit = sky::FindValue(room.customProperties, PropertiesKeys::MaxPing);
+    const sky::Value* limit = room.properties.Find(PropertiesKeys::MaxPing);
     return limit != nullptr && sky::RelayNetwork::GetPing() >= limit->AsInt();
 }
 
@@ -444,14 +449,14 @@ void zk_Lobby::UpdateServerList() {
     }
     CacheRoomList.clear();
 
-    std::vector<sky::RelayRoomInfo> rooms = sky::RelayNetwork::GetRoomList();
-    std::erase_if(rooms, [](const sky::RelayRoomInfo& room) { return room.removedFromList; });
+    std::vector<sky::RoomInfo> rooms = sky::RelayNetwork::GetRoomList();
+    std::erase_if(rooms, [](const sky::RoomInfo& room) { return room.removed; });
     if (rooms.empty()) {
         SetText(NoRoomText, std::string(zk_GameTexts::NoRoomsCreated));
         return;
     }
     SetText(NoRoomText, "");
-    for (const sky::RelayRoomInfo& room : rooms) {
+    for (const sky::RoomInfo& room : rooms) {
         sky::GameObject* entry = sky::Templates::Instantiate(RoomInfoPrefab);
         if (entry == nullptr) {
             return;
@@ -572,7 +577,7 @@ void zk_Lobby::CreateRoom() {
                               ? m_scenes[static_cast<std::size_t>(CurrentScene)]
                               : AllScenes{};
     sky::RoomOptions options;
-    options.customRoomProperties = {
+    options.properties = {
         {PropertiesKeys::TimeRoomKey, Entry(RoomTime, r_Time)},
         {PropertiesKeys::GameModeKey,
          GameModes.empty() ? std::string()
@@ -587,12 +592,12 @@ void zk_Lobby::CreateRoom() {
         {PropertiesKeys::RoomFriendlyFire, FriendlyFire},
         {PropertiesKeys::MaxPing, Entry(MaxPing, CurrentMaxPing)},
     };
-    options.customRoomPropertiesForLobby = LobbyKeys();
+    options.lobbyProperties = LobbyKeys();
     options.password = PassWordField ? PassWordField->text() : std::string();
     options.isVisible = true;
     options.isOpen = true;
     options.cleanupCacheOnLeave = true;
-    options.maxPlayers = Entry(maxPlayers, players);
+    options.maxPlayers = RoomSize(Entry(maxPlayers, players));
     options.publishUserId = true;
     sky::RelayNetwork::CreateRoom(hostName, options);
     ShowFade();
@@ -610,7 +615,7 @@ void zk_Lobby::CreateRandomPublicRoom() {
     const int kills = RoomKills.empty() ? 0 : RoomKills[static_cast<std::size_t>(RandomIndex(RoomKills))];
 
     sky::RoomOptions options;
-    options.customRoomProperties = {
+    options.properties = {
         {PropertiesKeys::TimeRoomKey, time},
         {PropertiesKeys::GameModeKey, mode},
         {PropertiesKeys::SceneNameKey, map.m_SceneName},
@@ -621,12 +626,12 @@ void zk_Lobby::CreateRandomPublicRoom() {
         {PropertiesKeys::RoomFriendlyFire, false},
         {PropertiesKeys::MaxPing, Entry(MaxPing, CurrentMaxPing)},
     };
-    options.customRoomPropertiesForLobby = LobbyKeys();
+    options.lobbyProperties = LobbyKeys();
     options.isVisible = true;
     options.isOpen = true;
     options.cleanupCacheOnLeave = true;
     options.maxPlayers =
-        maxPlayers.empty() ? 0 : maxPlayers[static_cast<std::size_t>(RandomIndex(maxPlayers))];
+        RoomSize(maxPlayers.empty() ? 0 : maxPlayers[static_cast<std::size_t>(RandomIndex(maxPlayers))]);
     options.publishUserId = false;
     const std::string name = sky::TextFormat::Format(
         "[PUBLIC] {0}{1}", {FirstCharacters(sky::RelayNetwork::NickName(), 2), sky::Random::Range(0, 9999)});
@@ -656,7 +661,7 @@ sky::Routine zk_Lobby::SeekMatch(const int mode) {
     Show(SeekingMatchUI, false);
 }
 
-void zk_Lobby::CheckRoomPassword(const sky::RelayRoomInfo& room) {
+void zk_Lobby::CheckRoomPassword(const sky::RoomInfo& room) {
     checkingRoom = room;
     SetText(PasswordLogText, "");
     Show(EnterPasswordUI, true);
@@ -696,7 +701,7 @@ sky::Routine zk_Lobby::MoveToGameScene() {
     }
     sky::RelayNetwork::SetMessageQueueRunning(false);
     const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
-    const sky::RelayValue* level = room == nullptr ? nullptr : room->Property(PropertiesKeys::SceneNameKey);
+    const sky::Value* level = room == nullptr ? nullptr : room->Property(PropertiesKeys::SceneNameKey);
     zk_UtilityHelper::LoadLevel(level == nullptr ? std::string() : level->AsString());
 }
 
@@ -785,7 +790,7 @@ void zk_Lobby::OnReceivedRoomListUpdate() {
                     std::to_string(sky::RelayNetwork::GetRoomList().size()));
 }
 
-void zk_Lobby::OnRoomListUpdate(const std::vector<sky::RelayRoomInfo>& rooms) {
+void zk_Lobby::OnRoomListUpdate(const std::vector<sky::RoomInfo>& rooms) {
     sky::Debug::Log("We received a room list update, total rooms now: " + std::to_string(rooms.size()));
 }
 
@@ -794,15 +799,15 @@ void zk_Lobby::OnJoinedRoom() {
     StartRoutine(MoveToGameScene());
 }
 
-void zk_Lobby::OnRelayRandomJoinFailed(int /*code*/, const std::string& /*message*/) {
+void zk_Lobby::OnRelayRandomJoinFailed(sky::ErrorCode /*code*/, const std::string& /*message*/) {
     sky::Debug::Log("Don't found any available room, create one automatically!");
     CreateRandomPublicRoom();
 }
 
-void zk_Lobby::OnJoinRoomFailed(const int code, const std::string& /*message*/) {
+void zk_Lobby::OnJoinRoomFailed(const sky::ErrorCode code, const std::string& /*message*/) {
     // A wrong password, or a private room that filled up meanwhile, shows the one refusal message.
     const bool askingPassword = EnterPasswordUI && EnterPasswordUI->activeSelf();
-    if (code == sky::RelayError::WrongPassword || (code == sky::RelayError::RoomFull && askingPassword)) {
+    if (code == sky::ErrorCode::WrongPassword || (code == sky::ErrorCode::RoomFull && askingPassword)) {
         Show(FadeImage, false);
         SetText(PasswordLogText, kWrongRoomPassword);
     }

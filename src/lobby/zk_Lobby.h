@@ -85,7 +85,7 @@ public:
     bool GamePerRounds = false;
     bool AutoTeamSelection = false;
     bool FriendlyFire = false;
-    std::optional<sky::RelayRoomInfo> checkingRoom;
+    std::optional<sky::RoomInfo> checkingRoom;
     bool isSeekingMatch = false;
 
     // --- settings ---
@@ -150,7 +150,7 @@ public:
     void CreateRoom();
     void AutoMatch() { BeginAutoMatch(0); }
     void AutoTREINO() { BeginAutoMatch(1); }
-    void CheckRoomPassword(const sky::RelayRoomInfo& room);
+    void CheckRoomPassword(const sky::RoomInfo& room);
     void OnEnterPassworld(sky::InputField* pass);
     void LoadLocalLevel(const std::string& level);
     void ChangeMaxPlayer(bool plus);
@@ -186,10 +186,10 @@ public:
     void OnJoinedLobby() override;
     void OnLeftLobby() override;
     void OnReceivedRoomListUpdate() override;
-    void OnRoomListUpdate(const std::vector<sky::RelayRoomInfo>& rooms) override;
+    void OnRoomListUpdate(const std::vector<sky::RoomInfo>& rooms) override;
     void OnJoinedRoom() override;
-    void OnRelayRandomJoinFailed(int code, const std::string& message) override;
-    void OnJoinRoomFailed(int code, const std::string& message) override;
+    void OnRelayRandomJoinFailed(sky::ErrorCode code, const std::string& message) override;
+    void OnJoinRoomFailed(sky::ErrorCode code, const std::string& message) override;
     void OnFailedToConnect(sky::DisconnectCause cause) override;
     void OnConnectionLost(sky::DisconnectCause cause) override;
     void OnDisconnected(sky::DisconnectCause cause) override;
@@ -217,7 +217,7 @@ private:
 };
 
 // The local ping is not below the room's published "MaxPing".
-bool OverPingLimit(const sky::RelayRoomInfo& room);
+bool OverPingLimit(const sky::RoomInfo& room);
 
 // Steps an index forward or back through `count` entries, wrapping at both ends.
 int StepIndex(int index, int count, bool forward);

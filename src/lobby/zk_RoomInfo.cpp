@@ -10,13 +10,13 @@
 
 namespace {
 
-int IntProperty(const sky::RelayRoomInfo& info, const std::string& key) {
-    const sky::RelayValue* value = sky::FindValue(info.customProperties, key);
+int IntProperty(const sky::RoomInfo& info, const std::string& key) {
+    const sky::Value* value = info.properties.Find(key);
     return value == nullptr ? 0 : value->AsInt();
 }
 
-std::string StringProperty(const sky::RelayRoomInfo& info, const std::string& key) {
-    const sky::RelayValue* value = sky::FindValue(info.customProperties, key);
+std::string StringProperty(const sky::RoomInfo& info, const std::string& key) {
+    const sky::Value* value = info.properties.Find(key);
     return value == nullptr ? std::string() : value->AsString();
 }
 
@@ -26,7 +26,7 @@ void SetText(const sky::Ref<sky::Text>& text, std::string value) {
     }
 }
 
-bool IsFull(const sky::RelayRoomInfo& info) {
+bool IsFull(const sky::RoomInfo& info) {
     return info.maxPlayers > 0 && info.playerCount >= info.maxPlayers;
 }
 
@@ -36,7 +36,7 @@ zk_RoomInfo::zk_RoomInfo() {
     RegisterOperation("JoinRoom", &zk_RoomInfo::JoinRoom);
 }
 
-void zk_RoomInfo::GetInfo(const sky::RelayRoomInfo& info) {
+void zk_RoomInfo::GetInfo(const sky::RoomInfo& info) {
     cacheInfo = info;
     Lobby = sky::GameObject::FindObjectOfType<zk_Lobby>();
     SetText(RoomNameText, info.name);

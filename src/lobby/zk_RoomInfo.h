@@ -17,10 +17,10 @@ public:
 
     sky::Ref<sky::Text> RoomNameText, MapNameText, PlayersText, GameModeText, PingText, MaxKillText;
     sky::Ref<sky::GameObject> JoinButton, FullText, PrivateUI;
-    sky::RelayRoomInfo cacheInfo;
+    sky::RoomInfo cacheInfo;
     sky::Ref<zk_Lobby> Lobby;
 
-    void GetInfo(const sky::RelayRoomInfo& info);
+    void GetInfo(const sky::RoomInfo& info);
     void JoinRoom();
 
     void WriteState(nlohmann::json& out) const override;

@@ -50,7 +50,7 @@ TEST_F(KickTest, OnlyTheMasterClientCanKick) {
         // ... and a raw event with the kick's code never reaches the host either.
         RaiseEventOptions toHost;
         toHost.targetActors = {1};
-        guest->client().RaiseEvent(PropertiesKeys::KickPlayerEvent, RelayValue(), toHost);
+        guest->client().RaiseEvent(PropertiesKeys::KickPlayerEvent, Value(), toHost);
         return 0;
     });
     Ticks(20);

@@ -24,12 +24,12 @@ class Helper : public zk_RelayHelper {};
 // An App in an offline room (the local player is its only member and master client).
 class NetworkPropertiesTest : public EngineTest {
 protected:
-    void EnterRoom(const RelayTable& roomProperties = {}) {
+    void EnterRoom(const Table& roomProperties = {}) {
         RelayNetwork::SetNickName("Ana");
         RelayNetwork::SetOfflineMode(true);
         Frames(1);
         RoomOptions options;
-        options.customRoomProperties = roomProperties;
+        options.properties = roomProperties;
         RelayNetwork::CreateRoom("r", options);
         Frames(1);
         ASSERT_TRUE(RelayNetwork::InRoom());
@@ -41,14 +41,14 @@ TEST_F(NetworkPropertiesTest, TeamReadsDifferForPlayersWithoutAUsableTeam) {
     EnterRoom();
     Helper& helper = GameObject::Create("h").AddComponent<Helper>();
     struct Case {
-        RelayValue text;
+        Value text;
         Team playerTeam;
         Team teamEnum;
     };
     const std::vector<Case> cases = {
-        {RelayValue("Delta"), Team::Delta, Team::Delta}, {RelayValue("Recon"), Team::Recon, Team::Recon},
-        {RelayValue("All"), Team::All, Team::All},       {RelayValue("None"), Team::None, Team::All},
-        {RelayValue("delta"), Team::None, Team::All},    {RelayValue(), Team::None, Team::All},
+        {Value("Delta"), Team::Delta, Team::Delta}, {Value("Recon"), Team::Recon, Team::Recon},
+        {Value("All"), Team::All, Team::All},       {Value("None"), Team::None, Team::All},
+        {Value("delta"), Team::None, Team::All},    {Value(), Team::None, Team::All},
     };
     for (const Case& c : cases) {
         Me()->SetCustomProperties({{PropertiesKeys::TeamKey, c.text}});
@@ -203,7 +203,7 @@ TEST_F(NetworkPropertiesTest, KickEventStoresTheFlagAndLeavesOtherCodesChangeNot
     EnterRoom();
     zk_RelayGame& game = GameObject::Create("RelayGame").AddComponent<zk_RelayGame>();
     EXPECT_TRUE(game.gameObject().persistent());
-    game.OnEvent(RelayEventData{7, RelayValue(), 1});
+    game.OnEvent(RelayEventData{7, Value(), 1});
     Frames(1);
     EXPECT_TRUE(RelayNetwork::InRoom());
     EXPECT_EQ(Store::GetInt(PropertiesKeys::KickKey, 0), 0);

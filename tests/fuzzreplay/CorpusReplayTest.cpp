@@ -57,7 +57,7 @@ TEST(FuzzCorpusReplay, EmptyAndJunkInputsRunClean) {
 TEST(FuzzCorpusReplay, HarnessNoticesAJoinOfTheGuardedRoom) {
     FuzzScript script;
     script.Hello(0, "intruder").Step();
-    script.Seal(0, sky::relay::JoinRoom{"calm-private", "kW3v-9qLx-Tb7e-Zr2m-Hy6d", {}}).Step(2);
+    script.Seal(0, sky::wire::JoinRoom{"calm-private", "kW3v-9qLx-Tb7e-Zr2m-Hy6d", {}}).Step(2);
     const std::string found = RunRoomFuzz(script.bytes());
     EXPECT_NE(found.find("changed its members"), std::string::npos) << found;
     EXPECT_NE(found.find("received PlayerJoined"), std::string::npos) << found;

@@ -19,47 +19,47 @@
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiScriptSteps.h"
-#include "platform/relay/LoopbackTransport.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayWireConnection.h"
 #include "platform/server/RoomServer.h"
 #include "relay/client/RoomFixture.h"
 
 // A client link that keeps every byte the phone receives, to prove what never reached it.
-class ReceivedBytes : public sky::relay::Transport {
+class ReceivedBytes : public sky::wire::Transport {
 public:
-    ReceivedBytes(std::unique_ptr<sky::relay::Transport> inner, std::shared_ptr<std::string> received)
+    ReceivedBytes(std::unique_ptr<sky::wire::Transport> inner, std::shared_ptr<std::string> received)
         : m_inner(std::move(inner)), m_received(std::move(received)) {}
 
     std::uint16_t port() const override { return m_inner->port(); }
-    sky::relay::PeerId Connect(const std::string& host, std::uint16_t port) override {
+    sky::wire::PeerId Connect(const std::string& host, std::uint16_t port) override {
         return m_inner->Connect(host, port);
     }
-    void Disconnect(sky::relay::PeerId peer, std::uint32_t code) override { m_inner->Disconnect(peer, code); }
-    bool Send(sky::relay::PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
-              sky::relay::Delivery delivery) override {
+    void Disconnect(sky::wire::PeerId peer, std::uint32_t code) override { m_inner->Disconnect(peer, code); }
+    bool Send(sky::wire::PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+              sky::wire::Delivery delivery) override {
         return m_inner->Send(peer, channel, bytes, delivery);
     }
     void Flush() override { m_inner->Flush(); }
-    void Service(std::vector<sky::relay::TransportEvent>& events, std::uint32_t maxWaitMs) override {
+    void Service(std::vector<sky::wire::TransportEvent>& events, std::uint32_t maxWaitMs) override {
         const std::size_t first = events.size();
         m_inner->Service(events, maxWaitMs);
         for (std::size_t i = first; i < events.size(); ++i) {
             m_received->append(events[i].data.begin(), events[i].data.end());
         }
     }
-    std::uint32_t RoundTripMs(sky::relay::PeerId peer) const override { return m_inner->RoundTripMs(peer); }
-    std::string PeerAddress(sky::relay::PeerId peer) const override { return m_inner->PeerAddress(peer); }
+    std::uint32_t RoundTripMs(sky::wire::PeerId peer) const override { return m_inner->RoundTripMs(peer); }
+    std::string PeerAddress(sky::wire::PeerId peer) const override { return m_inner->PeerAddress(peer); }
 
 private:
-    std::unique_ptr<sky::relay::Transport> m_inner;
+    std::unique_ptr<sky::wire::Transport> m_inner;
     std::shared_ptr<std::string> m_received;
 };
 
 // One phone: an App with the game's content, opened on the menu, whose lobby reaches the fixture's
 // room server over the in-process loopback network.
 struct MenuDevice {
-    MenuDevice(const std::string& name, sky::relay::LoopbackNetwork& net, std::uint16_t port, unsigned seed)
+    MenuDevice(const std::string& name, sky::wire::LoopbackNetwork& net, std::uint16_t port, unsigned seed)
         : app(Options(name, seed)) {
         const sky::App::Scope scope(app);
         content::RegisterAll(app);

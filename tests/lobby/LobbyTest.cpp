@@ -458,12 +458,12 @@ TEST_F(LobbyOnlineTest, PrivateRoomChecksBeforeTheServer) {
     EXPECT_TRUE(phone.Logged("Checking room is not assigned more!"));
 
     Connect();
-    sky::RelayRoomInfo full;
+    sky::RoomInfo full;
     full.name = "Full house";
     full.maxPlayers = 2;
     full.playerCount = 2;
     full.isPrivate = true;
-    full.customProperties[PropertiesKeys::MaxPing] = 1000;
+    full.properties.Set(PropertiesKeys::MaxPing, 1000);
     phone.With([&] {
         lobby().CheckRoomPassword(full);
         return 0;
@@ -475,9 +475,9 @@ TEST_F(LobbyOnlineTest, PrivateRoomChecksBeforeTheServer) {
     EXPECT_TRUE(phone.client().inLobby());
 
     // Over the room's ping limit nothing happens at all.
-    sky::RelayRoomInfo distant = full;
+    sky::RoomInfo distant = full;
     distant.playerCount = 0;
-    distant.customProperties[PropertiesKeys::MaxPing] = 0;
+    distant.properties.Set(PropertiesKeys::MaxPing, 0);
     phone.With([&] {
         lobby().CheckRoomPassword(distant);
         return 0;
@@ -494,17 +494,17 @@ namespace {
 
 TEST_F(LobbyTest, RoomEntriesShowFullAndLockMarksAndCheckThePingLimit) {
     phone.With([&] {
-        const auto entry = [](sky::RelayRoomInfo room) {
+        const auto entry = [](sky::RoomInfo room) {
             sky::GameObject* object = sky::Templates::Instantiate("RoomInfo");
             zk_RoomInfo* info = object->GetComponent<zk_RoomInfo>();
             info->GetInfo(room);
             return info;
         };
-        sky::RelayRoomInfo room;
+        sky::RoomInfo room;
         room.name = "Crowded";
         room.maxPlayers = 4;
         room.playerCount = 4;
-        room.customProperties = {{PropertiesKeys::CustomSceneName, "Island"},
+        room.properties = {{PropertiesKeys::CustomSceneName, "Island"},
                                  {PropertiesKeys::GameModeKey, "FFA"},
                                  {PropertiesKeys::RoomMaxKills, 100},
                                  {PropertiesKeys::MaxPing, 0}};
@@ -528,7 +528,7 @@ TEST_F(LobbyTest, RoomEntriesShowFullAndLockMarksAndCheckThePingLimit) {
         EXPECT_FALSE(lobby().MaxPingMessageUI->activeSelf());
 
         // A private room asks for its password; a public one fades in and joins.
-        room.customProperties.erase(PropertiesKeys::MaxPing);
+        room.properties.Erase(PropertiesKeys::MaxPing);
         room.isPrivate = true;
         zk_RoomInfo* locked = entry(room);
         EXPECT_TRUE(locked->PrivateUI->activeSelf());
@@ -548,7 +548,7 @@ namespace {
 
 TEST_F(LobbyTest, AFailedConnectionWarnsAndTheNameWindowRetries) {
     const std::uint16_t nowhere = static_cast<std::uint16_t>(server->port() + 1);
-    sky::relay::LoopbackNetwork& network = net;
+    sky::wire::LoopbackNetwork& network = net;
     phone.With([&] {
         sky::Store::SetInt("isAgreement", 1);
         sky::Store::SetInt("isPrivacy", 1);

@@ -9,9 +9,9 @@
 namespace {
 
 // Every text a room listing carries: its name and every lobby property, as text.
-std::string ListingText(const sky::RelayRoomInfo& room) {
+std::string ListingText(const sky::RoomInfo& room) {
     std::string out = room.name;
-    for (const auto& [key, value] : room.customProperties) {
+    for (const auto& [key, value] : room.properties) {
         out += " " + key + "=" + value.ToString();
     }
     return out;
@@ -59,7 +59,7 @@ TEST_F(MatchmakingTest, PrivateRoomAutoMatchAndTraining) {
     EXPECT_EQ(bob.TextOf("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)/RoomName"), "Alice's den");
     EXPECT_EQ(bob.TextOf("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)/Players"), "1/6");
     EXPECT_EQ(bob.TextOf("Canvas/RoomList/RoomListPanel/RoomInfo(Clone)/Ping"), "100 ms");
-    const std::vector<sky::RelayRoomInfo> rooms = bob.client().roomList();
+    const std::vector<sky::RoomInfo> rooms = bob.client().roomList();
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_TRUE(rooms[0].isPrivate);
     EXPECT_EQ(ListingText(rooms[0]).find(secret), std::string::npos) << ListingText(rooms[0]);

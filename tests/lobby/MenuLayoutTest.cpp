@@ -72,7 +72,7 @@ TEST_P(MenuLayoutTest, EveryWindowAndNoticeFitsTheScreen) {
         // A room list with a public, a private and a full room.
         for (int i = 0; i < 3; ++i) {
             sky::GameObject* entry = sky::Templates::Instantiate("RoomInfo");
-            sky::RelayRoomInfo room;
+            sky::RoomInfo room;
             room.name = "[PUBLIC] Gu" + std::to_string(1000 + i);
             room.maxPlayers = 6;
             room.playerCount = i == 2 ? 6 : 1;

@@ -5,7 +5,7 @@
 
 #include "relay/MessageSamples.h"
 
-namespace sky::relay::test {
+namespace sky::wire::test {
 
 namespace {
 
@@ -139,4 +139,4 @@ TEST(Codec, DeepNestingWithinTheSizeBoundIsRefusedWithoutRecursion) {
     EXPECT_NE(DecodeFailure(bytes), "");
 }
 
-}  // namespace sky::relay::test
+}  // namespace sky::wire::test

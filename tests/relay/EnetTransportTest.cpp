@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/relay/Codec.h"
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/Codec.h"
+#include "platform/wire/EnetTransport.h"
 
-namespace sky::relay::test {
+namespace sky::wire::test {
 
 namespace {
 
@@ -105,4 +105,4 @@ TEST(EnetTransport, BindingATakenPortFails) {
     EXPECT_THROW(EnetTransport::Listen({.port = first->port()}), std::runtime_error);
 }
 
-}  // namespace sky::relay::test
+}  // namespace sky::wire::test

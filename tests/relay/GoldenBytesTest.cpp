@@ -4,14 +4,14 @@
 
 #include "relay/MessageSamples.h"
 
-namespace sky::relay::test {
+namespace sky::wire::test {
 
 namespace {
 
 // The bytes of every message type. A change here changes the protocol: raise kProtocolVersion and
 // docs/protocol.md with it. Refresh with SKYDROP_PRINT_GOLDEN=1 relay_tests --gtest_filter=GoldenBytes.*
 const std::vector<std::pair<std::string, std::string>> kGolden = {
-    {"Hello", "970101a3617070a3312e30a3616e61a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"},
+    {"Hello", "970102a3617070a3312e30a3616e61a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"},
     {"Welcome", "9402a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1fcf0000001cbe991a14"},
     {"Refused", "930302a762616420617070"},
     {"Ping", "9204fb"},
@@ -43,14 +43,14 @@ const std::vector<std::pair<std::string, std::string>> kGolden = {
     {"RoomPropertiesChanged", "95360181a4626f747305c2c0"},
     {"RaiseEvent", "973c658da162c3a166ca3f000000a26961d70501000000feffffffa3696e7407a16c9201a17aa16ec0a170d60403000000a171d8030000000000000000000000000000803fa173a178a27361c70b060100000061020000006263a17481a16bffa176c70c020000803f0000004000004040a179d4010901d7050200000003000000c301"},
     {"CustomEvent", "943d65a46b69636b01"},
-    {"SendRpc", "963ecd03e9aa53796e6344616d616765040093ca41200000a3616e61c70c02000000000000803f00000000"},
-    {"Rpc", "963fcd03e9aa53796e6344616d6167650191ca412000004d"},
+    {"SendRpc", "973ecd03e9aa53796e6344616d616765040093ca41200000a3616e61c70c02000000000000803f0000000003"},
+    {"Rpc", "973fcd03e9aa53796e6344616d6167650191ca412000004d04"},
     {"Instantiate", "9940a6506c61796572c70c020000803f0000004000004040d8030000000000000000000000000000803f009101d705e9030000ea030000c2c3"},
     {"Instantiated", "9a410101a6506c61796572c70c020000803f0000004000004040d8030000000000000000000000000000803f0090d605e903000037"},
     {"Destroy", "9242cd03e9"},
     {"Destroyed", "9343cd03e901"},
-    {"SendStream", "9344cd03e992c70c020000803f000000400000404003"},
-    {"Stream", "9545cd03e901910342"},
+    {"SendStream", "9444cd03e992c70c020000803f00000040000040400304"},
+    {"Stream", "9645cd03e90191034205"},
     {"ChatJoin", "9250a6676c6f62616c"},
     {"ChatLeave", "9251a6676c6f62616c"},
     {"ChatSend", "9352a6676c6f62616ca26869"},
@@ -72,7 +72,7 @@ TEST(GoldenBytes, EveryMessageTypeHasAGoldenSample) {
 }
 
 TEST(GoldenBytes, EncodingMatchesAndDecodesBack) {
-    EXPECT_EQ(kProtocolVersion, 1u) << "golden bytes belong to protocol version 1";
+    EXPECT_EQ(kProtocolVersion, 2u) << "golden bytes belong to protocol version 2";
     const auto samples = AllSamples();
     for (std::size_t i = 0; i < samples.size(); ++i) {
         SCOPED_TRACE(samples[i].name);
@@ -83,4 +83,4 @@ TEST(GoldenBytes, EncodingMatchesAndDecodesBack) {
     }
 }
 
-}  // namespace sky::relay::test
+}  // namespace sky::wire::test

@@ -5,7 +5,7 @@
 
 #include "relay/MessageSamples.h"
 
-namespace sky::relay::test {
+namespace sky::wire::test {
 
 // Prints the current bytes of every sample, to refresh the golden table after a protocol change.
 TEST(GoldenBytes, PrintWhenAsked) {
@@ -17,4 +17,4 @@ TEST(GoldenBytes, PrintWhenAsked) {
     }
 }
 
-}  // namespace sky::relay::test
+}  // namespace sky::wire::test

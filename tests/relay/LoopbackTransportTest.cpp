@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/relay/Codec.h"
-#include "platform/relay/LoopbackTransport.h"
+#include "platform/wire/Codec.h"
+#include "platform/wire/LoopbackTransport.h"
 
-namespace sky::relay::test {
+namespace sky::wire::test {
 
 namespace {
 
@@ -184,4 +184,4 @@ TEST(LoopbackTransport, PortsAndCapacity) {
     EXPECT_EQ(e2[0].cause, DisconnectCause::ConnectFailed) << "a full host refuses";
 }
 
-}  // namespace sky::relay::test
+}  // namespace sky::wire::test

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/relay/Messages.h"
+#include "platform/wire/Messages.h"
 
-namespace sky::relay::test {
+namespace sky::wire::test {
 
 struct Sample {
     std::string name;
@@ -81,16 +81,16 @@ inline std::vector<Sample> AllSamples() {
                                           EventCaching::AddToRoomCache}});
     s.push_back({"CustomEvent", CustomEvent{101, Value("kick"), 1}});
     s.push_back({"SendRpc", SendRpc{1001, "SyncDamage", RpcTarget::AllBuffered, 0,
-                                    ValueList{Value(10.0f), Value("ana"), Value(Vector3(0.0f, 1.0f, 0.0f))}}});
-    s.push_back({"Rpc", Rpc{1001, "SyncDamage", 1, ValueList{Value(10.0f)}, 77}});
+                                    ValueList{Value(10.0f), Value("ana"), Value(Vector3(0.0f, 1.0f, 0.0f))}, 3}});
+    s.push_back({"Rpc", Rpc{1001, "SyncDamage", 1, ValueList{Value(10.0f)}, 77, 4}});
     s.push_back({"Instantiate", Instantiate{"Player", Vector3(1.0f, 2.0f, 3.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
                                             0, ValueList{Value(1)}, {1001, 1002}, false, true}});
     s.push_back({"Instantiated", Instantiated{1, 1, "Player", Vector3(1.0f, 2.0f, 3.0f),
                                               Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, ValueList{}, {1001}, 55}});
     s.push_back({"Destroy", Destroy{1001}});
     s.push_back({"Destroyed", Destroyed{1001, 1}});
-    s.push_back({"SendStream", SendStream{1001, ValueList{Value(Vector3(1.0f, 2.0f, 3.0f)), Value(3)}}});
-    s.push_back({"Stream", Stream{1001, 1, ValueList{Value(3)}, 66}});
+    s.push_back({"SendStream", SendStream{1001, ValueList{Value(Vector3(1.0f, 2.0f, 3.0f)), Value(3)}, 4}});
+    s.push_back({"Stream", Stream{1001, 1, ValueList{Value(3)}, 66, 5}});
     s.push_back({"ChatJoin", ChatJoin{"global"}});
     s.push_back({"ChatLeave", ChatLeave{"global"}});
     s.push_back({"ChatSend", ChatSend{"global", "hi"}});
@@ -98,4 +98,4 @@ inline std::vector<Sample> AllSamples() {
     return s;
 }
 
-}  // namespace sky::relay::test
+}  // namespace sky::wire::test

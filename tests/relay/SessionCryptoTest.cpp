@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/relay/SessionCrypto.h"
+#include "platform/wire/SessionCrypto.h"
 
-namespace sky::relay::test {
+namespace sky::wire::test {
 
 TEST(SessionCrypto, SealedMessagesOpenOnlyOnceOnTheOtherSide) {
     SessionCrypto client(SessionCrypto::Role::Client);
@@ -33,4 +33,4 @@ TEST(SessionCrypto, SealedMessagesOpenOnlyOnceOnTheOtherSide) {
     EXPECT_FALSE(server.OpenMessage(stranger.SealMessage(login))) << "another session's key does not open";
 }
 
-}  // namespace sky::relay::test
+}  // namespace sky::wire::test

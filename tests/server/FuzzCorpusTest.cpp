@@ -12,12 +12,11 @@ namespace sky::server::test {
 namespace {
 
 std::filesystem::path CorpusDir() {
-    // tests/server/ -> the repository
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "room";
+    return std::filesystem::path(SKYDROP_FUZZ_ROOM_CORPUS);
 }
 
-void Record(std::vector<std::uint8_t>& out, std::uint8_t selector, const relay::Message& m) {
-    const relay::Bytes bytes = relay::Encode(m);
+void Record(std::vector<std::uint8_t>& out, std::uint8_t selector, const wire::Message& m) {
+    const wire::Bytes bytes = wire::Encode(m);
     out.push_back(selector);
     out.push_back(static_cast<std::uint8_t>(bytes.size()));
     out.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
@@ -31,14 +30,14 @@ TEST(FuzzCorpus, WriteSeedsWhenAsked) {
     if (!std::getenv("SKYDROP_WRITE_FUZZ_SEEDS")) {
         GTEST_SKIP() << "set SKYDROP_WRITE_FUZZ_SEEDS=1 to write fuzz/corpus/room seeds";
     }
-    using namespace sky::relay;
+    using namespace sky::wire;
     const auto dir = CorpusDir();
     std::filesystem::create_directories(dir);
     auto write = [&](const std::string& name, const std::vector<std::uint8_t>& data) {
         std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
                                                           static_cast<std::streamsize>(data.size()));
     };
-    for (const auto& sample : relay::test::AllSamples()) {
+    for (const auto& sample : wire::test::AllSamples()) {
         std::vector<std::uint8_t> data;
         Record(data, 0, CreateRoom{"f", {}, {}});
         Record(data, 0, sample.message);

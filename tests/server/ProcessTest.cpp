@@ -9,14 +9,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/EnetTransport.h"
 #include "platform/server/ServerRunner.h"
 #include "server/RawPeer.h"
 #include "server/ServerProcess.h"
 
 namespace sky::server::test {
 
-using namespace sky::relay;
+using namespace sky::wire;
 
 namespace {
 

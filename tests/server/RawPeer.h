@@ -9,50 +9,54 @@
 #include <string>
 #include <vector>
 
-#include "platform/relay/Messages.h"
-#include "platform/relay/SessionCrypto.h"
-#include "platform/relay/Transport.h"
+#include "platform/wire/Messages.h"
+#include "platform/wire/SessionCrypto.h"
+#include "platform/wire/Transport.h"
 
 namespace sky::server::test {
 
 class RawPeer {
 public:
-    RawPeer(std::unique_ptr<relay::Transport> transport, const std::string& host, std::uint16_t port)
-        : m_transport(std::move(transport)), m_crypto(relay::SessionCrypto::Role::Client) {
+    RawPeer(std::unique_ptr<wire::Transport> transport, const std::string& host, std::uint16_t port)
+        : m_transport(std::move(transport)), m_crypto(wire::SessionCrypto::Role::Client) {
         m_peer = m_transport->Connect(host, port);
     }
 
-    relay::Hello MakeHello(const std::string& appId, const std::string& version, const std::string& nickname) const {
-        return relay::Hello{relay::kProtocolVersion, appId, version, nickname, "", m_crypto.publicKey()};
+    wire::Hello MakeHello(const std::string& appId, const std::string& version, const std::string& nickname) const {
+        return wire::Hello{wire::kProtocolVersion, appId, version, nickname, "", m_crypto.publicKey()};
     }
 
-    void Send(const relay::Message& m, relay::Delivery d = relay::Delivery::Reliable) { SendRaw(relay::Encode(m), d); }
-    void SendRaw(const relay::Bytes& bytes, relay::Delivery d = relay::Delivery::Reliable) {
-        m_transport->Send(m_peer, relay::kRoomChannel, bytes, d);
+    void Send(const wire::Message& m, wire::Delivery d = wire::Delivery::Reliable,
+              std::uint8_t channel = wire::kRoomChannel) {
+        SendRaw(wire::Encode(m), d, channel);
+    }
+    void SendRaw(const wire::Bytes& bytes, wire::Delivery d = wire::Delivery::Reliable,
+                 std::uint8_t channel = wire::kRoomChannel) {
+        m_transport->Send(m_peer, channel, bytes, d);
         m_transport->Flush();
     }
     // Seals the message with the session keys (after Welcome).
-    void SendSealed(const relay::Message& m) { Send(m_crypto.SealMessage(m)); }
+    void SendSealed(const wire::Message& m) { Send(m_crypto.SealMessage(m)); }
 
     void Pump(std::uint32_t waitMs = 0) {
-        std::vector<relay::TransportEvent> events;
+        std::vector<wire::TransportEvent> events;
         m_transport->Service(events, waitMs);
         for (auto& e : events) {
             switch (e.type) {
-                case relay::TransportEvent::Type::Connect: connected = true; break;
-                case relay::TransportEvent::Type::Disconnect:
+                case wire::TransportEvent::Type::Connect: connected = true; break;
+                case wire::TransportEvent::Type::Disconnect:
                     disconnected = true;
                     cause = e.cause;
                     code = e.code;
                     break;
-                case relay::TransportEvent::Type::Receive: {
+                case wire::TransportEvent::Type::Receive: {
                     received.push_back(e.data);
-                    relay::Message m = relay::Decode(e.data);
-                    if (const auto* w = std::get_if<relay::Welcome>(&m)) {
+                    wire::Message m = wire::Decode(e.data);
+                    if (const auto* w = std::get_if<wire::Welcome>(&m)) {
                         userId = w->userId;
                         m_crypto.Derive(w->publicKey);
                     }
-                    if (const auto* j = std::get_if<relay::RoomJoined>(&m)) {
+                    if (const auto* j = std::get_if<wire::RoomJoined>(&m)) {
                         actor = j->actor;
                     }
                     inbox.push_back(std::move(m));
@@ -91,30 +95,30 @@ public:
             std::count_if(inbox.begin(), inbox.end(), [](const auto& m) { return std::holds_alternative<T>(m); }));
     }
     // The types of the inbox in arrival order, without removing anything.
-    std::vector<relay::MessageType> Types() const {
-        std::vector<relay::MessageType> out;
+    std::vector<wire::MessageType> Types() const {
+        std::vector<wire::MessageType> out;
         for (const auto& m : inbox) {
-            out.push_back(relay::TypeOf(m));
+            out.push_back(wire::TypeOf(m));
         }
         return out;
     }
 
-    relay::Transport& transport() { return *m_transport; }
-    relay::PeerId peer() const { return m_peer; }
+    wire::Transport& transport() { return *m_transport; }
+    wire::PeerId peer() const { return m_peer; }
 
-    std::vector<relay::Message> inbox;
-    std::vector<relay::Bytes> received;  // every packet as it arrived, for byte scans
+    std::vector<wire::Message> inbox;
+    std::vector<wire::Bytes> received;  // every packet as it arrived, for byte scans
     bool connected = false;
     bool disconnected = false;
-    relay::DisconnectCause cause = relay::DisconnectCause::None;
+    wire::DisconnectCause cause = wire::DisconnectCause::None;
     std::uint32_t code = 0;
     std::string userId;
     std::int32_t actor = 0;
 
 private:
-    std::unique_ptr<relay::Transport> m_transport;
-    relay::SessionCrypto m_crypto;
-    relay::PeerId m_peer = relay::kNoPeer;
+    std::unique_ptr<wire::Transport> m_transport;
+    wire::SessionCrypto m_crypto;
+    wire::PeerId m_peer = wire::kNoPeer;
 };
 
 }  // namespace sky::server::test

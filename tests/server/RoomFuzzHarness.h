@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/relay/LoopbackTransport.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "platform/server/RoomServer.h"
 #include "server/RawPeer.h"
 
@@ -35,15 +35,15 @@ public:
         m_server->SetClock([this] { return static_cast<std::int64_t>(m_network.nowMs()); });
         m_calmHost = NewPeer(true);
         m_calmGuest = NewPeer(true);
-        relay::RoomOptions options;
+        wire::RoomOptions options;
         options.password = "calm-password";  // out of reach: raw peers cannot seal
-        options.properties = relay::Table{{"round", relay::Value(1)}};
-        m_calmHost->SendSealed(relay::CreateRoom{"calm", options, {}});
+        options.properties = wire::Table{{"round", wire::Value(1)}};
+        m_calmHost->SendSealed(wire::CreateRoom{"calm", options, {}});
         Settle();
-        m_calmGuest->SendSealed(relay::JoinRoom{"calm", "calm-password", {}});
+        m_calmGuest->SendSealed(wire::JoinRoom{"calm", "calm-password", {}});
         Settle();
-        m_calmHost->SendSealed(relay::CreateRoom{"x", {}, {}});  // refused: already in a room
-        m_calmHost->Send(relay::Instantiate{"Player", Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
+        m_calmHost->SendSealed(wire::CreateRoom{"x", {}, {}});  // refused: already in a room
+        m_calmHost->Send(wire::Instantiate{"Player", Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
                                             0, {}, {1001}, false, true});
         Settle();
         m_before = m_server->FindRoom("1.0", "calm");
@@ -61,7 +61,7 @@ public:
             std::size_t length = data[at + 1] | (static_cast<std::size_t>(data[at + 2]) << 8);
             at += 3;
             length = std::min(length, data.size() - at);
-            const relay::Bytes payload(data.begin() + static_cast<std::ptrdiff_t>(at),
+            const wire::Bytes payload(data.begin() + static_cast<std::ptrdiff_t>(at),
                                        data.begin() + static_cast<std::ptrdiff_t>(at + length));
             at += length;
             const std::size_t slot = selector & 3;
@@ -72,8 +72,8 @@ public:
                 if (rogue->disconnected) {
                     rogue = NewPeer(slot < 2);
                 }
-                rogue->SendRaw(payload, (selector & 0x80) ? relay::Delivery::UnreliableSequenced
-                                                          : relay::Delivery::Reliable);
+                rogue->SendRaw(payload, (selector & 0x80) ? wire::Delivery::UnreliableSequenced
+                                                          : wire::Delivery::Reliable);
             }
             Settle(2);
         }
@@ -97,7 +97,7 @@ public:
             return "a calm member was disconnected";
         }
         if (!m_calmHost->inbox.empty() || !m_calmGuest->inbox.empty()) {
-            return std::string("a calm member received ") + relay::MessageTypeName(relay::TypeOf(
+            return std::string("a calm member received ") + wire::MessageTypeName(wire::TypeOf(
                                                                 !m_calmHost->inbox.empty() ? m_calmHost->inbox.front()
                                                                                            : m_calmGuest->inbox.front()));
         }
@@ -136,7 +136,7 @@ private:
         }
     }
 
-    relay::LoopbackNetwork m_network;
+    wire::LoopbackNetwork m_network;
     std::unique_ptr<RoomServer> m_server;
     std::unique_ptr<RawPeer> m_calmHost;
     std::unique_ptr<RawPeer> m_calmGuest;

@@ -2,7 +2,7 @@
 
 namespace sky::server::test {
 
-using namespace sky::relay;
+using namespace sky::wire;
 
 TEST_F(ServerTest, RoomNamesAreUniqueAndCreatorIsTheFirstMaster) {
     RawPeer& a = Host("a", "r1");

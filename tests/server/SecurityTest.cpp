@@ -4,7 +4,7 @@
 
 namespace sky::server::test {
 
-using namespace sky::relay;
+using namespace sky::wire;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/relay/LoopbackTransport.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "platform/server/RoomServer.h"
 #include "server/RawPeer.h"
 
@@ -22,7 +22,7 @@ protected:
         config.appId = kAppId;
         peers.clear();
         server.reset();
-        network = std::make_unique<relay::LoopbackNetwork>();
+        network = std::make_unique<wire::LoopbackNetwork>();
         server = std::make_unique<RoomServer>(std::move(config), network->Listen(7350, 8192));
         auto* net = network.get();
         server->SetClock([net] { return static_cast<std::int64_t>(net->nowMs()); });
@@ -49,30 +49,30 @@ protected:
         RawPeer& p = Raw();
         p.Send(p.MakeHello(kAppId, version, nickname));
         Settle();
-        EXPECT_EQ(p.Take<relay::Welcome>().size(), 1u) << nickname << " was not welcomed";
+        EXPECT_EQ(p.Take<wire::Welcome>().size(), 1u) << nickname << " was not welcomed";
         return p;
     }
 
     // A peer that created `room` and is its first actor.
-    RawPeer& Host(const std::string& nickname, const std::string& room, relay::RoomOptions options = {},
+    RawPeer& Host(const std::string& nickname, const std::string& room, wire::RoomOptions options = {},
                   const std::string& version = "1.0") {
         RawPeer& p = Connect(nickname, version);
         if (options.password.empty()) {
-            p.Send(relay::CreateRoom{room, options, {}});
+            p.Send(wire::CreateRoom{room, options, {}});
         } else {
-            p.SendSealed(relay::CreateRoom{room, options, {}});
+            p.SendSealed(wire::CreateRoom{room, options, {}});
         }
         Settle();
-        const auto joined = p.TakeLast<relay::RoomJoined>();
+        const auto joined = p.TakeLast<wire::RoomJoined>();
         EXPECT_TRUE(joined && joined->created) << nickname << " did not create " << room;
         return p;
     }
 
     RawPeer& Member(const std::string& nickname, const std::string& room, const std::string& version = "1.0") {
         RawPeer& p = Connect(nickname, version);
-        p.Send(relay::JoinRoom{room, "", {}});
+        p.Send(wire::JoinRoom{room, "", {}});
         Settle();
-        EXPECT_TRUE(p.TakeLast<relay::RoomJoined>()) << nickname << " did not join " << room;
+        EXPECT_TRUE(p.TakeLast<wire::RoomJoined>()) << nickname << " did not join " << room;
         return p;
     }
 
@@ -84,7 +84,7 @@ protected:
 
     bool Logged(const std::string& fragment) const { return server->log().Contains(fragment); }
 
-    std::unique_ptr<relay::LoopbackNetwork> network;
+    std::unique_ptr<wire::LoopbackNetwork> network;
     std::unique_ptr<RoomServer> server;
     std::vector<std::unique_ptr<RawPeer>> peers;
 };

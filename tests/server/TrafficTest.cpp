@@ -2,7 +2,7 @@
 
 namespace sky::server::test {
 
-using namespace sky::relay;
+using namespace sky::wire;
 
 namespace {
 
@@ -324,30 +324,42 @@ TEST_F(ServerTest, StreamOrderHoldsUnderLossAndReorderingOfTheNetwork) {
     a.Send(Spawn("Player", {1001}));
     settle();
     b.inbox.clear();
-    // The owner alternates stream updates and calls; on the other side a call never follows a
-    // later update, and updates never go backwards.
+    // The owner alternates numbered stream updates and calls. Updates travel unsequenced on their own
+    // channel, so they may arrive in any order; a receiver that applies the room's numbers (as the
+    // client does: an update at or below the view's last applied number is stale) never applies a
+    // call after a later update, nor an update older than one it applied.
     for (std::int32_t i = 1; i <= 60; ++i) {
-        a.Send(SendStream{1001, ValueList{Value(i)}}, Delivery::UnreliableSequenced);
+        a.Send(SendStream{1001, ValueList{Value(i)}, static_cast<std::uint32_t>(i)}, Delivery::Unsequenced,
+               kStreamChannel);
         if (i % 5 == 0) {
-            a.Send(SendRpc{1001, "Mark", RpcTarget::Others, 0, ValueList{Value(i)}});
+            a.Send(SendRpc{1001, "Mark", RpcTarget::Others, 0, ValueList{Value(i)}, static_cast<std::uint32_t>(i)});
         }
         network->Advance(7);
         Settle(2);
     }
     settle();
+    std::uint32_t applied = 0;
     std::int32_t lastStream = 0;
     std::int32_t calls = 0;
+    std::int32_t streams = 0;
     for (const auto& m : b.inbox) {
         if (const auto* s = std::get_if<Stream>(&m)) {
+            if (s->sequence <= applied) {
+                continue;
+            }
+            applied = s->sequence;
             const std::int32_t v = s->values.at(0).AsInt();
             EXPECT_GT(v, lastStream);
             lastStream = v;
+            ++streams;
         } else if (const auto* r = std::get_if<Rpc>(&m)) {
+            applied = std::max(applied, r->sequence);
             const std::int32_t v = r->args.at(0).AsInt();
             EXPECT_GE(v, lastStream) << "a stream update of " << lastStream << " arrived before the call of " << v;
             ++calls;
         }
     }
+    EXPECT_GT(streams, 0) << "updates sent 7 ms apart under 30 ms of jitter mostly overtake each other";
     EXPECT_EQ(calls, 12) << "calls are reliable";
     EXPECT_GT(lastStream, 0);
 }

@@ -2,21 +2,22 @@
 
 namespace sky {
 
-RelayRoomSnapshot OfflineRoom::Create(const std::string& name, const RoomOptions& options,
-                                      const RelayPlayer& local) const {
-    RelayRoomSnapshot snapshot;
-    snapshot.name = name.empty() ? "offline room" : name;
-    snapshot.maxPlayers = options.maxPlayers;
-    snapshot.isOpen = options.isOpen;
-    snapshot.isVisible = options.isVisible;
-    snapshot.cleanupCacheOnLeave = options.cleanupCacheOnLeave;
-    snapshot.publishUserId = options.publishUserId;
-    snapshot.masterClientId = kLocalActor;
-    snapshot.lobbyKeys = options.customRoomPropertiesForLobby;
-    snapshot.properties = options.customRoomProperties;
-    snapshot.players.push_back(
-        RelayPlayerInfo{kLocalActor, local.nickName(), local.userId(), local.customProperties()});
-    return snapshot;
+wire::RoomJoined OfflineRoom::Create(const std::string& name, const RoomOptions& options,
+                                     const RelayPlayer& local, bool created) const {
+    wire::RoomJoined room;
+    room.name = name.empty() ? "offline room" : name;
+    room.actor = kLocalActor;
+    room.masterActor = kLocalActor;
+    room.created = created;
+    room.maxPlayers = options.maxPlayers;
+    room.isOpen = options.isOpen;
+    room.isVisible = options.isVisible;
+    room.cleanupCacheOnLeave = options.cleanupCacheOnLeave;
+    room.publishUserId = options.publishUserId;
+    room.lobbyProperties = options.lobbyProperties;
+    room.properties = options.properties;
+    room.players.push_back(PlayerInfo{kLocalActor, local.nickName(), local.userId(), local.customProperties()});
+    return room;
 }
 
 }  // namespace sky

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "platform/relay/RelayClient.h"
+#include "platform/relay/RelayPlayer.h"
+#include "platform/relay/RelayTypes.h"
+#include "platform/wire/Messages.h"
 
 namespace sky {
 
@@ -12,8 +14,9 @@ class OfflineRoom {
 public:
     static constexpr int kLocalActor = 1;
 
-    RelayRoomSnapshot Create(const std::string& name, const RoomOptions& options,
-                             const RelayPlayer& local) const;
+    // The room as a server would announce it to its creator.
+    wire::RoomJoined Create(const std::string& name, const RoomOptions& options, const RelayPlayer& local,
+                            bool created) const;
 };
 
 }  // namespace sky

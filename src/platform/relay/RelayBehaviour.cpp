@@ -13,7 +13,7 @@ RelayView* RelayBehaviour::relayView() const {
     return gameObject().GetComponentInParent<RelayView>();
 }
 
-bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<RelayValue>& args,
+bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<Value>& args,
                                const RelayMessageInfo& info) {
     const auto it = m_rpcs.find(method);
     if (it == m_rpcs.end()) {

@@ -10,7 +10,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/relay/RelayCallbacks.h"
-#include "platform/relay/RelayValue.h"
+#include "platform/relay/RelayTypes.h"
 
 namespace sky {
 
@@ -25,7 +25,7 @@ public:
 
     // Runs the registered procedure. False when this behaviour registers none of that name; a call
     // whose argument count does not fit is logged and not run (it still counts as found).
-    bool InvokeRpc(std::string_view method, const std::vector<RelayValue>& args,
+    bool InvokeRpc(std::string_view method, const std::vector<Value>& args,
                    const RelayMessageInfo& info);
     bool HasRpc(std::string_view method) const { return m_rpcs.find(method) != m_rpcs.end(); }
 
@@ -37,7 +37,7 @@ protected:
         constexpr bool takesInfo = LastIsInfo<A...>();
         constexpr std::size_t valueCount = sizeof...(A) - (takesInfo ? 1 : 0);
         m_rpcs[std::move(name)] =
-            Rpc{valueCount, [method](RelayBehaviour& self, const std::vector<RelayValue>& args,
+            Rpc{valueCount, [method](RelayBehaviour& self, const std::vector<Value>& args,
                                      const RelayMessageInfo& info) {
                     Call(static_cast<T&>(self), method, args, info, std::index_sequence_for<A...>{});
                 }};
@@ -46,7 +46,7 @@ protected:
 private:
     struct Rpc {
         std::size_t valueCount = 0;
-        std::function<void(RelayBehaviour&, const std::vector<RelayValue>&, const RelayMessageInfo&)> call;
+        std::function<void(RelayBehaviour&, const std::vector<Value>&, const RelayMessageInfo&)> call;
     };
 
     template <class... A>
@@ -60,7 +60,7 @@ private:
     }
 
     template <class Arg>
-    static decltype(auto) Bind(const std::vector<RelayValue>& args, std::size_t index,
+    static decltype(auto) Bind(const std::vector<Value>& args, std::size_t index,
                                const RelayMessageInfo& info) {
         using D = std::remove_cvref_t<Arg>;
         if constexpr (std::is_same_v<D, RelayMessageInfo>) {
@@ -68,12 +68,12 @@ private:
         } else if constexpr (std::is_enum_v<D>) {
             return static_cast<D>(args[index].AsInt());
         } else {
-            return FromRelayValue<D>(args[index]);
+            return wire::ValueAs<D>(args[index]);
         }
     }
 
     template <class T, class... A, std::size_t... I>
-    static void Call(T& self, void (T::*method)(A...), const std::vector<RelayValue>& args,
+    static void Call(T& self, void (T::*method)(A...), const std::vector<Value>& args,
                      const RelayMessageInfo& info, std::index_sequence<I...>) {
         (self.*method)(Bind<A>(args, I, info)...);
     }

@@ -22,18 +22,18 @@ public:
     virtual void OnLeftLobby() {}
     // The first full room list after joining the lobby, then each change; both carry the whole list.
     virtual void OnReceivedRoomListUpdate() {}
-    virtual void OnRoomListUpdate(const std::vector<RelayRoomInfo>& /*rooms*/) {}
+    virtual void OnRoomListUpdate(const std::vector<RoomInfo>& /*rooms*/) {}
     virtual void OnCreatedRoom() {}
-    virtual void OnCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void OnCreateRoomFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
     virtual void OnJoinedRoom() {}
-    virtual void OnJoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
-    virtual void OnRelayRandomJoinFailed(int /*code*/, const std::string& /*message*/) {}
+    virtual void OnJoinRoomFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
+    virtual void OnRelayRandomJoinFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
     virtual void OnLeftRoom() {}
     virtual void OnPlayerEnteredRoom(RelayPlayer& /*player*/) {}
     virtual void OnPlayerLeftRoom(RelayPlayer& /*player*/) {}
     virtual void OnMasterClientSwitched(RelayPlayer& /*newMaster*/) {}
-    virtual void OnPlayerPropertiesUpdate(RelayPlayer& /*player*/, const RelayTable& /*changed*/) {}
-    virtual void OnRoomPropertiesUpdate(const RelayTable& /*changed*/) {}
+    virtual void OnPlayerPropertiesUpdate(RelayPlayer& /*player*/, const Table& /*changed*/) {}
+    virtual void OnRoomPropertiesUpdate(const Table& /*changed*/) {}
     virtual void OnEvent(const RelayEventData& /*event*/) {}
     virtual void OnInstantiate(const RelayMessageInfo& /*info*/) {}
     virtual void OnFailedToConnect(DisconnectCause /*cause*/) {}

@@ -13,17 +13,28 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/World.h"
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/EnetTransport.h"
 #include "platform/relay/OfflineRoom.h"
 #include "platform/relay/RelayCallbacks.h"
 #include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayView.h"
 #include "platform/relay/RelayWireConnection.h"
-#if defined(SKYDROP_EMBEDDED_SERVER)
-#include "platform/server/ServerRunner.h"
-#endif
+#include "platform/wire/EnetTransport.h"
 
 namespace sky {
+
+namespace {
+
+RelayClient::LocalServerFactory& LocalServers() {
+    static RelayClient::LocalServerFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void RelayClient::SetLocalServerFactory(LocalServerFactory factory) {
+    LocalServers() = std::move(factory);
+}
 
 RelayClient::RelayClient(App& app) : m_app(app), m_local(std::make_shared<RelayPlayer>(*this, 0, true)) {
     m_app.AddFrameEndHook([this] { Service(); });
@@ -65,6 +76,10 @@ bool RelayClient::ConnectToRegion(const std::string& region, const std::string& 
 }
 
 bool RelayClient::ConnectToEndpoint(const std::string& host, int port, const std::string& gameVersion) {
+    // Refused before a link (or a local server) is made for nothing.
+    if (!CanConnect()) {
+        return false;
+    }
     std::unique_ptr<RelayConnection> connection = MakeConnection(host, port);
     if (!connection) {
         ReportConnectFailure(DisconnectCause::ExceptionOnConnect);
@@ -73,13 +88,20 @@ bool RelayClient::ConnectToEndpoint(const std::string& host, int port, const std
     return ConnectWith(std::move(connection), gameVersion);
 }
 
-bool RelayClient::ConnectWith(std::unique_ptr<RelayConnection> connection, const std::string& gameVersion) {
+bool RelayClient::CanConnect() const {
     if (m_offline) {
         LogError("Cannot connect while in offline mode");
         return false;
     }
     if (m_state != ClientState::PeerCreated && m_state != ClientState::Disconnected) {
         LogWarning(fmt::format("Connect ignored: the client is {}", ClientStateName(m_state)));
+        return false;
+    }
+    return true;
+}
+
+bool RelayClient::ConnectWith(std::unique_ptr<RelayConnection> connection, const std::string& gameVersion) {
+    if (!CanConnect()) {
         return false;
     }
     m_applicationId = m_app.settings().applicationId();
@@ -181,14 +203,14 @@ bool RelayClient::isConnectedAndReady() const {
 
 std::unique_ptr<RelayConnection> RelayClient::MakeConnection(const std::string& host, int port) {
     if (port == 0) {
-        return MakeEmbeddedConnection();
+        return MakeLocalConnection();
     }
     if (port < 0 || port > 65535) {
         LogError(fmt::format("Cannot connect to {}:{}: not a port", host, port));
         return nullptr;
     }
     try {
-        return std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), host,
+        return std::make_unique<RelayWireConnection>(wire::EnetTransport::Client(), host,
                                                      static_cast<std::uint16_t>(port),
                                                      RelayWireConnection::Mode::Threaded);
     } catch (const std::exception& e) {
@@ -197,27 +219,22 @@ std::unique_ptr<RelayConnection> RelayClient::MakeConnection(const std::string& 
     }
 }
 
-std::unique_ptr<RelayConnection> RelayClient::MakeEmbeddedConnection() {
-#if defined(SKYDROP_EMBEDDED_SERVER)
+std::unique_ptr<RelayConnection> RelayClient::MakeLocalConnection() {
+    if (!LocalServers()) {
+        LogError("Cannot start the embedded room server: this build has none");
+        return nullptr;
+    }
     try {
-        if (!m_embedded) {
-            server::ServerConfig config;
-            config.address = "127.0.0.1";
-            config.port = 0;
-            config.appId = m_app.settings().applicationId();
-            m_embedded = std::make_shared<server::ServerRunner>(config);
-            Log(fmt::format("Embedded room server on 127.0.0.1:{}", m_embedded->port()));
+        if (!m_localServer) {
+            m_localServer = LocalServers()(m_app.settings().applicationId());
+            Log(fmt::format("Embedded room server on 127.0.0.1:{}", m_localServer->port()));
         }
-        return std::make_unique<RelayWireConnection>(relay::EnetTransport::Client(), "127.0.0.1",
-                                                     m_embedded->port(), RelayWireConnection::Mode::Threaded);
+        return std::make_unique<RelayWireConnection>(wire::EnetTransport::Client(), "127.0.0.1",
+                                                     m_localServer->port(), RelayWireConnection::Mode::Threaded);
     } catch (const std::exception& e) {
         LogError(fmt::format("Cannot start the embedded room server: {}", e.what()));
         return nullptr;
     }
-#else
-    LogError("Cannot start the embedded room server: this build has none");
-    return nullptr;
-#endif
 }
 
 bool RelayClient::ChatJoin(const std::string& channel) {
@@ -247,6 +264,14 @@ bool RelayClient::ChatSend(const std::string& channel, const std::string& text) 
 void RelayClient::HandleChatLine(const std::string& channel, const std::string& sender,
                                  const std::string& text) {
     Broadcast("OnChatMessage", [&](RelayCallbacks& c) { c.OnChatMessage(channel, sender, text); });
+}
+
+void RelayClient::HandleStaffLogin(bool ok, const std::string& role) {
+    if (ok) {
+        Log(fmt::format("Staff login accepted: {}", role));
+    } else {
+        LogWarning("Staff login refused");
+    }
 }
 
 bool RelayClient::StaffLogin(const std::string& user, const std::string& password) {
@@ -325,10 +350,7 @@ bool RelayClient::ReadyForRoomOperation(const char* operation) const {
 }
 
 void RelayClient::EnterOfflineRoom(const std::string& name, const RoomOptions& options, const bool created) {
-    RelayRoomSnapshot snapshot = m_offlineRoom->Create(name, options, *m_local);
-    Enqueue([this, snapshot = std::move(snapshot), created] {
-        HandleJoinedRoom(snapshot, OfflineRoom::kLocalActor, created);
-    });
+    Enqueue([this, room = m_offlineRoom->Create(name, options, *m_local, created)] { HandleJoinedRoom(room); });
 }
 
 bool RelayClient::CreateRoom(const std::string& name, const RoomOptions& options) {
@@ -357,7 +379,7 @@ bool RelayClient::JoinRoom(const std::string& name, const std::string& password)
     return true;
 }
 
-bool RelayClient::JoinRandomRoom(const RelayTable& expectedProperties, int expectedMaxPlayers) {
+bool RelayClient::JoinRandomRoom(const Table& expectedProperties, int expectedMaxPlayers) {
     if (!ReadyForRoomOperation("JoinRandomRoom")) {
         return false;
     }
@@ -437,7 +459,7 @@ bool RelayClient::SetMasterClient(const RelayPlayer& player) {
 // ---------------------------------------------------------------------------------------------------
 // Properties
 
-void RelayClient::WritePlayerProperties(RelayPlayer& player, const RelayTable& changes) {
+void RelayClient::WritePlayerProperties(RelayPlayer& player, const Table& changes) {
     if (!player.isLocal()) {
         LogWarning(fmt::format("Properties of player {} not written: a client writes only its own player's",
                                player.actorNumber()));
@@ -451,19 +473,21 @@ void RelayClient::WritePlayerProperties(RelayPlayer& player, const RelayTable& c
         return;
     }
     if (m_offline) {
-        Enqueue([this, changes] { HandlePlayerProperties(m_local->actorNumber(), changes, true); });
+        Enqueue([this, changes] { ApplyPlayerProperties(m_local->actorNumber(), changes, true); });
         return;
     }
     m_connection->SetPlayerProperties(player.actorNumber(), changes);
 }
 
-void RelayClient::WriteRoomProperties(const RelayTable& changes) {
+void RelayClient::WriteRoomProperties(const Table& changes) {
     if (!inRoom() || changes.empty()) {
         return;
     }
     m_room->MergePropertiesLocal(changes);
     if (m_offline) {
-        Enqueue([this, changes] { HandleRoomProperties(changes, std::nullopt, std::nullopt, true); });
+        Enqueue([this, changes] {
+            HandleRoomProperties(m_local->actorNumber(), changes, std::nullopt, std::nullopt);
+        });
         return;
     }
     m_connection->SetRoomProperties(changes, std::nullopt, std::nullopt);
@@ -487,7 +511,7 @@ void RelayClient::WriteRoomFlags(std::optional<bool> open, std::optional<bool> v
 // ---------------------------------------------------------------------------------------------------
 // Events, calls and objects
 
-bool RelayClient::RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
+bool RelayClient::RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                              const SendOptions& send) {
     if (!inRoom()) {
         LogWarning(fmt::format("Event {} not raised: the client is not in a room", code));
@@ -508,7 +532,7 @@ bool RelayClient::RaiseEvent(std::uint8_t code, const RelayValue& content, const
 }
 
 void RelayClient::SendRpc(RelayView& view, std::string_view method, RpcTarget target,
-                          std::vector<RelayValue> args) {
+                          std::vector<Value> args) {
     if (!inRoom()) {
         LogWarning(fmt::format("RPC \"{}\" not sent: the client is not in a room", method));
         return;
@@ -530,7 +554,7 @@ void RelayClient::SendRpc(RelayView& view, std::string_view method, RpcTarget ta
     const bool send = !(target == RpcTarget::MasterClient && isMasterClient());
     const int viewId = view.viewID();
     if (send) {
-        m_connection->Rpc(viewId, std::string(method), target, 0, args);
+        m_connection->Rpc(viewId, std::string(method), target, 0, view.isMine() ? view.streamsSent() : 0, args);
     }
     if (runHere) {
         view.RunRpc(method, args, info);
@@ -538,7 +562,7 @@ void RelayClient::SendRpc(RelayView& view, std::string_view method, RpcTarget ta
 }
 
 void RelayClient::SendRpcTo(RelayView& view, std::string_view method, const RelayPlayer& target,
-                            std::vector<RelayValue> args) {
+                            std::vector<Value> args) {
     if (!inRoom()) {
         LogWarning(fmt::format("RPC \"{}\" not sent: the client is not in a room", method));
         return;
@@ -549,7 +573,8 @@ void RelayClient::SendRpcTo(RelayView& view, std::string_view method, const Rela
         }
         return;
     }
-    m_connection->Rpc(view.viewID(), std::string(method), std::nullopt, target.actorNumber(), args);
+    m_connection->Rpc(view.viewID(), std::string(method), RpcTarget::Player, target.actorNumber(),
+                      view.isMine() ? view.streamsSent() : 0, args);
 }
 
 int RelayClient::AllocateViewId() {
@@ -650,7 +675,7 @@ GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool 
 }
 
 GameObject* RelayClient::InstantiateAs(int owner, const std::string& templateName, const Vector3& position,
-                                       const Quaternion& rotation, int group, std::vector<RelayValue> data,
+                                       const Quaternion& rotation, int group, std::vector<Value> data,
                                        bool cached) {
     if (!inRoom()) {
         LogError(fmt::format("Instantiate \"{}\" failed: the client is not in a room", templateName));
@@ -666,7 +691,7 @@ GameObject* RelayClient::InstantiateAs(int owner, const std::string& templateNam
 }
 
 GameObject* RelayClient::Instantiate(const std::string& templateName, const Vector3& position,
-                                     const Quaternion& rotation, int group, std::vector<RelayValue> data,
+                                     const Quaternion& rotation, int group, std::vector<Value> data,
                                      bool cached) {
     return InstantiateAs(m_local->actorNumber(), templateName, position, rotation, group, std::move(data),
                          cached);
@@ -674,7 +699,7 @@ GameObject* RelayClient::Instantiate(const std::string& templateName, const Vect
 
 GameObject* RelayClient::InstantiateRoomObject(const std::string& templateName, const Vector3& position,
                                                const Quaternion& rotation, int group,
-                                               std::vector<RelayValue> data) {
+                                               std::vector<Value> data) {
     if (!isMasterClient()) {
         LogError(
             fmt::format("InstantiateRoomObject \"{}\" failed: only the master client creates room objects",
@@ -816,7 +841,7 @@ void RelayClient::SerializeViews() {
         RelayStream stream;
         view->WriteStream(stream, RelayMessageInfo{m_local.get(), time(), view});
         if (stream.Count() > 0) {
-            m_connection->Stream(view->viewID(), stream.values());
+            m_connection->Stream(view->viewID(), view->NextStreamSequence(), stream.values());
         }
     }
 }
@@ -903,14 +928,14 @@ void RelayClient::HandleLeftLobby() {
     Broadcast("OnLeftLobby", [](RelayCallbacks& c) { c.OnLeftLobby(); });
 }
 
-void RelayClient::HandleRoomList(std::vector<RelayRoomInfo> rooms, bool fullList) {
+void RelayClient::HandleRoomList(std::vector<RoomInfo> rooms, bool fullList) {
     if (m_state != ClientState::JoinedLobby) {
         return;
     }
     if (fullList) {
         m_roomList.clear();
         for (auto& room : rooms) {
-            if (!room.removedFromList) {
+            if (!room.removed) {
                 m_roomList.push_back(std::move(room));
             }
         }
@@ -918,8 +943,8 @@ void RelayClient::HandleRoomList(std::vector<RelayRoomInfo> rooms, bool fullList
         for (auto& room : rooms) {
             const auto it =
                 std::find_if(m_roomList.begin(), m_roomList.end(),
-                             [&room](const RelayRoomInfo& known) { return known.name == room.name; });
-            if (room.removedFromList) {
+                             [&room](const RoomInfo& known) { return known.name == room.name; });
+            if (room.removed) {
                 if (it != m_roomList.end()) {
                     m_roomList.erase(it);
                 }
@@ -940,27 +965,26 @@ void RelayClient::HandleCounts(int rooms, int players, int playersInRooms, int p
     m_counts = Counts{rooms, players, playersInRooms, playersOnMaster};
 }
 
-void RelayClient::HandleJoinedRoom(const RelayRoomSnapshot& snapshot, int localActor, bool created) {
+void RelayClient::HandleJoinedRoom(const wire::RoomJoined& joined) {
     if (m_state != ClientState::Joining) {
         return;
     }
-    const RelayTable before = m_local->customProperties();
-    m_room = std::make_unique<RelayRoom>(*this, snapshot.name);
-    m_room->SetFlagsLocal(snapshot.maxPlayers, snapshot.isOpen, snapshot.isVisible);
-    m_room->SetOptionsLocal(snapshot.cleanupCacheOnLeave, snapshot.publishUserId, snapshot.lobbyKeys);
-    m_room->SetMasterClientLocal(snapshot.masterClientId);
-    m_room->MergePropertiesLocal(snapshot.properties);
-    m_local->SetActorNumber(localActor);
+    m_room = std::make_unique<RelayRoom>(*this, joined.name);
+    m_room->SetFlagsLocal(joined.maxPlayers, joined.isOpen, joined.isVisible);
+    m_room->SetOptionsLocal(joined.cleanupCacheOnLeave, joined.publishUserId, joined.lobbyProperties);
+    m_room->SetMasterClientLocal(joined.masterActor);
+    m_room->MergePropertiesLocal(joined.properties);
+    m_local->SetActorNumber(joined.actor);
     bool localListed = false;
-    for (const RelayPlayerInfo& info : snapshot.players) {
-        if (info.actorNumber == localActor) {
+    for (const PlayerInfo& info : joined.players) {
+        if (info.actor == joined.actor) {
             m_local->MergeProperties(info.properties);
             m_room->AddPlayer(m_local);
             localListed = true;
             continue;
         }
-        auto player = std::make_shared<RelayPlayer>(*this, info.actorNumber, false);
-        player->SetNickNameLocal(info.nickName);
+        auto player = std::make_shared<RelayPlayer>(*this, info.actor, false);
+        player->SetNickNameLocal(info.nickname);
         player->SetUserIdLocal(info.userId);
         player->MergeProperties(info.properties);
         m_room->AddPlayer(std::move(player));
@@ -974,31 +998,32 @@ void RelayClient::HandleJoinedRoom(const RelayRoomSnapshot& snapshot, int localA
     // The room's cache follows the join; it waits for the next frame, so a game that pauses dispatch
     // to load its match scene (on the frame after the join) gets the objects in that scene.
     m_endDrain = true;
-    if (created) {
+    if (joined.created) {
         Broadcast("OnCreatedRoom", [](RelayCallbacks& c) { c.OnCreatedRoom(); });
     }
     Broadcast("OnJoinedRoom", [](RelayCallbacks& c) { c.OnJoinedRoom(); });
 }
 
-void RelayClient::HandleOperationFailed(int operation, int code, const std::string& message) {
+void RelayClient::HandleOperationFailed(wire::MessageType operation, ErrorCode code, const std::string& message) {
     const bool wasJoining = m_state == ClientState::Joining;
     if (wasJoining) {
         SetState(m_connection != nullptr || m_offline ? ClientState::ConnectedToMasterServer
                                                       : ClientState::Disconnected);
     }
     switch (operation) {
-        case kCreateRoom:
+        case wire::MessageType::CreateRoom:
             Broadcast("OnCreateRoomFailed", [&](RelayCallbacks& c) { c.OnCreateRoomFailed(code, message); });
             break;
-        case kJoinRoom:
+        case wire::MessageType::JoinRoom:
             Broadcast("OnJoinRoomFailed", [&](RelayCallbacks& c) { c.OnJoinRoomFailed(code, message); });
             break;
-        case kJoinRandom:
+        case wire::MessageType::JoinRandom:
             Broadcast("OnRelayRandomJoinFailed",
                       [&](RelayCallbacks& c) { c.OnRelayRandomJoinFailed(code, message); });
             break;
         default:
-            LogWarning(fmt::format("Operation {} failed ({}): {}", operation, code, message));
+            LogWarning(fmt::format("{} failed ({}): {}", wire::MessageTypeName(operation), wire::ErrorCodeName(code),
+                                   message));
             break;
     }
     // Back to the lobby, unless a listener has already asked for another room (a failed random join
@@ -1048,12 +1073,12 @@ void RelayClient::DestroyRoomObjects(bool all, int ownerActorNr) {
     }
 }
 
-void RelayClient::HandlePlayerEntered(const RelayPlayerInfo& info) {
-    if (m_room == nullptr || m_room->GetPlayer(info.actorNumber) != nullptr) {
+void RelayClient::HandlePlayerEntered(const PlayerInfo& info) {
+    if (m_room == nullptr || m_room->GetPlayer(info.actor) != nullptr) {
         return;
     }
-    auto player = std::make_shared<RelayPlayer>(*this, info.actorNumber, false);
-    player->SetNickNameLocal(info.nickName);
+    auto player = std::make_shared<RelayPlayer>(*this, info.actor, false);
+    player->SetNickNameLocal(info.nickname);
     player->SetUserIdLocal(info.userId);
     player->MergeProperties(info.properties);
     RelayPlayer& ref = *player;
@@ -1087,7 +1112,16 @@ void RelayClient::HandleMasterClientSwitched(int actorNumber) {
     Broadcast("OnMasterClientSwitched", [master](RelayCallbacks& c) { c.OnMasterClientSwitched(*master); });
 }
 
-void RelayClient::HandlePlayerProperties(int actorNumber, const RelayTable& changes, bool fromSelf) {
+void RelayClient::HandlePlayerProperties(int actorNumber, const Table& changes) {
+    const bool self = actorNumber == m_local->actorNumber();
+    // The role tag is the one key of our own table that the server writes.
+    if (const Value* role = changes.Find(wire::kUserRoleKey); self && role != nullptr) {
+        m_local->MergeProperties(Table{{wire::kUserRoleKey, *role}});
+    }
+    ApplyPlayerProperties(actorNumber, changes, self);
+}
+
+void RelayClient::ApplyPlayerProperties(int actorNumber, const Table& changes, bool fromSelf) {
     RelayPlayer* player = FindPlayer(actorNumber);
     if (player == nullptr) {
         return;
@@ -1100,11 +1134,12 @@ void RelayClient::HandlePlayerProperties(int actorNumber, const RelayTable& chan
               [player, &changes](RelayCallbacks& c) { c.OnPlayerPropertiesUpdate(*player, changes); });
 }
 
-void RelayClient::HandleRoomProperties(const RelayTable& changes, std::optional<bool> open,
-                                       std::optional<bool> visible, bool fromSelf) {
+void RelayClient::HandleRoomProperties(int sender, const Table& changes, std::optional<bool> open,
+                                       std::optional<bool> visible) {
     if (m_room == nullptr) {
         return;
     }
+    const bool fromSelf = sender != 0 && sender == m_local->actorNumber();
     if (!fromSelf) {
         m_room->MergePropertiesLocal(changes);
         if (open) {
@@ -1120,22 +1155,16 @@ void RelayClient::HandleRoomProperties(const RelayTable& changes, std::optional<
     }
 }
 
-void RelayClient::HandleEvent(int sender, std::uint8_t code, const RelayValue& content) {
+void RelayClient::HandleEvent(int sender, std::uint8_t code, const Value& content) {
     if (m_room == nullptr) {
-        return;
-    }
-    // The kick may come only from the master client; the room enforces it too.
-    if (code == kKickEventCode && sender != m_room->masterClientId()) {
-        LogWarning(
-            fmt::format("Event {} from player {} dropped: only the master client may send it", code, sender));
         return;
     }
     const RelayEventData event{code, content, sender};
     Broadcast("OnEvent", [&event](RelayCallbacks& c) { c.OnEvent(event); });
 }
 
-void RelayClient::HandleRpc(int sender, int viewId, const std::string& method,
-                            const std::vector<RelayValue>& args, double timestamp) {
+void RelayClient::HandleRpc(int sender, int viewId, std::uint32_t sequence, const std::string& method,
+                            const ValueList& args, double timestamp) {
     if (m_room == nullptr) {
         return;
     }
@@ -1144,30 +1173,31 @@ void RelayClient::HandleRpc(int sender, int viewId, const std::string& method,
         LogWarning(fmt::format("RPC \"{}\" for view {} dropped: no such view here", method, viewId));
         return;
     }
+    view->NoteRelayed(sequence);
     view->RunRpc(method, args, RelayMessageInfo{FindPlayer(sender), timestamp, view});
 }
 
-void RelayClient::HandleStream(int sender, int viewId, std::vector<RelayValue> values, double timestamp) {
+void RelayClient::HandleStream(int sender, int viewId, std::uint32_t sequence, ValueList values,
+                               double timestamp) {
     if (m_room == nullptr) {
         return;
     }
     RelayView* view = FindView(viewId);
-    if (view == nullptr || view->isMine()) {
+    if (view == nullptr || view->isMine() || !view->AcceptStream(sequence)) {
         return;
     }
     RelayStream stream(std::move(values));
     view->ReadStream(stream, RelayMessageInfo{FindPlayer(sender), timestamp, view});
 }
 
-void RelayClient::HandleInstantiate(const RelayInstantiation& creation) {
+void RelayClient::HandleInstantiate(RelayInstantiation creation) {
     if (m_room == nullptr) {
         return;
     }
     if (!creation.viewIds.empty() && FindView(creation.viewIds.front()) != nullptr) {
         return;
     }
-    RelayInstantiation copy = creation;
-    CreateNetworkObject(copy, false);
+    CreateNetworkObject(creation, false);
 }
 
 void RelayClient::HandleDestroy(int viewId) {

@@ -13,8 +13,8 @@
 #include "platform/engine/MathTypes.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
+#include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayTypes.h"
-#include "platform/relay/RelayValue.h"
 #include "platform/relay/RelayView.h"
 
 namespace sky {
@@ -24,61 +24,33 @@ class Behaviour;
 class GameObject;
 class RelayCallbacks;
 class RelayView;
-class RelayConnection;
 class OfflineRoom;
-namespace server {
-class ServerRunner;
-}
 
-// What one client learns of a player when it joins a room or when a player enters.
-struct RelayPlayerInfo {
-    int actorNumber = 0;
-    std::string nickName;
-    std::string userId;
-    RelayTable properties;
-};
-
-// What the client learns of the room it joined.
-struct RelayRoomSnapshot {
-    std::string name;
-    int maxPlayers = 0;
-    bool isOpen = true;
-    bool isVisible = true;
-    bool cleanupCacheOnLeave = true;
-    bool publishUserId = false;
-    int masterClientId = 0;
-    std::vector<std::string> lobbyKeys;
-    RelayTable properties;
-    std::vector<RelayPlayerInfo> players;
-};
-
-// An object the room tells this client to create.
-struct RelayInstantiation {
-    // 0: a room object, the master client's.
-    int ownerActorNr = 0;
-    std::string templateName;
-    Vector3 position{0.0f};
-    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    int group = 0;
-    std::vector<RelayValue> data;
-    // One id per view of the template, in the order the built object lists them.
-    std::vector<int> viewIds;
-    double timestamp = 0.0;
-    int creatorActorNr = 0;
+// A room server started inside this process for the settings' loopback endpoint (port 0). The
+// application supplies the factory (see platform/embedded); the client library knows no server.
+class RelayLocalServer {
+public:
+    virtual ~RelayLocalServer() = default;
+    virtual std::uint16_t port() const = 0;
 };
 
 // The networking client of one App (a per-App service: app.Service<RelayClient>()). The game reaches
 // it through the RelayNetwork statics. Every callback, property change, remote call and stream update
 // is applied on the App's thread between frames (a frame-end hook drains the queue), never from the
 // network thread; while dispatch is paused they wait in the queue and the connection stays alive.
-class RelayClient {
+class RelayClient final : private RelayInbox {
 public:
+    // Starts a local server for an application id; throws when it cannot.
+    using LocalServerFactory = std::function<std::unique_ptr<RelayLocalServer>(const std::string& applicationId)>;
+    // Process-wide, set once at start-up before any client connects.
+    static void SetLocalServerFactory(LocalServerFactory factory);
+
     explicit RelayClient(App& app);
     ~RelayClient();
     RelayClient(const RelayClient&) = delete;
     RelayClient& operator=(const RelayClient&) = delete;
 
-    App& app() const { return m_app; }
+    App& app() const override { return m_app; }
 
     // --- connection ---
     // The region of the settings file (a fresh install's "local" runs the embedded server).
@@ -120,7 +92,7 @@ public:
     // --- lobby ---
     bool JoinLobby();
     bool LeaveLobby();
-    const std::vector<RelayRoomInfo>& roomList() const { return m_roomList; }
+    const std::vector<RoomInfo>& roomList() const { return m_roomList; }
     int countOfRooms() const { return m_counts.rooms; }
     int countOfPlayers() const { return m_counts.players; }
     int countOfPlayersInRooms() const { return m_counts.playersInRooms; }
@@ -130,7 +102,7 @@ public:
     bool CreateRoom(const std::string& name, const RoomOptions& options);
     bool JoinRoom(const std::string& name, const std::string& password = {});
     // Open, visible, not full, public rooms whose properties hold every expected value.
-    bool JoinRandomRoom(const RelayTable& expectedProperties = {}, int expectedMaxPlayers = 0);
+    bool JoinRandomRoom(const Table& expectedProperties = {}, int expectedMaxPlayers = 0);
     bool LeaveRoom();
     RelayRoom* room() const { return m_room.get(); }
     bool isMasterClient() const;
@@ -142,24 +114,24 @@ public:
     bool SetMasterClient(const RelayPlayer& player);
 
     // --- messages ---
-    bool RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
+    bool RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                     const SendOptions& send = {});
     // Creates the template here and on every client of the room; the local player owns it. Cached
     // objects are also created for players who join later; uncached ones (projectiles) are not.
     GameObject* Instantiate(const std::string& templateName, const Vector3& position,
-                            const Quaternion& rotation, int group = 0, std::vector<RelayValue> data = {},
+                            const Quaternion& rotation, int group = 0, std::vector<Value> data = {},
                             bool cached = true);
     // A room object: owned by the room (the master client's), it stays when its creator leaves.
     GameObject* InstantiateRoomObject(const std::string& templateName, const Vector3& position,
                                       const Quaternion& rotation, int group = 0,
-                                      std::vector<RelayValue> data = {});
+                                      std::vector<Value> data = {});
     // Network destroy: only the owner or the master client may; others are refused with a logged reason.
     bool Destroy(GameObject& object);
     bool Destroy(RelayView& view);
 
-    void SendRpc(RelayView& view, std::string_view method, RpcTarget target, std::vector<RelayValue> args);
+    void SendRpc(RelayView& view, std::string_view method, RpcTarget target, std::vector<Value> args);
     void SendRpcTo(RelayView& view, std::string_view method, const RelayPlayer& target,
-                   std::vector<RelayValue> args);
+                   std::vector<Value> args);
 
     // --- dispatch and timing ---
     bool isMessageQueueRunning() const { return m_queueRunning; }
@@ -183,47 +155,44 @@ public:
     void OnOwnedViewDestroyed(RelayView& view);
 
     // --- used by RelayPlayer and RelayRoom ---
-    void WritePlayerProperties(RelayPlayer& player, const RelayTable& changes);
-    void WriteRoomProperties(const RelayTable& changes);
+    void WritePlayerProperties(RelayPlayer& player, const Table& changes);
+    void WriteRoomProperties(const Table& changes);
     void WriteRoomFlags(std::optional<bool> open, std::optional<bool> visible);
-
-    // --- applied from the connection (or the offline room) on the App's thread ---
-    void Enqueue(std::function<void()> step) { m_inbox.push_back(std::move(step)); }
-    void HandleConnected(const std::string& userId);
-    void HandleConnectFailed(DisconnectCause cause);
-    void HandleDisconnected(DisconnectCause cause);
-    void HandleJoinedLobby();
-    void HandleLeftLobby();
-    void HandleRoomList(std::vector<RelayRoomInfo> rooms, bool fullList);
-    void HandleCounts(int rooms, int players, int playersInRooms, int playersOnMaster);
-    void HandleJoinedRoom(const RelayRoomSnapshot& snapshot, int localActor, bool created);
-    void HandleOperationFailed(int operation, int code, const std::string& message);
-    void HandleLeftRoom();
-    void HandlePlayerEntered(const RelayPlayerInfo& info);
-    void HandlePlayerLeft(int actorNumber);
-    void HandleMasterClientSwitched(int actorNumber);
-    void HandlePlayerProperties(int actorNumber, const RelayTable& changes, bool fromSelf);
-    void HandleRoomProperties(const RelayTable& changes, std::optional<bool> open,
-                              std::optional<bool> visible, bool fromSelf);
-    void HandleEvent(int sender, std::uint8_t code, const RelayValue& content);
-    void HandleRpc(int sender, int viewId, const std::string& method, const std::vector<RelayValue>& args,
-                   double timestamp);
-    void HandleStream(int sender, int viewId, std::vector<RelayValue> values, double timestamp);
-    void HandleInstantiate(const RelayInstantiation& creation);
-    void HandleDestroy(int viewId);
-    void HandleTime(double serverTime, int roundTripMs);
-    void HandleChatLine(const std::string& channel, const std::string& sender, const std::string& text);
-
-    // The custom event that removes a player from the room; accepted only from the master client.
-    static constexpr std::uint8_t kKickEventCode = 101;
-
-    // Operation codes reported with HandleOperationFailed.
-    enum Operation { kCreateRoom = 1, kJoinRoom = 2, kJoinRandom = 3 };
 
     // Calls `call` on every enabled behaviour that implements RelayCallbacks, in creation order.
     void Broadcast(const char* hook, const std::function<void(RelayCallbacks&)>& call);
 
 private:
+    // --- what the connection (or the offline room) applies on the App's thread ---
+    void Enqueue(std::function<void()> step) override { m_inbox.push_back(std::move(step)); }
+    void HandleConnected(const std::string& userId) override;
+    void HandleConnectFailed(DisconnectCause cause);
+    void HandleDisconnected(DisconnectCause cause) override;
+    void HandleJoinedLobby() override;
+    void HandleLeftLobby();
+    void HandleRoomList(std::vector<RoomInfo> rooms, bool fullList) override;
+    void HandleCounts(int rooms, int players, int playersInRooms, int playersOnMaster) override;
+    void HandleJoinedRoom(const wire::RoomJoined& room) override;
+    void HandleOperationFailed(wire::MessageType operation, ErrorCode code, const std::string& message) override;
+    void HandleLeftRoom() override;
+    void HandlePlayerEntered(const PlayerInfo& info) override;
+    void HandlePlayerLeft(int actorNumber) override;
+    void HandleMasterClientSwitched(int actorNumber) override;
+    void HandlePlayerProperties(int actorNumber, const Table& changes) override;
+    void HandleRoomProperties(int sender, const Table& changes, std::optional<bool> open,
+                              std::optional<bool> visible) override;
+    void HandleEvent(int sender, std::uint8_t code, const Value& content) override;
+    void HandleRpc(int sender, int viewId, std::uint32_t sequence, const std::string& method, const ValueList& args,
+                   double timestamp) override;
+    void HandleStream(int sender, int viewId, std::uint32_t sequence, ValueList values, double timestamp) override;
+    void HandleInstantiate(RelayInstantiation creation) override;
+    void HandleDestroy(int viewId) override;
+    void HandleTime(double serverTime, int roundTripMs) override;
+    void HandleChatLine(const std::string& channel, const std::string& sender, const std::string& text) override;
+    void HandleStaffLogin(bool ok, const std::string& role) override;
+    // Applies the local player's own property changes as the room echoes them or offline.
+    void ApplyPlayerProperties(int actorNumber, const Table& changes, bool fromSelf);
+
     struct Counts {
         int rooms = 0;
         int players = 0;
@@ -234,18 +203,19 @@ private:
     // Offline: the local room, entered between frames as a server's answer would be.
     void EnterOfflineRoom(const std::string& name, const RoomOptions& options, bool created);
     bool ReadyForRoomOperation(const char* operation) const;
+    bool CanConnect() const;
     // A connection that could not even start: the failure callbacks on the next drain, state unchanged.
     void ReportConnectFailure(DisconnectCause cause);
     bool CheckConnection(const char* operation) const;
     void SetState(ClientState state) { m_state = state; }
     GameObject* CreateNetworkObject(RelayInstantiation& creation, bool local);
     GameObject* InstantiateAs(int owner, const std::string& templateName, const Vector3& position,
-                              const Quaternion& rotation, int group, std::vector<RelayValue> data,
+                              const Quaternion& rotation, int group, std::vector<Value> data,
                               bool cached);
     // The link for an endpoint: the embedded server for port 0 on loopback, ENet otherwise.
     std::unique_ptr<RelayConnection> MakeConnection(const std::string& host, int port);
     // The room server started in this process on a free loopback port.
-    std::unique_ptr<RelayConnection> MakeEmbeddedConnection();
+    std::unique_ptr<RelayConnection> MakeLocalConnection();
     int AllocateViewId();
     // Room objects take scene-block ids from the top down, clear of the views a scene numbers from 1.
     int AllocateRoomObjectId();
@@ -270,9 +240,9 @@ private:
     std::unique_ptr<RelayRoom> m_room;
     std::unique_ptr<OfflineRoom> m_offlineRoom;
     // Declared before the connection so the connection closes first.
-    std::shared_ptr<server::ServerRunner> m_embedded;
+    std::shared_ptr<RelayLocalServer> m_localServer;
     std::unique_ptr<RelayConnection> m_connection;
-    std::vector<RelayRoomInfo> m_roomList;
+    std::vector<RoomInfo> m_roomList;
     Counts m_counts;
     std::deque<std::function<void()>> m_inbox;
     std::map<int, RelayView*> m_views;

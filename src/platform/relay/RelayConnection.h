@@ -1,21 +1,79 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/MathTypes.h"
 #include "platform/relay/RelayTypes.h"
-#include "platform/relay/RelayValue.h"
+#include "platform/wire/Messages.h"
 
 namespace sky {
 
-class RelayClient;
-struct RelayInstantiation;
+class App;
+
+// An object the room tells this client to create, or one this client creates.
+struct RelayInstantiation {
+    // 0: a room object, the master client's.
+    int ownerActorNr = 0;
+    std::string templateName;
+    Vector3 position{0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int group = 0;
+    ValueList data;
+    // One id per view of the template, in the order the built object lists them.
+    std::vector<int> viewIds;
+    double timestamp = 0.0;
+    int creatorActorNr = 0;
+};
+
+// What a connection hands its client: steps queued for the App's thread, which apply what the server
+// said through the handlers below. Only connections see this side of the client; the game sees its
+// public API.
+class RelayInbox {
+public:
+    virtual App& app() const = 0;
+    virtual void Enqueue(std::function<void()> step) = 0;
+
+    virtual void HandleConnected(const std::string& userId) = 0;
+    virtual void HandleDisconnected(DisconnectCause cause) = 0;
+    virtual void HandleJoinedLobby() = 0;
+    virtual void HandleRoomList(std::vector<RoomInfo> rooms, bool fullList) = 0;
+    virtual void HandleCounts(int rooms, int players, int playersInRooms, int playersOnMaster) = 0;
+    virtual void HandleJoinedRoom(const wire::RoomJoined& room) = 0;
+    virtual void HandleOperationFailed(wire::MessageType operation, ErrorCode code,
+                                       const std::string& message) = 0;
+    virtual void HandleLeftRoom() = 0;
+    virtual void HandlePlayerEntered(const PlayerInfo& info) = 0;
+    virtual void HandlePlayerLeft(int actorNumber) = 0;
+    virtual void HandleMasterClientSwitched(int actorNumber) = 0;
+    // The server writes the local player's role tag; every other key of our own table is ours.
+    virtual void HandlePlayerProperties(int actorNumber, const Table& changes) = 0;
+    virtual void HandleRoomProperties(int sender, const Table& changes, std::optional<bool> open,
+                                      std::optional<bool> visible) = 0;
+    virtual void HandleEvent(int sender, std::uint8_t code, const Value& content) = 0;
+    // `sequence`: the room numbers each view's calls and stream updates in the order it relays them,
+    // so a stream update that arrives after a later call or update of its view is known to be stale.
+    // 0: unnumbered.
+    virtual void HandleRpc(int sender, int viewId, std::uint32_t sequence, const std::string& method,
+                           const ValueList& args, double timestamp) = 0;
+    virtual void HandleStream(int sender, int viewId, std::uint32_t sequence, ValueList values,
+                              double timestamp) = 0;
+    virtual void HandleInstantiate(RelayInstantiation creation) = 0;
+    virtual void HandleDestroy(int viewId) = 0;
+    virtual void HandleTime(double serverTime, int roundTripMs) = 0;
+    virtual void HandleChatLine(const std::string& channel, const std::string& sender,
+                                const std::string& text) = 0;
+    virtual void HandleStaffLogin(bool ok, const std::string& role) = 0;
+
+protected:
+    ~RelayInbox() = default;
+};
 
 // The client's link to a room server. Requests go out through it; what the server sends comes back
-// as steps queued on the client (RelayClient::Enqueue) when the App polls it, never from the network
-// thread directly.
+// as steps queued on the inbox when the App polls it, never from the network thread directly.
 class RelayConnection {
 public:
     struct Identity {
@@ -27,33 +85,31 @@ public:
 
     virtual ~RelayConnection() = default;
 
-    virtual void Open(RelayClient& client, const Identity& identity) = 0;
-    // Moves what arrived into the client's queue; called on the App's thread.
-    virtual void Poll(RelayClient& client) = 0;
+    virtual void Open(RelayInbox& inbox, const Identity& identity) = 0;
+    // Moves what arrived into the inbox's queue; called on the App's thread.
+    virtual void Poll(RelayInbox& inbox) = 0;
     // Hands what was sent this frame to the network.
     virtual void Flush() {}
     virtual void Close() = 0;
 
     virtual void JoinLobby() = 0;
     virtual void LeaveLobby() = 0;
-    virtual void CreateRoom(const std::string& name, const RoomOptions& options,
-                            const RelayTable& playerProperties) = 0;
-    virtual void JoinRoom(const std::string& name, const std::string& password,
-                          const RelayTable& playerProperties) = 0;
-    virtual void JoinRandomRoom(const RelayTable& expected, int maxPlayers,
-                                const RelayTable& playerProperties) = 0;
+    virtual void CreateRoom(const std::string& name, const RoomOptions& options, const Table& playerProperties) = 0;
+    virtual void JoinRoom(const std::string& name, const std::string& password, const Table& playerProperties) = 0;
+    virtual void JoinRandomRoom(const Table& expected, int maxPlayers, const Table& playerProperties) = 0;
     virtual void LeaveRoom() = 0;
     virtual void SetNickName(const std::string& name) = 0;
-    virtual void SetPlayerProperties(int actorNumber, const RelayTable& changes) = 0;
-    virtual void SetRoomProperties(const RelayTable& changes, std::optional<bool> open,
-                                   std::optional<bool> visible) = 0;
+    virtual void SetPlayerProperties(int actorNumber, const Table& changes) = 0;
+    virtual void SetRoomProperties(const Table& changes, std::optional<bool> open, std::optional<bool> visible) = 0;
     virtual void SetMasterClient(int actorNumber) = 0;
-    virtual void RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
+    virtual void RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                             bool reliable) = 0;
-    // targetActor is used with no RpcTarget (a call to one player).
-    virtual void Rpc(int viewId, const std::string& method, std::optional<RpcTarget> target, int targetActor,
-                     const std::vector<RelayValue>& args) = 0;
-    virtual void Stream(int viewId, const std::vector<RelayValue>& values) = 0;
+    // targetActor is used with RpcTarget::Player; afterStream is the owner's last stream update of the
+    // view (0 from anyone else), see wire::SendRpc.
+    virtual void Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor,
+                     std::uint32_t afterStream, const ValueList& args) = 0;
+    // `sequence`: the owner's count of its updates of this view.
+    virtual void Stream(int viewId, std::uint32_t sequence, const ValueList& values) = 0;
     virtual void Instantiate(const RelayInstantiation& creation, bool cached) = 0;
     virtual void Destroy(int viewId) = 0;
     virtual void StaffLogin(const std::string& /*user*/, const std::string& /*password*/) {}

@@ -89,7 +89,7 @@ bool RelayNetwork::JoinLobby() {
 bool RelayNetwork::LeaveLobby() {
     return Client().LeaveLobby();
 }
-std::vector<RelayRoomInfo> RelayNetwork::GetRoomList() {
+std::vector<RoomInfo> RelayNetwork::GetRoomList() {
     return Client().roomList();
 }
 int RelayNetwork::CountOfRooms() {
@@ -110,7 +110,7 @@ bool RelayNetwork::CreateRoom(const std::string& name, const RoomOptions& option
 bool RelayNetwork::JoinRoom(const std::string& name, const std::string& password) {
     return Client().JoinRoom(name, password);
 }
-bool RelayNetwork::JoinRandomRoom(const RelayTable& expectedProperties, int expectedMaxPlayers) {
+bool RelayNetwork::JoinRandomRoom(const Table& expectedProperties, int expectedMaxPlayers) {
     return Client().JoinRandomRoom(expectedProperties, expectedMaxPlayers);
 }
 bool RelayNetwork::LeaveRoom() {
@@ -134,22 +134,22 @@ std::vector<RelayPlayer*> RelayNetwork::PlayerListOthers() {
 bool RelayNetwork::SetMasterClient(const RelayPlayer& player) {
     return Client().SetMasterClient(player);
 }
-void RelayNetwork::SetPlayerCustomProperties(const RelayTable& changes) {
+void RelayNetwork::SetPlayerCustomProperties(const Table& changes) {
     Client().localPlayer().SetCustomProperties(changes);
 }
 
-bool RelayNetwork::RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
+bool RelayNetwork::RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                               const SendOptions& send) {
     return Client().RaiseEvent(code, content, options, send);
 }
 GameObject* RelayNetwork::Instantiate(const std::string& templateName, const Vector3& position,
-                                      const Quaternion& rotation, int group, std::vector<RelayValue> data,
+                                      const Quaternion& rotation, int group, std::vector<Value> data,
                                       bool cached) {
     return Client().Instantiate(templateName, position, rotation, group, std::move(data), cached);
 }
 GameObject* RelayNetwork::InstantiateRoomObject(const std::string& templateName, const Vector3& position,
                                                 const Quaternion& rotation, int group,
-                                                std::vector<RelayValue> data) {
+                                                std::vector<Value> data) {
     return Client().InstantiateRoomObject(templateName, position, rotation, group, std::move(data));
 }
 bool RelayNetwork::Destroy(GameObject& object) {

@@ -6,7 +6,6 @@
 
 #include "platform/engine/MathTypes.h"
 #include "platform/relay/RelayTypes.h"
-#include "platform/relay/RelayValue.h"
 
 namespace sky {
 
@@ -50,14 +49,14 @@ public:
     // --- lobby and rooms ---
     static bool JoinLobby();
     static bool LeaveLobby();
-    static std::vector<RelayRoomInfo> GetRoomList();
+    static std::vector<RoomInfo> GetRoomList();
     static int CountOfRooms();
     static int CountOfPlayers();
     static int CountOfPlayersInRooms();
     static int CountOfPlayersOnMaster();
     static bool CreateRoom(const std::string& name, const RoomOptions& options);
     static bool JoinRoom(const std::string& name, const std::string& password = {});
-    static bool JoinRandomRoom(const RelayTable& expectedProperties = {}, int expectedMaxPlayers = 0);
+    static bool JoinRandomRoom(const Table& expectedProperties = {}, int expectedMaxPlayers = 0);
     static bool LeaveRoom();
     // Null outside rooms.
     static RelayRoom* CurrentRoom();
@@ -67,17 +66,17 @@ public:
     static std::vector<RelayPlayer*> PlayerListOthers();
     static bool SetMasterClient(const RelayPlayer& player);
     // Merges into the local player's table (local copy at once; every member is told).
-    static void SetPlayerCustomProperties(const RelayTable& changes);
+    static void SetPlayerCustomProperties(const Table& changes);
 
     // --- messages and objects ---
-    static bool RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
+    static bool RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                            const SendOptions& send = {});
     static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
                                    const Quaternion& rotation, int group = 0,
-                                   std::vector<RelayValue> data = {}, bool cached = true);
+                                   std::vector<Value> data = {}, bool cached = true);
     static GameObject* InstantiateRoomObject(const std::string& templateName, const Vector3& position,
                                              const Quaternion& rotation, int group = 0,
-                                             std::vector<RelayValue> data = {});
+                                             std::vector<Value> data = {});
     static bool Destroy(GameObject& object);
     static RelayView* GetRelayView(int viewId);
 

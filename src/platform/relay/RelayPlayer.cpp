@@ -4,16 +4,6 @@
 
 namespace sky {
 
-void MergeRelayTable(RelayTable& table, const RelayTable& changes) {
-    for (const auto& [key, value] : changes) {
-        if (value.isNone()) {
-            table.erase(key);
-        } else {
-            table[key] = value;
-        }
-    }
-}
-
 RelayPlayer::RelayPlayer(RelayClient& client, int actorNumber, bool isLocal)
     : m_client(client), m_actorNumber(actorNumber), m_isLocal(isLocal) {}
 
@@ -25,12 +15,12 @@ bool RelayPlayer::isMasterClient() const {
     return room != nullptr && !m_left && room->masterClientId() == m_actorNumber;
 }
 
-void RelayPlayer::SetCustomProperties(const RelayTable& changes) {
+void RelayPlayer::SetCustomProperties(const Table& changes) {
     m_client.WritePlayerProperties(*this, changes);
 }
 
-void RelayPlayer::MergeProperties(const RelayTable& changes) {
-    MergeRelayTable(m_properties, changes);
+void RelayPlayer::MergeProperties(const Table& changes) {
+    m_properties.Merge(changes);
 }
 
 }  // namespace sky

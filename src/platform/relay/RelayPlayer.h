@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/relay/RelayValue.h"
+#include "platform/relay/RelayTypes.h"
 
 namespace sky {
 
@@ -24,19 +24,19 @@ public:
     // The player has left the room.
     bool hasLeft() const { return m_left; }
 
-    const RelayTable& customProperties() const { return m_properties; }
-    const RelayValue* Property(std::string_view key) const { return FindValue(m_properties, key); }
+    const Table& customProperties() const { return m_properties; }
+    const Value* Property(std::string_view key) const { return m_properties.Find(key); }
 
     // Merges `changes` into this player's table: the local copy changes at once and the room is told.
     // A client writes only its own player's table; other requests are refused with a logged reason.
-    void SetCustomProperties(const RelayTable& changes);
+    void SetCustomProperties(const Table& changes);
 
     // --- maintained by the client ---
     void SetActorNumber(int actorNumber) { m_actorNumber = actorNumber; }
     void SetNickNameLocal(std::string name) { m_nickName = std::move(name); }
     void SetUserIdLocal(std::string id) { m_userId = std::move(id); }
-    void MergeProperties(const RelayTable& changes);
-    void ClearProperties() { m_properties.clear(); }
+    void MergeProperties(const Table& changes);
+    void ClearProperties() { m_properties.Clear(); }
     void MarkLeft() { m_left = true; }
 
 private:
@@ -46,10 +46,7 @@ private:
     bool m_left = false;
     std::string m_nickName;
     std::string m_userId;
-    RelayTable m_properties;
+    Table m_properties;
 };
-
-// Applies `changes` to `table`: a key with no value (None) removes the key.
-void MergeRelayTable(RelayTable& table, const RelayTable& changes);
 
 }  // namespace sky

@@ -8,7 +8,7 @@ namespace sky {
 
 RelayRoom::RelayRoom(RelayClient& client, std::string name) : m_client(client), m_name(std::move(name)) {}
 
-void RelayRoom::SetCustomProperties(const RelayTable& changes) {
+void RelayRoom::SetCustomProperties(const Table& changes) {
     m_client.WriteRoomProperties(changes);
 }
 
@@ -42,8 +42,8 @@ void RelayRoom::SetOptionsLocal(bool cleanupCacheOnLeave, bool publishUserId,
     m_lobbyKeys = std::move(lobbyKeys);
 }
 
-void RelayRoom::MergePropertiesLocal(const RelayTable& changes) {
-    MergeRelayTable(m_properties, changes);
+void RelayRoom::MergePropertiesLocal(const Table& changes) {
+    m_properties.Merge(changes);
 }
 
 void RelayRoom::AddPlayer(std::shared_ptr<RelayPlayer> player) {

@@ -27,12 +27,12 @@ public:
     bool publishUserId() const { return m_publishUserId; }
     const std::vector<std::string>& propertiesListedInLobby() const { return m_lobbyKeys; }
 
-    const RelayTable& customProperties() const { return m_properties; }
-    const RelayValue* Property(std::string_view key) const { return FindValue(m_properties, key); }
+    const Table& customProperties() const { return m_properties; }
+    const Value* Property(std::string_view key) const { return m_properties.Find(key); }
 
     // Any member may write the room's properties and its open and visible flags; the local copy
     // changes at once and every member is told.
-    void SetCustomProperties(const RelayTable& changes);
+    void SetCustomProperties(const Table& changes);
     void SetOpen(bool open);
     void SetVisible(bool visible);
 
@@ -46,7 +46,7 @@ public:
     void SetOpenLocal(bool open) { m_isOpen = open; }
     void SetVisibleLocal(bool visible) { m_isVisible = visible; }
     void SetMasterClientLocal(int actorNumber) { m_masterClientId = actorNumber; }
-    void MergePropertiesLocal(const RelayTable& changes);
+    void MergePropertiesLocal(const Table& changes);
     void AddPlayer(std::shared_ptr<RelayPlayer> player);
     // Takes the player out of the member list; the object stays alive while the room is.
     std::shared_ptr<RelayPlayer> RemovePlayer(int actorNumber);
@@ -61,7 +61,7 @@ private:
     bool m_publishUserId = false;
     int m_masterClientId = 0;
     std::vector<std::string> m_lobbyKeys;
-    RelayTable m_properties;
+    Table m_properties;
     std::vector<std::shared_ptr<RelayPlayer>> m_players;
     std::vector<std::shared_ptr<RelayPlayer>> m_departed;
 };

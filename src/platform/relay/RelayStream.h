@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/relay/RelayTypes.h"
-#include "platform/relay/RelayValue.h"
 
 namespace sky {
 
@@ -16,31 +15,31 @@ public:
     // A stream being written.
     RelayStream() : m_writing(true) {}
     // A received update being read.
-    explicit RelayStream(std::vector<RelayValue> values) : m_writing(false), m_values(std::move(values)) {}
+    explicit RelayStream(std::vector<Value> values) : m_writing(false), m_values(std::move(values)) {}
 
     bool isWriting() const { return m_writing; }
     bool isReading() const { return !m_writing; }
 
-    void SendNext(RelayValue value) { m_values.push_back(std::move(value)); }
-    RelayValue ReceiveNext() { return m_next < m_values.size() ? m_values[m_next++] : RelayValue{}; }
+    void SendNext(Value value) { m_values.push_back(std::move(value)); }
+    Value ReceiveNext() { return m_next < m_values.size() ? m_values[m_next++] : Value{}; }
     // Writes `value` when writing, reads into it when reading.
     template <class T>
     void Serialize(T& value) {
         if (m_writing) {
-            SendNext(RelayValue(value));
+            SendNext(Value(value));
         } else {
-            value = FromRelayValue<T>(ReceiveNext());
+            value = wire::ValueAs<T>(ReceiveNext());
         }
     }
 
     std::size_t Count() const { return m_values.size(); }
     std::size_t readPosition() const { return m_next; }
-    const std::vector<RelayValue>& values() const { return m_values; }
-    std::vector<RelayValue> TakeValues() { return std::move(m_values); }
+    const std::vector<Value>& values() const { return m_values; }
+    std::vector<Value> TakeValues() { return std::move(m_values); }
 
 private:
     bool m_writing;
-    std::vector<RelayValue> m_values;
+    std::vector<Value> m_values;
     std::size_t m_next = 0;
 };
 

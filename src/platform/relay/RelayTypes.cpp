@@ -58,22 +58,4 @@ const char* DisconnectCauseName(DisconnectCause cause) {
     return "Unknown";
 }
 
-const char* RpcTargetName(RpcTarget target) {
-    switch (target) {
-        case RpcTarget::All:
-            return "All";
-        case RpcTarget::Others:
-            return "Others";
-        case RpcTarget::MasterClient:
-            return "MasterClient";
-        case RpcTarget::AllBuffered:
-            return "AllBuffered";
-        case RpcTarget::OthersBuffered:
-            return "OthersBuffered";
-        case RpcTarget::AllViaServer:
-            return "AllViaServer";
-    }
-    return "Unknown";
-}
-
 }  // namespace sky

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/relay/RelayValue.h"
+#include "platform/wire/Messages.h"
 
 namespace sky {
 
@@ -42,55 +42,19 @@ enum class DisconnectCause {
 };
 const char* DisconnectCauseName(DisconnectCause cause);
 
-// Who runs a remote call. The buffered targets are kept by the room and replayed, in send order, to
-// every player who joins later. AllViaServer runs on every client, the sender included, in the
-// server's order.
-enum class RpcTarget { All, Others, MasterClient, AllBuffered, OthersBuffered, AllViaServer };
-const char* RpcTargetName(RpcTarget target);
-
-enum class ReceiverGroup { Others, All, MasterClient };
-enum class EventCaching { DoNotCache, AddToRoomCache };
-
-// Error codes of failed room operations.
-namespace RelayError {
-inline constexpr int RoomNameTaken = 32766;
-inline constexpr int RoomFull = 32765;
-inline constexpr int RoomClosed = 32764;
-inline constexpr int RoomNotFound = 32758;
-inline constexpr int NoMatchFound = 32760;
-inline constexpr int WrongPassword = 32750;
-inline constexpr int NotAllowed = -2;
-}  // namespace RelayError
-
-struct RoomOptions {
-    // 0: no limit.
-    int maxPlayers = 0;
-    bool isVisible = true;
-    bool isOpen = true;
-    RelayTable customRoomProperties;
-    // The keys of customRoomProperties that the room list shows, in this order.
-    std::vector<std::string> customRoomPropertiesForLobby;
-    // A player's network objects and buffered calls go when the player leaves.
-    bool cleanupCacheOnLeave = true;
-    // Members see each other's user ids.
-    bool publishUserId = false;
-    // Empty: a public room. Never published; the server checks it on a join by name.
-    std::string password;
-};
-
-// One entry of the lobby's room list.
-struct RelayRoomInfo {
-    std::string name;
-    int playerCount = 0;
-    int maxPlayers = 0;
-    bool isOpen = true;
-    bool isVisible = true;
-    // The room has a password (the password itself is never listed).
-    bool isPrivate = false;
-    // The lobby-published room properties.
-    RelayTable customProperties;
-    bool removedFromList = false;
-};
+// The client speaks the wire's vocabulary: one boxed value and table, one set of call targets,
+// receiver groups, event caching modes, error codes and room and player records.
+using wire::ErrorCode;
+using wire::EventCaching;
+using wire::PlayerInfo;
+using wire::PlayerRef;
+using wire::ReceiverGroup;
+using wire::RoomInfo;
+using wire::RoomOptions;
+using wire::RpcTarget;
+using wire::Table;
+using wire::Value;
+using wire::ValueList;
 
 struct RaiseEventOptions {
     ReceiverGroup receivers = ReceiverGroup::Others;
@@ -113,7 +77,7 @@ struct RelayMessageInfo {
 
 struct RelayEventData {
     std::uint8_t code = 0;
-    RelayValue content;
+    Value content;
     // 0 when the room itself sent it.
     int sender = 0;
 };

@@ -36,7 +36,7 @@ bool RelayView::isMine() const {
     return !ownerPresent && client->isMasterClient();
 }
 
-void RelayView::SetInstantiated(int creator, int group, std::vector<RelayValue> data, bool root) {
+void RelayView::SetInstantiated(int creator, int group, std::vector<Value> data, bool root) {
     m_instantiated = true;
     m_instantiationRoot = root;
     m_creatorActorNr = creator;
@@ -72,20 +72,20 @@ void RelayView::OnDestroy() {
     }
 }
 
-void RelayView::RpcWithValues(std::string_view method, RpcTarget target, std::vector<RelayValue> args) {
+void RelayView::RpcWithValues(std::string_view method, RpcTarget target, std::vector<Value> args) {
     if (RelayClient* client = Client()) {
         client->SendRpc(*this, method, target, std::move(args));
     }
 }
 
 void RelayView::RpcToPlayer(std::string_view method, const RelayPlayer& target,
-                            std::vector<RelayValue> args) {
+                            std::vector<Value> args) {
     if (RelayClient* client = Client()) {
         client->SendRpcTo(*this, method, target, std::move(args));
     }
 }
 
-void RelayView::RunRpc(std::string_view method, const std::vector<RelayValue>& args,
+void RelayView::RunRpc(std::string_view method, const std::vector<Value>& args,
                        const RelayMessageInfo& info) {
     bool found = false;
     for (RelayBehaviour* behaviour : gameObject().GetComponents<RelayBehaviour>()) {
@@ -134,6 +134,17 @@ void RelayView::ReadStream(RelayStream& stream, const RelayMessageInfo& info) {
                                                  std::current_exception());
         }
     }
+}
+
+bool RelayView::AcceptStream(std::uint32_t sequence) {
+    if (sequence == 0) {
+        return true;
+    }
+    if (sequence <= m_relayed) {
+        return false;
+    }
+    m_relayed = sequence;
+    return true;
 }
 
 }  // namespace sky

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +10,6 @@
 #include "platform/engine/Ref.h"
 #include "platform/relay/RelayStream.h"
 #include "platform/relay/RelayTypes.h"
-#include "platform/relay/RelayValue.h"
 
 namespace sky {
 
@@ -39,7 +40,7 @@ public:
     bool isMine() const;
     bool isSceneView() const { return m_creatorActorNr == 0; }
     bool isNetworkInstantiated() const { return m_instantiated; }
-    const std::vector<RelayValue>& instantiationData() const { return m_instantiationData; }
+    const std::vector<Value>& instantiationData() const { return m_instantiationData; }
     int group() const { return m_group; }
 
     // The components whose stream functions this view runs, in order; each must implement
@@ -51,17 +52,17 @@ public:
     // AllViaServer, which waits for the server's order).
     template <class... A>
     void RPC(std::string_view method, RpcTarget target, const A&... args) {
-        RpcWithValues(method, target, std::vector<RelayValue>{RelayValue(args)...});
+        RpcWithValues(method, target, std::vector<Value>{Value(args)...});
     }
     template <class... A>
     void RPC(std::string_view method, const RelayPlayer& target, const A&... args) {
-        RpcToPlayer(method, target, std::vector<RelayValue>{RelayValue(args)...});
+        RpcToPlayer(method, target, std::vector<Value>{Value(args)...});
     }
-    void RpcWithValues(std::string_view method, RpcTarget target, std::vector<RelayValue> args);
-    void RpcToPlayer(std::string_view method, const RelayPlayer& target, std::vector<RelayValue> args);
+    void RpcWithValues(std::string_view method, RpcTarget target, std::vector<Value> args);
+    void RpcToPlayer(std::string_view method, const RelayPlayer& target, std::vector<Value> args);
 
     // Runs a received (or local) call on every networked behaviour of this object that registers it.
-    void RunRpc(std::string_view method, const std::vector<RelayValue>& args, const RelayMessageInfo& info);
+    void RunRpc(std::string_view method, const std::vector<Value>& args, const RelayMessageInfo& info);
     // Runs the observed components' stream functions.
     void WriteStream(RelayStream& stream, const RelayMessageInfo& info);
     void ReadStream(RelayStream& stream, const RelayMessageInfo& info);
@@ -71,11 +72,18 @@ public:
     void SetViewID(int id) { m_viewID = id; }
     void SetOwnerActorNr(int actor) { m_ownerActorNr = actor; }
     // `root`: the first view of the created object, the one the room's cache knows it by.
-    void SetInstantiated(int creator, int group, std::vector<RelayValue> data, bool root);
+    void SetInstantiated(int creator, int group, std::vector<Value> data, bool root);
     // The object goes because the room said so: its destruction is not sent back.
     void MarkNetworkDestroyed() { m_networkDestroyed = true; }
     bool networkDestroyed() const { return m_networkDestroyed; }
     bool registered() const { return m_registered; }
+    // The room's number for this view's calls and stream updates (see RelayInbox::HandleStream): a
+    // call moves the mark; a stream update is applied only when it is newer than the mark.
+    void NoteRelayed(std::uint32_t sequence) { m_relayed = std::max(m_relayed, sequence); }
+    bool AcceptStream(std::uint32_t sequence);
+    // The owner's count of the stream updates it sent of this view.
+    std::uint32_t NextStreamSequence() { return ++m_streamsSent; }
+    std::uint32_t streamsSent() const { return m_streamsSent; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -91,7 +99,9 @@ private:
     bool m_instantiationRoot = false;
     bool m_networkDestroyed = false;
     bool m_registered = false;
-    std::vector<RelayValue> m_instantiationData;
+    std::vector<Value> m_instantiationData;
+    std::uint32_t m_relayed = 0;
+    std::uint32_t m_streamsSent = 0;
 };
 
 }  // namespace sky

@@ -11,20 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/relay/Messages.h"
 #include "platform/relay/RelayConnection.h"
-#include "platform/relay/SessionCrypto.h"
-#include "platform/relay/Transport.h"
+#include "platform/wire/Messages.h"
+#include "platform/wire/SessionCrypto.h"
+#include "platform/wire/Transport.h"
 
 namespace sky {
-
-// Converts between the client's boxed values and the wire's.
-relay::Value ToWire(const RelayValue& value);
-RelayValue FromWire(const relay::Value& value);
-relay::Table ToWire(const RelayTable& table);
-RelayTable FromWire(const relay::Table& table);
-relay::ValueList ToWire(const std::vector<RelayValue>& values);
-std::vector<RelayValue> FromWire(const relay::ValueList& values);
 
 // The room protocol over a transport. Two ways to run it:
 // - threaded (ENet): a network thread of its own services the transport, sends what the App queued
@@ -36,7 +28,7 @@ class RelayWireConnection final : public RelayConnection {
 public:
     enum class Mode { Threaded, Stepped };
 
-    RelayWireConnection(std::unique_ptr<relay::Transport> transport, std::string host, std::uint16_t port,
+    RelayWireConnection(std::unique_ptr<wire::Transport> transport, std::string host, std::uint16_t port,
                         Mode mode);
     ~RelayWireConnection() override;
 
@@ -45,30 +37,30 @@ public:
     // Seconds between clock pings (the first goes right after the handshake).
     double pingInterval = 2.0;
 
-    void Open(RelayClient& client, const Identity& identity) override;
-    void Poll(RelayClient& client) override;
+    void Open(RelayInbox& inbox, const Identity& identity) override;
+    void Poll(RelayInbox& inbox) override;
     void Flush() override;
     void Close() override;
 
     void JoinLobby() override;
     void LeaveLobby() override;
     void CreateRoom(const std::string& name, const RoomOptions& options,
-                    const RelayTable& playerProperties) override;
+                    const Table& playerProperties) override;
     void JoinRoom(const std::string& name, const std::string& password,
-                  const RelayTable& playerProperties) override;
-    void JoinRandomRoom(const RelayTable& expected, int maxPlayers,
-                        const RelayTable& playerProperties) override;
+                  const Table& playerProperties) override;
+    void JoinRandomRoom(const Table& expected, int maxPlayers,
+                        const Table& playerProperties) override;
     void LeaveRoom() override;
     void SetNickName(const std::string& name) override;
-    void SetPlayerProperties(int actorNumber, const RelayTable& changes) override;
-    void SetRoomProperties(const RelayTable& changes, std::optional<bool> open,
+    void SetPlayerProperties(int actorNumber, const Table& changes) override;
+    void SetRoomProperties(const Table& changes, std::optional<bool> open,
                            std::optional<bool> visible) override;
     void SetMasterClient(int actorNumber) override;
-    void RaiseEvent(std::uint8_t code, const RelayValue& content, const RaiseEventOptions& options,
+    void RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                     bool reliable) override;
-    void Rpc(int viewId, const std::string& method, std::optional<RpcTarget> target, int targetActor,
-             const std::vector<RelayValue>& args) override;
-    void Stream(int viewId, const std::vector<RelayValue>& values) override;
+    void Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor, std::uint32_t afterStream,
+             const ValueList& args) override;
+    void Stream(int viewId, std::uint32_t sequence, const ValueList& values) override;
     void Instantiate(const RelayInstantiation& creation, bool cached) override;
     void Destroy(int viewId) override;
     void StaffLogin(const std::string& user, const std::string& password) override;
@@ -81,38 +73,40 @@ public:
 
 private:
     struct Outgoing {
-        relay::Bytes bytes;
-        relay::Delivery delivery = relay::Delivery::Reliable;
+        wire::Bytes bytes;
+        wire::Delivery delivery = wire::Delivery::Reliable;
+        std::uint8_t channel = wire::kRoomChannel;
     };
 
-    void Send(const relay::Message& message, relay::Delivery delivery = relay::Delivery::Reliable);
-    void SendSealed(const relay::Message& message);
+    void Send(const wire::Message& message, wire::Delivery delivery = wire::Delivery::Reliable,
+              std::uint8_t channel = wire::kRoomChannel);
+    void SendSealed(const wire::Message& message);
     // Network side: sends the queue, services the transport, collects what arrived.
     void Pump(std::uint32_t waitMs);
     void Run();
-    void Handle(RelayClient& client, const relay::TransportEvent& event);
-    void HandleMessage(RelayClient& client, relay::Message message);
-    double NowSeconds(const RelayClient& client) const;
+    void Handle(RelayInbox& inbox, const wire::TransportEvent& event);
+    void HandleMessage(RelayInbox& inbox, wire::Message message);
+    double NowSeconds(const RelayInbox& inbox) const;
 
-    std::unique_ptr<relay::Transport> m_transport;
+    std::unique_ptr<wire::Transport> m_transport;
     std::string m_host;
     std::uint16_t m_port;
     Mode m_mode;
     std::shared_ptr<void> m_keepAlive;
-    relay::SessionCrypto m_crypto{relay::SessionCrypto::Role::Client};
+    wire::SessionCrypto m_crypto{wire::SessionCrypto::Role::Client};
     Identity m_identity;
-    relay::PeerId m_peer = relay::kNoPeer;
+    wire::PeerId m_peer = wire::kNoPeer;
     bool m_welcomed = false;
     bool m_closed = false;
     bool m_lost = false;
-    relay::RefusalCause m_refusal = relay::RefusalCause::None;
+    wire::RefusalCause m_refusal = wire::RefusalCause::None;
     double m_nextPing = 0.0;
     int m_localActor = 0;
 
     // Shared with the network thread.
     mutable std::mutex m_mutex;
     std::deque<Outgoing> m_outbox;
-    std::vector<relay::TransportEvent> m_received;
+    std::vector<wire::TransportEvent> m_received;
     std::atomic<bool> m_running{false};
     std::atomic<std::uint32_t> m_roundTripMs{0};
     std::thread m_thread;

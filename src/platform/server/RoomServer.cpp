@@ -9,7 +9,7 @@
 
 namespace sky::server {
 
-using namespace sky::relay;
+using namespace sky::wire;
 
 namespace {
 
@@ -80,6 +80,22 @@ struct RoomServer::ViewObject {
     std::int32_t owner = 0;  // 0: a scene object
 };
 
+// The order of one view's traffic: the room's relay number for its calls and stream updates
+// (Stream::sequence), and the streaming owner's last update that was relayed or that one of its calls
+// came after (SendStream::sequence, SendRpc::afterStream): an update numbered at or below it is stale.
+struct RoomServer::ViewOrder {
+    std::uint32_t relayed = 0;
+    std::int32_t streamer = 0;
+    std::uint32_t ownerStream = 0;
+
+    void From(std::int32_t actor) {
+        if (streamer != actor) {
+            streamer = actor;
+            ownerStream = 0;
+        }
+    }
+};
+
 struct RoomServer::Room {
     std::string name;
     std::string version;
@@ -92,6 +108,8 @@ struct RoomServer::Room {
     std::map<std::int32_t, ViewObject> objects;  // cached instantiations by root view
     std::unordered_map<std::int32_t, std::int32_t> viewToRoot;
     std::map<std::int32_t, std::pair<std::int32_t, Bytes>> pendingStreams;  // view -> (sender, Stream bytes)
+    // Only for ids a member or the scene can own, so no peer can grow it with made-up views.
+    std::unordered_map<std::int32_t, ViewOrder> viewOrder;
     std::size_t capacity() const { return options.maxPlayers; }
 };
 
@@ -747,6 +765,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
     }
     // Updates the leaver sent this step have no one left to speak for them.
     std::erase_if(room.pendingStreams, [actor](const auto& entry) { return entry.second.first == actor; });
+    std::erase_if(room.viewOrder, [actor](const auto& entry) { return entry.first / kViewIdsPerActor == actor; });
     if (room.options.cleanupCacheOnLeave) {
         std::vector<std::int32_t> owned;
         for (const auto& [root, object] : room.objects) {
@@ -996,7 +1015,13 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
     const std::int32_t viewId = m.viewId;
     const RpcTarget target = m.target;
     const std::int32_t targetActor = m.targetActor;
-    const Bytes bytes = Encode(Rpc{viewId, std::move(m.method), c.actor, std::move(m.args), Now()});
+    ViewOrder* order = OrderOf(*room, viewId);
+    if (order != nullptr && m.afterStream != 0 && EffectiveOwner(*room, viewId) == c.actor) {
+        order->From(c.actor);
+        order->ownerStream = std::max(order->ownerStream, m.afterStream);
+    }
+    const std::uint32_t sequence = order != nullptr ? ++order->relayed : 0;
+    const Bytes bytes = Encode(Rpc{viewId, std::move(m.method), c.actor, std::move(m.args), Now(), sequence});
     if (IsBuffered(target)) {
         CacheEntry entry;
         entry.kind = CacheEntry::Kind::Call;
@@ -1026,6 +1051,15 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
         }
     }
     SendFanout(bytes, Delivery::Reliable);
+}
+
+RoomServer::ViewOrder* RoomServer::OrderOf(Room& room, std::int32_t viewId) {
+    // Ids in no member's block stay unnumbered.
+    const std::int32_t block = viewId / kViewIdsPerActor;
+    if (block != 0 && room.players.count(block) == 0) {
+        return nullptr;
+    }
+    return &room.viewOrder[viewId];
 }
 
 std::int32_t RoomServer::EffectiveOwner(const Room& room, std::int32_t viewId) const {
@@ -1127,6 +1161,7 @@ void RoomServer::DestroyObject(Room& room, std::int32_t root, std::int32_t sende
     for (const std::int32_t id : views) {
         room.viewToRoot.erase(id);
         room.pendingStreams.erase(id);
+        room.viewOrder.erase(id);
     }
     std::erase_if(room.cache, [&](const CacheEntry& e) {
         return (e.kind == CacheEntry::Kind::Instantiation || e.kind == CacheEntry::Kind::Call) &&
@@ -1149,7 +1184,17 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         Log(LogLevel::Warning, fmt::format("dropped a stream of view {} from {}: not its owner", m.viewId, Who(c)));
         return;
     }
-    room->pendingStreams[m.viewId] = {c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now()})};
+    ViewOrder* order = OrderOf(*room, m.viewId);
+    std::uint32_t sequence = 0;
+    if (order != nullptr) {
+        order->From(c.actor);
+        if (m.sequence != 0 && m.sequence <= order->ownerStream) {
+            return;  // overtaken on the way here by a later update or call of its owner
+        }
+        order->ownerStream = m.sequence;
+        sequence = ++order->relayed;
+    }
+    room->pendingStreams[m.viewId] = {c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now(), sequence})};
 }
 
 void RoomServer::FlushStreams() {
@@ -1161,7 +1206,7 @@ void RoomServer::FlushStreams() {
                         m_fanout.push_back(peer);
                     }
                 }
-                SendFanout(pending.second, Delivery::UnreliableFragment);
+                SendFanout(pending.second, Delivery::Unsequenced, kStreamChannel);
             }
             room->pendingStreams.clear();
         }
@@ -1219,8 +1264,8 @@ void RoomServer::SendBytes(PeerId peer, const Bytes& bytes, Delivery delivery) {
     }
 }
 
-void RoomServer::SendFanout(const Bytes& bytes, Delivery delivery) {
-    m_messagesOut += m_transport->SendToMany(m_fanout, kRoomChannel, bytes, delivery);
+void RoomServer::SendFanout(const Bytes& bytes, Delivery delivery, std::uint8_t channel) {
+    m_messagesOut += m_transport->SendToMany(m_fanout, channel, bytes, delivery);
     m_fanout.clear();
 }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/engine/Logger.h"
-#include "platform/relay/Messages.h"
-#include "platform/relay/SessionCrypto.h"
-#include "platform/relay/Transport.h"
+#include "platform/wire/Messages.h"
+#include "platform/wire/SessionCrypto.h"
+#include "platform/wire/Transport.h"
 #include "platform/server/ServerConfig.h"
 
 namespace sky::server {
@@ -23,7 +23,7 @@ struct RoomState {
     std::string name;
     std::int32_t master = 0;
     std::vector<std::int32_t> actors;  // in actor-number order
-    relay::Table properties;
+    wire::Table properties;
     bool isOpen = true;
     bool isVisible = true;
     bool isPrivate = false;
@@ -38,7 +38,7 @@ public:
     using Clock = std::function<std::int64_t()>;  // milliseconds, monotonic
     using LogSink = std::function<void(LogLevel, std::string_view)>;
 
-    RoomServer(ServerConfig config, std::unique_ptr<relay::Transport> transport);
+    RoomServer(ServerConfig config, std::unique_ptr<wire::Transport> transport);
     ~RoomServer();
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
@@ -50,7 +50,7 @@ public:
     // Tells every client the server is going away and disconnects it.
     void Shutdown();
 
-    relay::Transport& transport() { return *m_transport; }
+    wire::Transport& transport() { return *m_transport; }
     const ServerConfig& config() const { return m_config; }
     std::uint16_t port() const { return m_transport->port(); }
 
@@ -62,7 +62,7 @@ public:
     // Writes a line to the record and the sink.
     void Log(LogLevel level, const std::string& text);
 
-    relay::Stats StatsFor(const std::string& gameVersion) const;
+    wire::Stats StatsFor(const std::string& gameVersion) const;
     std::optional<RoomState> FindRoom(const std::string& gameVersion, const std::string& name) const;
     std::size_t clientCount() const { return m_clients.size(); }
     // Peers refused or told to go whose disconnect has not completed yet.
@@ -73,73 +73,76 @@ public:
 private:
     struct Client;
     struct Room;
+    struct ViewOrder;
     struct Scope;
     struct CacheEntry;
     struct ViewObject;
 
-    void OnConnect(relay::PeerId peer);
-    void OnDisconnect(relay::PeerId peer);
-    void OnReceive(relay::PeerId peer, const std::vector<std::uint8_t>& bytes);
-    void Dispatch(Client& client, relay::Message&& message, bool sealed);
+    void OnConnect(wire::PeerId peer);
+    void OnDisconnect(wire::PeerId peer);
+    void OnReceive(wire::PeerId peer, const std::vector<std::uint8_t>& bytes);
+    void Dispatch(Client& client, wire::Message&& message, bool sealed);
 
-    void OnHello(Client& c, const relay::Hello& m);
-    void OnSealed(Client& c, const relay::Sealed& m);
-    void OnStaffLogin(Client& c, const relay::StaffLogin& m);
+    void OnHello(Client& c, const wire::Hello& m);
+    void OnSealed(Client& c, const wire::Sealed& m);
+    void OnStaffLogin(Client& c, const wire::StaffLogin& m);
     void OnJoinLobby(Client& c);
     void OnLeaveLobby(Client& c);
-    void OnCreateRoom(Client& c, relay::CreateRoom& m, bool sealed);
-    void OnJoinRoom(Client& c, relay::JoinRoom& m, bool sealed);
-    void OnJoinRandom(Client& c, relay::JoinRandom& m);
+    void OnCreateRoom(Client& c, wire::CreateRoom& m, bool sealed);
+    void OnJoinRoom(Client& c, wire::JoinRoom& m, bool sealed);
+    void OnJoinRandom(Client& c, wire::JoinRandom& m);
     void OnLeaveRoom(Client& c);
-    void OnSetMaster(Client& c, const relay::SetMaster& m);
-    void OnSetPlayerProperties(Client& c, const relay::SetPlayerProperties& m);
-    void OnSetRoomProperties(Client& c, const relay::SetRoomProperties& m);
-    void OnRaiseEvent(Client& c, relay::RaiseEvent& m);
-    void OnSendRpc(Client& c, relay::SendRpc& m);
-    void OnInstantiate(Client& c, relay::Instantiate& m);
-    void OnDestroy(Client& c, const relay::Destroy& m);
-    void OnSendStream(Client& c, relay::SendStream& m);
-    void OnChatJoin(Client& c, const relay::ChatJoin& m);
-    void OnChatLeave(Client& c, const relay::ChatLeave& m);
-    void OnChatSend(Client& c, const relay::ChatSend& m);
+    void OnSetMaster(Client& c, const wire::SetMaster& m);
+    void OnSetPlayerProperties(Client& c, const wire::SetPlayerProperties& m);
+    void OnSetRoomProperties(Client& c, const wire::SetRoomProperties& m);
+    void OnRaiseEvent(Client& c, wire::RaiseEvent& m);
+    void OnSendRpc(Client& c, wire::SendRpc& m);
+    void OnInstantiate(Client& c, wire::Instantiate& m);
+    void OnDestroy(Client& c, const wire::Destroy& m);
+    void OnSendStream(Client& c, wire::SendStream& m);
+    void OnChatJoin(Client& c, const wire::ChatJoin& m);
+    void OnChatLeave(Client& c, const wire::ChatLeave& m);
+    void OnChatSend(Client& c, const wire::ChatSend& m);
 
-    void JoinPlayer(Client& c, Room& room, relay::Table playerProperties, bool created);
+    void JoinPlayer(Client& c, Room& room, wire::Table playerProperties, bool created);
     void RemovePlayer(Client& c, bool notifyLeaver);
-    void DestroyObject(Room& room, std::int32_t root, std::int32_t sender, relay::PeerId skip);
+    void DestroyObject(Room& room, std::int32_t root, std::int32_t sender, wire::PeerId skip);
     void ChangeMaster(Room& room, std::int32_t actor);
     void EndRoom(Scope& scope, std::string name);  // by value: the room holding it goes
+    // The order of a view's traffic (see ViewOrder); null for an id in no member's block.
+    ViewOrder* OrderOf(Room& room, std::int32_t viewId);
     std::int32_t EffectiveOwner(const Room& room, std::int32_t viewId) const;
-    bool AddToCache(Room& room, CacheEntry entry, Client& c, relay::MessageType op);
+    bool AddToCache(Room& room, CacheEntry entry, Client& c, wire::MessageType op);
 
-    void Send(relay::PeerId peer, const relay::Message& message, relay::Delivery delivery = relay::Delivery::Reliable);
-    void SendBytes(relay::PeerId peer, const relay::Bytes& bytes, relay::Delivery delivery);
+    void Send(wire::PeerId peer, const wire::Message& message, wire::Delivery delivery = wire::Delivery::Reliable);
+    void SendBytes(wire::PeerId peer, const wire::Bytes& bytes, wire::Delivery delivery);
     // Sends to the peers gathered in m_fanout, then empties it.
-    void SendFanout(const relay::Bytes& bytes, relay::Delivery delivery);
-    void Fail(Client& c, relay::MessageType op, relay::ErrorCode code, const std::string& text);
-    void Refuse(relay::PeerId peer, relay::RefusalCause cause, const std::string& text);
+    void SendFanout(const wire::Bytes& bytes, wire::Delivery delivery, std::uint8_t channel = wire::kRoomChannel);
+    void Fail(Client& c, wire::MessageType op, wire::ErrorCode code, const std::string& text);
+    void Refuse(wire::PeerId peer, wire::RefusalCause cause, const std::string& text);
     std::string Who(const Client& c) const;
 
     void FlushStreams();
     void FlushLobbies();
     void DropSilentPeers();
     void MarkRoomChanged(Room& room);
-    relay::RoomInfo InfoOf(const Room& room) const;
+    wire::RoomInfo InfoOf(const Room& room) const;
     Scope& ScopeOf(const std::string& version);
-    Client* FindClient(relay::PeerId peer);
+    Client* FindClient(wire::PeerId peer);
     Room* RoomOf(Client& c);
     std::int64_t Now() const { return m_clock(); }
 
     ServerConfig m_config;
-    std::unique_ptr<relay::Transport> m_transport;
+    std::unique_ptr<wire::Transport> m_transport;
     Logger m_log;
     LogSink m_sink;
     Clock m_clock;
-    std::unordered_map<relay::PeerId, std::unique_ptr<Client>> m_clients;
+    std::unordered_map<wire::PeerId, std::unique_ptr<Client>> m_clients;
     std::map<std::string, std::unique_ptr<Scope>> m_scopes;  // by game version
-    std::vector<relay::TransportEvent> m_events;
-    std::set<relay::PeerId> m_farewells;
-    std::vector<relay::PeerId> m_fanout;
-    std::set<relay::PeerId> m_unwelcomed;  // connected, no Hello yet
+    std::vector<wire::TransportEvent> m_events;
+    std::set<wire::PeerId> m_farewells;
+    std::vector<wire::PeerId> m_fanout;
+    std::set<wire::PeerId> m_unwelcomed;  // connected, no Hello yet
     std::int64_t m_loginWindowStart = 0;
     std::uint32_t m_loginChecks = 0;
     std::uint64_t m_order = 0;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/relay/Codec.h"
+#include "platform/wire/Codec.h"
 
 namespace sky::server {
 
@@ -51,7 +51,7 @@ struct ServerConfig {
     // Each check is an Argon2id verification (costly by design): a server-wide budget keeps a flood
     // of logins from stalling every room.
     std::uint32_t maxLoginChecksPerSecond = 10;
-    relay::CodecLimits codec;
+    wire::CodecLimits codec;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);

@@ -4,18 +4,18 @@
 
 #include <fmt/format.h>
 
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/EnetTransport.h"
 
 namespace sky::server {
 
 ServerRunner::ServerRunner(ServerConfig config, RoomServer::LogSink sink) {
-    relay::EnetOptions options;
+    wire::EnetOptions options;
     options.address = config.address;
     options.port = config.port;
     // A few slots beyond the client limit, so the server can tell the extra ones it is full.
     options.maxPeers = config.maxClients + 16;
     options.timeoutMs = config.peerTimeoutMs;
-    auto transport = relay::EnetTransport::Listen(options);
+    auto transport = wire::EnetTransport::Listen(options);
     m_port = transport->port();
     m_address = config.address;
     m_server = std::make_unique<RoomServer>(std::move(config), std::move(transport));

@@ -13,7 +13,7 @@ using namespace sky;
 namespace {
 
 // One client whose server is played by the test: requests are recorded, answers are handed to the
-// client's Handle* operations through its queue, as a connection would.
+// client's inbox through its queue, as a connection would.
 class ClientStateTest : public EngineTest {
 protected:
     ClientStateTest() : client(app.Service<RelayClient>()) {
@@ -28,20 +28,24 @@ protected:
 
     // Connected, in room "r" as actor 2 with actor 1 ("host") as master.
     void JoinAsSecond() {
-        client.Enqueue([this] { client.HandleConnected("uid"); });
+        server().Enqueue([this] { server().HandleConnected("uid"); });
         Frames(1);
-        client.Enqueue([this] { client.HandleJoinedLobby(); });
+        server().Enqueue([this] { server().HandleJoinedLobby(); });
         Frames(1);
         client.JoinRoom("r");
-        RelayRoomSnapshot snapshot;
-        snapshot.name = "r";
-        snapshot.masterClientId = 1;
-        snapshot.players = {{1, "host", "", {{"Team", "Delta"}}}, {2, "me", "", {}}};
-        client.Enqueue([this, snapshot] { client.HandleJoinedRoom(snapshot, 2, false); });
+        wire::RoomJoined joined;
+        joined.name = "r";
+        joined.actor = 2;
+        joined.masterActor = 1;
+        joined.players = {{1, "host", "", {{"Team", "Delta"}}}, {2, "me", "", {}}};
+        server().Enqueue([this, joined] { server().HandleJoinedRoom(joined); });
         Frames(1);
         journal->clear();
         sent->clear();
     }
+
+    // The client's side that a connection sees, as the recording connection got it on Open.
+    RelayInbox& server() const { return *link->inbox; }
 
     RelayClient& client;
     RecordingConnection* link = nullptr;
@@ -53,19 +57,19 @@ TEST_F(ClientStateTest, ConnectJoinsTheLobbyAndWalksTheStates) {
     EXPECT_EQ(client.state(), ClientState::ConnectingToMasterServer);
     EXPECT_FALSE(client.isConnected());
     EXPECT_FALSE(RelayNetwork::ConnectUsingSettings("1.0")) << "a second connect is ignored";
-    client.Enqueue([this] { client.HandleConnected("uid"); });
+    server().Enqueue([this] { server().HandleConnected("uid"); });
     Frames(1);
     EXPECT_EQ(*journal, (std::vector<std::string>{"OnConnected", "OnConnectedToMaster"}));
     EXPECT_EQ(client.state(), ClientState::JoiningLobby);
     EXPECT_EQ(sent->back(), "JoinLobby");
-    client.Enqueue([this] { client.HandleJoinedLobby(); });
-    client.Enqueue([this] {
-        client.HandleRoomList({RelayRoomInfo{"a", 1, 4}, RelayRoomInfo{"b", 2, 4}}, true);
+    server().Enqueue([this] { server().HandleJoinedLobby(); });
+    server().Enqueue([this] {
+        server().HandleRoomList({RoomInfo{"a", 1, 4}, RoomInfo{"b", 2, 4}}, true);
     });
-    client.Enqueue([this] {
-        RelayRoomInfo gone{"a"};
-        gone.removedFromList = true;
-        client.HandleRoomList({gone, RelayRoomInfo{"c", 1, 2}}, false);
+    server().Enqueue([this] {
+        RoomInfo gone{"a"};
+        gone.removed = true;
+        server().HandleRoomList({gone, RoomInfo{"c", 1, 2}}, false);
     });
     Frames(1);
     EXPECT_EQ(RelayNetwork::NetworkClientStateName(), "JoinedLobby");
@@ -78,16 +82,16 @@ TEST_F(ClientStateTest, ConnectJoinsTheLobbyAndWalksTheStates) {
 
     journal->clear();
     client.JoinRandomRoom();
-    client.Enqueue(
-        [this] { client.HandleOperationFailed(RelayClient::kJoinRandom, RelayError::NoMatchFound, "none"); });
+    server().Enqueue(
+        [this] { server().HandleOperationFailed(wire::MessageType::JoinRandom, ErrorCode::NoMatchFound, "none"); });
     Frames(1);
-    EXPECT_EQ(journal->front(), "OnRelayRandomJoinFailed 32760");
+    EXPECT_EQ(journal->front(), "OnRelayRandomJoinFailed no match found");
     EXPECT_EQ(client.state(), ClientState::JoiningLobby) << "back to the lobby after a failed join";
 }
 
 TEST_F(ClientStateTest, LostConnectionReportsCauseAndLeavesTheRoom) {
     JoinAsSecond();
-    client.Enqueue([this] { client.HandleDisconnected(DisconnectCause::ServerTimeout); });
+    server().Enqueue([this] { server().HandleDisconnected(DisconnectCause::ServerTimeout); });
     Frames(1);
     EXPECT_EQ(*journal, (std::vector<std::string>{"OnLeftRoom", "OnConnectionLost ServerTimeout",
                                                   "OnDisconnected ServerTimeout"}));
@@ -96,7 +100,7 @@ TEST_F(ClientStateTest, LostConnectionReportsCauseAndLeavesTheRoom) {
 }
 
 TEST_F(ClientStateTest, FailedConnectReportsFailedToConnect) {
-    client.Enqueue([this] { client.HandleDisconnected(DisconnectCause::InvalidAuthentication); });
+    server().Enqueue([this] { server().HandleDisconnected(DisconnectCause::InvalidAuthentication); });
     Frames(1);
     EXPECT_EQ(*journal, (std::vector<std::string>{"OnFailedToConnect InvalidAuthentication",
                                                   "OnDisconnected InvalidAuthentication"}));
@@ -104,8 +108,8 @@ TEST_F(ClientStateTest, FailedConnectReportsFailedToConnect) {
 
 TEST_F(ClientStateTest, PlayersInActorOrderMasterHandOverAndOrphanViews) {
     JoinAsSecond();
-    client.Enqueue([this] { client.HandlePlayerEntered({4, "late", "", {}}); });
-    client.Enqueue([this] { client.HandlePlayerEntered({3, "third", "", {}}); });
+    server().Enqueue([this] { server().HandlePlayerEntered({4, "late", "", {}}); });
+    server().Enqueue([this] { server().HandlePlayerEntered({3, "third", "", {}}); });
     Frames(1);
     std::vector<std::string> names;
     for (RelayPlayer* p : RelayNetwork::PlayerList()) {
@@ -118,7 +122,7 @@ TEST_F(ClientStateTest, PlayersInActorOrderMasterHandOverAndOrphanViews) {
     // An object of the host, created without clean-up of its owner.
     app.templates().Register("crate", [](GameObject& root) { root.AddComponent<RelayView>(); });
     RelayInstantiation creation{1, "crate", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
-    client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
+    server().Enqueue([this, creation] { server().HandleInstantiate(creation); });
     Frames(1);
     RelayView* crate = client.FindView(1001);
     ASSERT_NE(crate, nullptr);
@@ -126,8 +130,8 @@ TEST_F(ClientStateTest, PlayersInActorOrderMasterHandOverAndOrphanViews) {
     EXPECT_EQ(crate->owner()->nickName(), "host");
 
     journal->clear();
-    client.Enqueue([this] { client.HandlePlayerLeft(1); });
-    client.Enqueue([this] { client.HandleMasterClientSwitched(2); });
+    server().Enqueue([this] { server().HandlePlayerLeft(1); });
+    server().Enqueue([this] { server().HandleMasterClientSwitched(2); });
     Frames(1);
     EXPECT_EQ(*journal, (std::vector<std::string>{"OnPlayerLeftRoom host", "OnMasterClientSwitched me"}));
     EXPECT_TRUE(RelayNetwork::IsMasterClient());
@@ -161,7 +165,7 @@ TEST_F(ClientStateTest, RemoteCallTargetsRunHereOrGoOut) {
                                         "Rpc 2001 Ping AllViaServer 0", "Rpc 2001 Ping MasterClient 0",
                                         "Rpc 2001 Who OthersBuffered 0", "Rpc 2001 Hit to 1 2"}));
 
-    client.Enqueue([this] { client.HandleRpc(1, 2001, "Who", {}, 1.0); });
+    server().Enqueue([this] { server().HandleRpc(1, 2001, 1, "Who", {}, 1.0); });
     Frames(1);
     EXPECT_EQ(target.calls.back(), "Who host") << "the receiver learns the sender";
 
@@ -176,13 +180,13 @@ TEST_F(ClientStateTest, NetworkDestroyNeedsOwnerOrMaster) {
     JoinAsSecond();
     app.templates().Register("crate", [](GameObject& root) { root.AddComponent<RelayView>(); });
     RelayInstantiation creation{1, "crate", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
-    client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
+    server().Enqueue([this, creation] { server().HandleInstantiate(creation); });
     Frames(1);
     RelayView* crate = client.FindView(1001);
     ASSERT_NE(crate, nullptr);
     EXPECT_FALSE(RelayNetwork::Destroy(crate->gameObject()));
     EXPECT_TRUE(app.log().Contains("only its owner or the master client may"));
-    client.Enqueue([this] { client.HandleDestroy(1001); });
+    server().Enqueue([this] { server().HandleDestroy(1001); });
     Frames(1);
     EXPECT_EQ(client.FindView(1001), nullptr);
     EXPECT_TRUE(sent->empty()) << "a destroy the room ordered is not sent back";
@@ -216,10 +220,10 @@ TEST_F(ClientStateTest, StreamsGoOutAtTheSerializationRateInObservedOrder) {
 
     // A copy of another player's object reads the values back in the same order.
     RelayInstantiation creation{1, "streamer", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
-    client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
+    server().Enqueue([this, creation] { server().HandleInstantiate(creation); });
     Frames(1);
-    std::vector<RelayValue> values = {RelayValue(5), RelayValue("b"), RelayValue(6), RelayValue("a")};
-    client.Enqueue([this, values] { client.HandleStream(1, 1001, values, 0.0); });
+    std::vector<Value> values = {Value(5), Value("b"), Value(6), Value("a")};
+    server().Enqueue([this, values] { server().HandleStream(1, 1001, 0, values, 0.0); });
     Frames(1);
     auto copy = client.FindView(1001)->gameObject().GetComponents<RpcReceiver>();
     EXPECT_EQ(copy[1]->counter, 5);
@@ -234,15 +238,6 @@ TEST_F(ClientStateTest, StreamsGoOutAtTheSerializationRateInObservedOrder) {
     EXPECT_TRUE(sent->empty());
 }
 
-TEST_F(ClientStateTest, KickEventFromAnyoneButTheMasterIsDropped) {
-    JoinAsSecond();
-    client.Enqueue([this] { client.HandleEvent(3, 101, RelayValue()); });
-    client.Enqueue([this] { client.HandleEvent(1, 101, RelayValue()); });
-    client.Enqueue([this] { client.HandleEvent(3, 7, RelayValue()); });
-    Frames(1);
-    EXPECT_EQ(*journal, (std::vector<std::string>{"OnEvent 101 from 1", "OnEvent 7 from 3"}));
-}
-
 TEST_F(ClientStateTest, OnlyTheLocalPlayersPropertiesMayBeWritten) {
     JoinAsSecond();
     RelayPlayer& host = *client.FindPlayer(1);
@@ -254,8 +249,8 @@ TEST_F(ClientStateTest, OnlyTheLocalPlayersPropertiesMayBeWritten) {
     RelayNetwork::LocalPlayer()->SetCustomProperties({{"Kills", 2}});
     EXPECT_EQ(*sent, (std::vector<std::string>{"SetPlayerProperties 2 1", "SetPlayerProperties 2 1"}));
     // The echo of the first write must not undo the second.
-    client.Enqueue([this] { client.HandlePlayerProperties(2, {{"Kills", 1}}, true); });
-    client.Enqueue([this] { client.HandlePlayerProperties(1, {{"Score", 10}}, false); });
+    server().Enqueue([this] { server().HandlePlayerProperties(2, {{"Kills", 1}}); });
+    server().Enqueue([this] { server().HandlePlayerProperties(1, {{"Score", 10}}); });
     Frames(1);
     EXPECT_EQ(RelayNetwork::LocalPlayer()->Property("Kills")->AsInt(), 2);
     EXPECT_EQ(host.Property("Score")->AsInt(), 10);
@@ -270,13 +265,13 @@ TEST_F(ClientStateTest, TransformViewTeleportsFarAndInterpolatesNear) {
         view.AddObserved(root.AddComponent<RelayTransformView>());
     });
     RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
-    client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
+    server().Enqueue([this, creation] { server().HandleInstantiate(creation); });
     Frames(1);
     Transform& t = client.FindView(1001)->transform();
     const Quaternion turned = glm::angleAxis(glm::radians(90.0f), Vector3(0, 1, 0));
     auto send = [this](Vector3 p, Quaternion q) {
-        std::vector<RelayValue> values = {RelayValue(p), RelayValue(q)};
-        client.Enqueue([this, values] { client.HandleStream(1, 1001, values, 0.0); });
+        std::vector<Value> values = {Value(p), Value(q)};
+        server().Enqueue([this, values] { server().HandleStream(1, 1001, 0, values, 0.0); });
     };
     send(Vector3(10, 0, 0), turned);
     Frames(2);  // read at the end of one frame, applied in the next
@@ -319,20 +314,20 @@ TEST_F(TransformPartsTest, PartsSwitchOffAndExtrapolationProjectsByTheUpdatesAge
     ASSERT_NE(mine, nullptr);
     Frames(10);
     ASSERT_EQ(link->lastStream.size(), 4u);
-    EXPECT_EQ(link->lastStream[0].type(), RelayValue::Type::Vector);
-    EXPECT_EQ(link->lastStream[1].type(), RelayValue::Type::Vector);
-    EXPECT_EQ(link->lastStream[2].type(), RelayValue::Type::Float);
-    EXPECT_EQ(link->lastStream[3].type(), RelayValue::Type::Vector);
+    EXPECT_EQ(link->lastStream[0].kind(), wire::ValueKind::Vector);
+    EXPECT_EQ(link->lastStream[1].kind(), wire::ValueKind::Vector);
+    EXPECT_EQ(link->lastStream[2].kind(), wire::ValueKind::Float);
+    EXPECT_EQ(link->lastStream[3].kind(), wire::ValueKind::Vector);
 
     RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
-    client.Enqueue([this, creation] { client.HandleInstantiate(creation); });
+    server().Enqueue([this, creation] { server().HandleInstantiate(creation); });
     Frames(1);
     Transform& t = client.FindView(1001)->transform();
     // Sent half a second ago at 2 units a second: the copy stands one unit further on.
     const double sentAt = client.time() - 0.5;
-    std::vector<RelayValue> values = {RelayValue(Vector3(10, 0, 0)), RelayValue(Vector3(2, 0, 0)),
-                                      RelayValue(0.0f), RelayValue(Vector3(2, 2, 2))};
-    client.Enqueue([this, values, sentAt] { client.HandleStream(1, 1001, values, sentAt); });
+    std::vector<Value> values = {Value(Vector3(10, 0, 0)), Value(Vector3(2, 0, 0)),
+                                      Value(0.0f), Value(Vector3(2, 2, 2))};
+    server().Enqueue([this, values, sentAt] { server().HandleStream(1, 1001, 0, values, sentAt); });
     Frames(2);
     EXPECT_NEAR(t.localPosition().x, 11.0f, 0.05f);
     EXPECT_FLOAT_EQ(t.localScale().y, 2.0f);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/embedded/EmbeddedServer.h"
 #include "platform/engine/Settings.h"
 #include "relay/client/RoomFixture.h"
 
@@ -13,6 +14,7 @@ namespace {
 // A fresh install's settings name the region "local": the client starts the room server in its own
 // process on a free loopback port and connects to it over UDP, with no set-up.
 TEST(EmbeddedServer, LocalRegionConnectsToAnInProcessServer) {
+    InstallEmbeddedServer();
     Device device("solo");
     ASSERT_EQ(device.app.settings().defaultRegion(), "local");
     ASSERT_TRUE(device.With([&] { return device.client().ConnectUsingSettings("1.0"); }));

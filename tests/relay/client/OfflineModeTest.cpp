@@ -105,7 +105,7 @@ TEST_F(OfflineModeTest, PropertiesChangeLocallyAtOnceAndReportNextFrame) {
     RelayRoom& room = *RelayNetwork::CurrentRoom();
     room.SetCustomProperties({{"Team1Score", 5}});
     EXPECT_EQ(room.Property("Team1Score")->AsInt(), 5);
-    me.SetCustomProperties({{"Team", RelayValue{}}});
+    me.SetCustomProperties({{"Team", Value{}}});
     EXPECT_EQ(me.Property("Team"), nullptr) << "an empty value removes the key";
     room.SetOpen(false);
     EXPECT_FALSE(room.isOpen());
@@ -153,7 +153,7 @@ TEST_F(OfflineModeTest, NetworkObjectsGetInstantiateCallbackAndGoWithTheRoom) {
         root.AddComponent<CallbackJournal>(own, "");
     });
     GameObject* box =
-        RelayNetwork::Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0), 3, {RelayValue(9)});
+        RelayNetwork::Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0), 3, {Value(9)});
     ASSERT_NE(box, nullptr);
     const auto views = box->GetComponentsInChildren<RelayView>();
     ASSERT_EQ(views.size(), 2u);
@@ -179,11 +179,11 @@ TEST_F(OfflineModeTest, EventsForTheLocalPlayerArriveNextFrame) {
     EnterOfflineRoom();
     RaiseEventOptions all;
     all.receivers = ReceiverGroup::All;
-    RelayNetwork::RaiseEvent(42, RelayValue(1), all);
-    RelayNetwork::RaiseEvent(43, RelayValue(1), RaiseEventOptions{});
+    RelayNetwork::RaiseEvent(42, Value(1), all);
+    RelayNetwork::RaiseEvent(43, Value(1), RaiseEventOptions{});
     RaiseEventOptions me;
     me.targetActors = {RelayNetwork::LocalPlayer()->actorNumber()};
-    RelayNetwork::RaiseEvent(44, RelayValue(), me);
+    RelayNetwork::RaiseEvent(44, Value(), me);
     EXPECT_TRUE(journal->empty());
     Frames(1);
     EXPECT_EQ(*journal, (std::vector<std::string>{"OnEvent 42 from 1", "OnEvent 44 from 1"}));

@@ -24,19 +24,19 @@ public:
     void OnJoinedLobby() override { Note("OnJoinedLobby"); }
     void OnLeftLobby() override { Note("OnLeftLobby"); }
     void OnReceivedRoomListUpdate() override { Note("OnReceivedRoomListUpdate"); }
-    void OnRoomListUpdate(const std::vector<sky::RelayRoomInfo>& rooms) override {
+    void OnRoomListUpdate(const std::vector<sky::RoomInfo>& rooms) override {
         Note("OnRoomListUpdate " + std::to_string(rooms.size()));
     }
     void OnCreatedRoom() override { Note("OnCreatedRoom"); }
-    void OnCreateRoomFailed(int code, const std::string&) override {
-        Note("OnCreateRoomFailed " + std::to_string(code));
+    void OnCreateRoomFailed(sky::ErrorCode code, const std::string&) override {
+        Note(std::string("OnCreateRoomFailed ") + sky::wire::ErrorCodeName(code));
     }
     void OnJoinedRoom() override { Note("OnJoinedRoom"); }
-    void OnJoinRoomFailed(int code, const std::string&) override {
-        Note("OnJoinRoomFailed " + std::to_string(code));
+    void OnJoinRoomFailed(sky::ErrorCode code, const std::string&) override {
+        Note(std::string("OnJoinRoomFailed ") + sky::wire::ErrorCodeName(code));
     }
-    void OnRelayRandomJoinFailed(int code, const std::string&) override {
-        Note("OnRelayRandomJoinFailed " + std::to_string(code));
+    void OnRelayRandomJoinFailed(sky::ErrorCode code, const std::string&) override {
+        Note(std::string("OnRelayRandomJoinFailed ") + sky::wire::ErrorCodeName(code));
     }
     void OnLeftRoom() override { Note("OnLeftRoom"); }
     void OnPlayerEnteredRoom(sky::RelayPlayer& p) override { Note("OnPlayerEnteredRoom " + p.nickName()); }
@@ -44,10 +44,10 @@ public:
     void OnMasterClientSwitched(sky::RelayPlayer& p) override {
         Note("OnMasterClientSwitched " + p.nickName());
     }
-    void OnPlayerPropertiesUpdate(sky::RelayPlayer& p, const sky::RelayTable& changed) override {
+    void OnPlayerPropertiesUpdate(sky::RelayPlayer& p, const sky::Table& changed) override {
         Note("OnPlayerPropertiesUpdate " + p.nickName() + Keys(changed));
     }
-    void OnRoomPropertiesUpdate(const sky::RelayTable& changed) override {
+    void OnRoomPropertiesUpdate(const sky::Table& changed) override {
         Note("OnRoomPropertiesUpdate" + Keys(changed));
     }
     void OnEvent(const sky::RelayEventData& e) override {
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    static std::string Keys(const sky::RelayTable& table) {
+    static std::string Keys(const sky::Table& table) {
         std::string out;
         for (const auto& [key, value] : table) {
             out += " " + key;
@@ -104,48 +104,49 @@ public:
     std::string label;
 };
 
-// A link that records what the client sends; the test plays the server by calling the client's
-// Handle* operations.
+// A link that records what the client sends; the test plays the server through the inbox the client
+// handed it on Open.
 class RecordingConnection : public sky::RelayConnection {
 public:
     std::shared_ptr<std::vector<std::string>> sent = std::make_shared<std::vector<std::string>>();
 
-    void Open(sky::RelayClient&, const Identity& identity) override {
+    void Open(sky::RelayInbox& client, const Identity& identity) override {
+        inbox = &client;
         Note("Open " + identity.applicationId);
     }
-    void Poll(sky::RelayClient&) override {}
+    void Poll(sky::RelayInbox&) override {}
     void Close() override { Note("Close"); }
     void JoinLobby() override { Note("JoinLobby"); }
     void LeaveLobby() override { Note("LeaveLobby"); }
-    void CreateRoom(const std::string& name, const sky::RoomOptions&, const sky::RelayTable&) override {
+    void CreateRoom(const std::string& name, const sky::RoomOptions&, const sky::Table&) override {
         Note("CreateRoom " + name);
     }
-    void JoinRoom(const std::string& name, const std::string&, const sky::RelayTable&) override {
+    void JoinRoom(const std::string& name, const std::string&, const sky::Table&) override {
         Note("JoinRoom " + name);
     }
-    void JoinRandomRoom(const sky::RelayTable&, int, const sky::RelayTable&) override {
+    void JoinRandomRoom(const sky::Table&, int, const sky::Table&) override {
         Note("JoinRandomRoom");
     }
     void LeaveRoom() override { Note("LeaveRoom"); }
     void SetNickName(const std::string& name) override { Note("SetNickName " + name); }
-    void SetPlayerProperties(int actor, const sky::RelayTable& changes) override {
+    void SetPlayerProperties(int actor, const sky::Table& changes) override {
         Note("SetPlayerProperties " + std::to_string(actor) + " " + std::to_string(changes.size()));
     }
-    void SetRoomProperties(const sky::RelayTable& changes, std::optional<bool>,
+    void SetRoomProperties(const sky::Table& changes, std::optional<bool>,
                            std::optional<bool>) override {
         Note("SetRoomProperties " + std::to_string(changes.size()));
     }
     void SetMasterClient(int actor) override { Note("SetMasterClient " + std::to_string(actor)); }
-    void RaiseEvent(std::uint8_t code, const sky::RelayValue&, const sky::RaiseEventOptions&, bool) override {
+    void RaiseEvent(std::uint8_t code, const sky::Value&, const sky::RaiseEventOptions&, bool) override {
         Note("RaiseEvent " + std::to_string(code));
     }
-    void Rpc(int viewId, const std::string& method, std::optional<sky::RpcTarget> target, int targetActor,
-             const std::vector<sky::RelayValue>& args) override {
+    void Rpc(int viewId, const std::string& method, sky::RpcTarget target, int targetActor, std::uint32_t,
+             const sky::ValueList& args) override {
         Note("Rpc " + std::to_string(viewId) + " " + method + " " +
-             (target ? sky::RpcTargetName(*target) : "to " + std::to_string(targetActor)) + " " +
-             std::to_string(args.size()));
+             (target != sky::RpcTarget::Player ? sky::wire::RpcTargetName(target) : "to " + std::to_string(targetActor)) +
+             " " + std::to_string(args.size()));
     }
-    void Stream(int viewId, const std::vector<sky::RelayValue>& values) override {
+    void Stream(int viewId, std::uint32_t, const sky::ValueList& values) override {
         Note("Stream " + std::to_string(viewId) + " " + std::to_string(values.size()));
         lastStream = values;
     }
@@ -154,7 +155,8 @@ public:
     }
     void Destroy(int viewId) override { Note("Destroy " + std::to_string(viewId)); }
 
-    std::vector<sky::RelayValue> lastStream;
+    std::vector<sky::Value> lastStream;
+    sky::RelayInbox* inbox = nullptr;
 
 private:
     void Note(std::string text) { sent->push_back(std::move(text)); }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
-#include "platform/relay/LoopbackTransport.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayWireConnection.h"
 #include "platform/server/RoomServer.h"
@@ -59,7 +60,7 @@ struct Device {
 template <class D>
 class LoopbackRoomFixture : public ::testing::Test {
 protected:
-    explicit LoopbackRoomFixture(sky::relay::LoopbackOptions options = {}, std::string appId = "skydrop-dev",
+    explicit LoopbackRoomFixture(sky::wire::LoopbackOptions options = {}, std::string appId = "skydrop-dev",
                                  std::vector<std::string> gameVersions = {})
         : net(options) {
         sky::server::ServerConfig config;
@@ -92,7 +93,7 @@ protected:
         return done();
     }
 
-    sky::relay::LoopbackNetwork net;
+    sky::wire::LoopbackNetwork net;
     std::unique_ptr<sky::server::RoomServer> server;
     std::vector<std::unique_ptr<D>> devices;
 };
@@ -101,17 +102,20 @@ class RoomFixture : public LoopbackRoomFixture<Device> {
 protected:
     using LoopbackRoomFixture::LoopbackRoomFixture;
 
-    Device& AddDevice(const std::string& name, const std::string& gameVersion = "1.0") {
+    // `link`: conditions of this device's own network (a phone on a poor link), else the network's.
+    Device& AddDevice(const std::string& name, const std::string& gameVersion = "1.0",
+                      const std::optional<sky::wire::LoopbackOptions>& link = std::nullopt) {
         devices.push_back(std::make_unique<Device>(name));
         Device& device = *devices.back();
-        auto connection = std::make_unique<sky::RelayWireConnection>(net.Client(), "loopback", server->port(),
+        auto connection = std::make_unique<sky::RelayWireConnection>(link ? net.Client(*link) : net.Client(), "loopback",
+                                                                     server->port(),
                                                                      sky::RelayWireConnection::Mode::Stepped);
         device.With([&] { return device.client().ConnectWith(std::move(connection), gameVersion); });
         return device;
     }
 
-    Device& InLobby(const std::string& name) {
-        Device& device = AddDevice(name);
+    Device& InLobby(const std::string& name, const std::optional<sky::wire::LoopbackOptions>& link = std::nullopt) {
+        Device& device = AddDevice(name, "1.0", link);
         EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); }))
             << name << " never reached the lobby";
         return device;

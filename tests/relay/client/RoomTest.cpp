@@ -32,20 +32,20 @@ TEST_F(RoomTest, CreateListJoinAndLeave) {
     Device& bob = InLobby("bob");
     RoomOptions options;
     options.maxPlayers = 4;
-    options.customRoomProperties = {{"GameMode", "TDM"}, {"TimeRoom", 600}};
-    options.customRoomPropertiesForLobby = {"GameMode"};
+    options.properties = {{"GameMode", "TDM"}, {"TimeRoom", 600}};
+    options.lobbyProperties = {"GameMode"};
     Create(ana, "arena", options);
     EXPECT_TRUE(ana.Heard("OnCreatedRoom"));
     EXPECT_TRUE(ana.client().isMasterClient());
 
     ASSERT_TRUE(TickUntil([&] { return bob.client().roomList().size() == 1; }));
-    const RelayRoomInfo& listed = bob.client().roomList().front();
+    const RoomInfo& listed = bob.client().roomList().front();
     EXPECT_EQ(listed.name, "arena");
     EXPECT_EQ(listed.playerCount, 1);
     EXPECT_EQ(listed.maxPlayers, 4);
     EXPECT_FALSE(listed.isPrivate);
-    EXPECT_EQ(listed.customProperties.at("GameMode").AsString(), "TDM");
-    EXPECT_FALSE(listed.customProperties.contains("TimeRoom")) << "only lobby keys are listed";
+    EXPECT_EQ(listed.properties.Find("GameMode")->AsString(), "TDM");
+    EXPECT_FALSE(listed.properties.Contains("TimeRoom")) << "only lobby keys are listed";
 
     Join(bob, "arena");
     ASSERT_TRUE(TickUntil([&] { return ana.Heard("OnPlayerEnteredRoom bob"); }));
@@ -61,10 +61,10 @@ TEST_F(RoomTest, CreateListJoinAndLeave) {
 
     // A taken name and a missing room fail with their causes.
     bob.With([&] { return bob.client().CreateRoom("arena", RoomOptions{}); });
-    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnCreateRoomFailed 32766"); }));
+    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnCreateRoomFailed room name taken"); }));
     ASSERT_TRUE(TickUntil([&] { return bob.client().inLobby(); }));
     bob.With([&] { return bob.client().JoinRoom("nowhere"); });
-    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRoomFailed 32758"); }));
+    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRoomFailed room not found"); }));
 
     // The master leaves: the room is handed over.
     ASSERT_TRUE(TickUntil([&] { return bob.client().inLobby(); }));
@@ -84,11 +84,11 @@ TEST_F(RoomTest, PrivateRoomsNeedTheirPasswordAndNeverShowIt) {
     EXPECT_TRUE(bob.client().roomList().front().isPrivate);
 
     bob.With([&] { return bob.client().JoinRandomRoom(); });
-    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnRelayRandomJoinFailed 32760"); }))
+    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnRelayRandomJoinFailed no match found"); }))
         << "join-random skips private rooms";
     ASSERT_TRUE(TickUntil([&] { return bob.client().inLobby(); }));
     bob.With([&] { return bob.client().JoinRoom("vault", "wrong"); });
-    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRoomFailed 32750"); }));
+    ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnJoinRoomFailed wrong room password"); }));
     ASSERT_TRUE(TickUntil([&] { return bob.client().inLobby(); }));
     Join(bob, "vault", "hunter2");
     for (const auto& [key, value] : bob.client().room()->customProperties()) {
@@ -99,7 +99,7 @@ TEST_F(RoomTest, PrivateRoomsNeedTheirPasswordAndNeverShowIt) {
 // Creates a room of its own when a random join finds none, from inside the failure callback.
 class CreatesOnRandomFailure : public sky::RelayBehaviour {
 public:
-    void OnRelayRandomJoinFailed(int /*code*/, const std::string& /*message*/) override {
+    void OnRelayRandomJoinFailed(ErrorCode /*code*/, const std::string& /*message*/) override {
         created = sky::RelayNetwork::CreateRoom("fallback", sky::RoomOptions{});
     }
     bool created = false;
@@ -198,10 +198,10 @@ TEST_F(RoomTest, EventsGoToTheirReceivers) {
     ana.With([&] {
         RaiseEventOptions all;
         all.receivers = ReceiverGroup::All;
-        ana.client().RaiseEvent(7, RelayValue(1), all);
+        ana.client().RaiseEvent(7, Value(1), all);
         RaiseEventOptions toBob;
         toBob.targetActors = {2};
-        ana.client().RaiseEvent(8, RelayValue(), toBob);
+        ana.client().RaiseEvent(8, Value(), toBob);
         return 0;
     });
     ASSERT_TRUE(TickUntil([&] { return bob.Heard("OnEvent 8 from 1"); }));
@@ -274,8 +274,8 @@ namespace {
 class DelayedRoomTest : public RoomFixture {
 protected:
     DelayedRoomTest() : RoomFixture(Delayed()) {}
-    static sky::relay::LoopbackOptions Delayed() {
-        sky::relay::LoopbackOptions options;
+    static sky::wire::LoopbackOptions Delayed() {
+        sky::wire::LoopbackOptions options;
         options.delayMs = 40;
         return options;
     }
@@ -332,8 +332,8 @@ TEST_F(RoomTest, DisconnectLeavesTheRoomAndALostLinkTimesOut) {
     EXPECT_FALSE(bob.Heard("OnConnectionLost DisconnectByClientLogic"));
 
     // Cut ana's link without a word: her client reports the loss once the link times out.
-    auto& loopback = dynamic_cast<sky::relay::LoopbackTransport&>(server->transport());
-    for (sky::relay::PeerId peer = 1; peer <= 4; ++peer) {
+    auto& loopback = dynamic_cast<sky::wire::LoopbackTransport&>(server->transport());
+    for (sky::wire::PeerId peer = 1; peer <= 4; ++peer) {
         loopback.Sever(peer);
     }
     ASSERT_TRUE(TickUntil([&] { return ana.client().state() == ClientState::Disconnected; }, 50 * 10));

@@ -17,14 +17,15 @@ public:
         if (view == nullptr || !view->isMine() || !sending) {
             return;
         }
-        if (++m_frame % 3 == 0) {
+        if (calling && ++m_frame % 3 == 0) {
             view->RPC("Mark", sky::RpcTarget::Others, ++m_sequence);
         }
     }
     void OnRelaySerializeView(sky::RelayStream& stream, const sky::RelayMessageInfo&) override {
         if (stream.isWriting()) {
-            if (sending) {
+            if (sending && streaming) {
                 stream.SendNext(++m_sequence);
+                streamsSent++;
             }
             return;
         }
@@ -37,7 +38,10 @@ public:
     }
 
     bool sending = true;
+    bool streaming = true;
+    bool calling = true;
     std::vector<int> seen;
+    int streamsSent = 0;
     int streams = 0;
     int calls = 0;
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/EnetTransport.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
 #include "relay/client/RoomFixture.h"
@@ -51,11 +51,11 @@ TEST_F(ServerProcessTest, TwoAppsShareARoomThroughTheServerProcess) {
 
     RoomOptions options;
     options.maxPlayers = 4;
-    options.customRoomProperties = {{"GameMode", "FFA"}};
-    options.customRoomPropertiesForLobby = {"GameMode"};
+    options.properties = {{"GameMode", "FFA"}};
+    options.lobbyProperties = {"GameMode"};
     ana.With([&] { return ana.client().CreateRoom("arena", options); });
     ASSERT_TRUE(StepUntil([&] { return ana.client().inRoom() && bob.client().roomList().size() == 1; }));
-    EXPECT_EQ(bob.client().roomList().front().customProperties.at("GameMode").AsString(), "FFA");
+    EXPECT_EQ(bob.client().roomList().front().properties.Find("GameMode")->AsString(), "FFA");
 
     bob.With([&] { return bob.client().JoinRoom("arena"); });
     ASSERT_TRUE(StepUntil([&] { return bob.client().inRoom() && ana.client().playerList().size() == 2; }));
@@ -65,7 +65,7 @@ TEST_F(ServerProcessTest, TwoAppsShareARoomThroughTheServerProcess) {
     ana.With([&] {
         ana.client().localPlayer().SetCustomProperties({{"Team", "Delta"}});
         RaiseEventOptions others;
-        ana.client().RaiseEvent(9, RelayValue("hi"), others);
+        ana.client().RaiseEvent(9, Value("hi"), others);
         GameObject* box = ana.client().Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0));
         RelayView& view = *box->GetComponent<RelayView>();
         viewId = view.viewID();

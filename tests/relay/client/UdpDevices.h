@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/EnetTransport.h"
 #include "relay/client/RoomFixture.h"
 
 // Apps connected over real UDP to a room server on 127.0.0.1: each App's ENet runs on its network
@@ -24,7 +24,7 @@ public:
             prepare(device);
         }
         auto connection = std::make_unique<sky::RelayWireConnection>(
-            sky::relay::EnetTransport::Client(), "127.0.0.1", port, sky::RelayWireConnection::Mode::Threaded);
+            sky::wire::EnetTransport::Client(), "127.0.0.1", port, sky::RelayWireConnection::Mode::Threaded);
         device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
         return device;
     }

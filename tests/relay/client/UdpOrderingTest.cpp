@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/EnetTransport.h"
 #include "platform/server/ServerRunner.h"
 #include "relay/client/RoomFixture.h"
 #include "relay/client/Sequencer.h"

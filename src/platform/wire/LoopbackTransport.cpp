@@ -1,16 +1,17 @@
-#include "platform/relay/LoopbackTransport.h"
+#include "platform/wire/LoopbackTransport.h"
 
 #include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
-namespace sky::relay {
+namespace sky::wire {
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Packet {
     int direction = 0;  // 0: connecting side to listening side, 1: back
     std::uint8_t channel = 0;
     bool reliable = true;
+    bool unsequenced = false;  // delivered whenever it arrives, held behind nothing
     std::uint32_t reliableSeq = 0;  // reliable: its number; unreliable: the last reliable sent before it
     std::uint32_t unreliableSeq = 0;  // unreliable: its number since that reliable
     std::vector<std::uint8_t> data;
@@ -55,6 +57,8 @@ struct Endpoint {
     std::map<PeerId, std::uint32_t> links;
     std::multimap<InboxKey, Packet> inbox;
     std::deque<TransportEvent> local;
+    // This host's own link conditions, for both directions of its links; none: the network's.
+    std::optional<LoopbackOptions> conditions;
 };
 
 }  // namespace
@@ -84,8 +88,21 @@ struct LoopbackNetwork::State {
         it->second.inbox.emplace(InboxKey{due, order++}, std::move(packet));
     }
 
+    // The conditions of a link: those of a host that has its own (the connecting side first), else the
+    // network's.
+    const LoopbackOptions& ConditionsOf(const Link& link) const {
+        for (const std::uint32_t id : link.endpoint) {
+            const auto it = endpoints.find(id);
+            if (it != endpoints.end() && it->second.conditions) {
+                return *it->second.conditions;
+            }
+        }
+        return options;
+    }
+
     std::uint64_t ReliableDue(Link& link, int direction, std::uint8_t channel) {
-        const std::uint64_t due = std::max(now + options.delayMs, link.lastReliableDue[direction][channel]);
+        const std::uint64_t due =
+            std::max(now + ConditionsOf(link).delayMs, link.lastReliableDue[direction][channel]);
         link.lastReliableDue[direction][channel] = due;
         return due;
     }
@@ -171,9 +188,19 @@ std::unique_ptr<LoopbackTransport> LoopbackNetwork::Listen(std::uint16_t port, s
 }
 
 std::unique_ptr<LoopbackTransport> LoopbackNetwork::Client() {
+    return MakeClient(std::nullopt);
+}
+
+std::unique_ptr<LoopbackTransport> LoopbackNetwork::Client(const LoopbackOptions& conditions) {
+    return MakeClient(conditions);
+}
+
+std::unique_ptr<LoopbackTransport> LoopbackNetwork::MakeClient(const std::optional<LoopbackOptions>& conditions) {
     std::lock_guard lock(m_state->mutex);
     const std::uint32_t id = m_state->nextEndpoint++;
-    m_state->endpoints[id].maxPeers = 4095;
+    Endpoint& e = m_state->endpoints[id];
+    e.maxPeers = 4095;
+    e.conditions = conditions;
     return std::make_unique<LoopbackTransport>(m_state, id);
 }
 
@@ -362,18 +389,22 @@ bool LoopbackTransport::Send(PeerId peer, std::uint8_t channel, std::span<const 
         return true;
     }
     p.reliable = false;
+    p.unsequenced = delivery == Delivery::Unsequenced;
     p.reliableSeq = half.reliableSent;
-    p.unreliableSeq = ++half.unreliableSent;
-    if (st.options.loss > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(st.random) < st.options.loss) {
+    p.unreliableSeq = p.unsequenced ? 0 : ++half.unreliableSent;
+    const LoopbackOptions& conditions = st.ConditionsOf(link);
+    if (conditions.loss > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(st.random) < conditions.loss) {
         ++st.dropped;
         return true;
     }
-    std::uint64_t due = st.now + st.options.delayMs;
-    if (st.options.jitterMs > 0) {
-        due += std::uniform_int_distribution<std::uint32_t>(0, st.options.jitterMs)(st.random);
+    std::uint64_t due = st.now + conditions.delayMs;
+    if (conditions.jitterMs > 0) {
+        due += std::uniform_int_distribution<std::uint32_t>(0, conditions.jitterMs)(st.random);
     }
-    // Never before the reliable packet it follows.
-    due = std::max(due, link.lastReliableDue[side][channel]);
+    // A sequenced packet never arrives before the reliable packet it follows.
+    if (!p.unsequenced) {
+        due = std::max(due, link.lastReliableDue[side][channel]);
+    }
     st.Post(link, std::move(p), due);
     return true;
 }
@@ -428,6 +459,8 @@ void LoopbackTransport::Service(std::vector<TransportEvent>& events, std::uint32
                 if (p.reliable) {
                     half.reliableDelivered = p.reliableSeq;
                     half.lastUnreliable = 0;
+                } else if (p.unsequenced) {
+                    // no ordering to keep
                 } else if (p.reliableSeq != half.reliableDelivered || p.unreliableSeq <= half.lastUnreliable) {
                     ++st.dropped;  // stale: a later packet of the channel was delivered first
                     continue;
@@ -472,4 +505,4 @@ void LoopbackTransport::Sever(PeerId peer) {
     st.ScheduleTimeout(link->id, 1 - side);
 }
 
-}  // namespace sky::relay
+}  // namespace sky::wire

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/relay/Transport.h"
+#include "platform/wire/Transport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 
-namespace sky::relay {
+namespace sky::wire {
 
 struct EnetOptions {
     std::string address = "127.0.0.1";  // listening hosts: the address to bind ("0.0.0.0": every interface)
@@ -69,4 +69,4 @@ private:
     std::vector<TransportEvent> m_pending;  // events this side made itself
 };
 
-}  // namespace sky::relay
+}  // namespace sky::wire

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/relay/Transport.h"
+#include "platform/wire/Transport.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
 struct LoopbackOptions {
     std::uint32_t delayMs = 0;  // one-way delay of every packet
@@ -21,7 +22,9 @@ class LoopbackTransport;
 
 // An in-process network of loopback hosts with ENet's per-channel rules: reliable packets arrive in
 // order; an unreliable packet is dropped when it is older than the channel's last delivered unreliable
-// packet or than a reliable packet delivered after it was sent. Time moves only by Advance, so runs are
+// packet or than a reliable packet delivered after it was sent; an unsequenced one is delivered whenever
+// it arrives. Reliable packets get the delay, unreliable ones the delay and jitter, and may be lost.
+// Time moves only by Advance, so runs are
 // deterministic; with no delay a packet is ready at the receiver's next Service.
 class LoopbackNetwork {
 public:
@@ -34,6 +37,9 @@ public:
     std::unique_ptr<LoopbackTransport> Listen(std::uint16_t port = 0, std::size_t maxPeers = 4095);
     // A host that only connects out.
     std::unique_ptr<LoopbackTransport> Client();
+    // One whose links, both ways, have conditions of their own: a phone on a poor network among
+    // well-connected peers.
+    std::unique_ptr<LoopbackTransport> Client(const LoopbackOptions& conditions);
 
     void Advance(std::uint32_t ms);
     std::uint64_t nowMs() const;
@@ -50,6 +56,8 @@ public:
     struct State;
 
 private:
+    std::unique_ptr<LoopbackTransport> MakeClient(const std::optional<LoopbackOptions>& conditions);
+
     std::shared_ptr<State> m_state;
 };
 
@@ -75,4 +83,4 @@ private:
     std::uint32_t m_endpoint;
 };
 
-}  // namespace sky::relay
+}  // namespace sky::wire

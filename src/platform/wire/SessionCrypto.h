@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/relay/Messages.h"
+#include "platform/wire/Messages.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
 // The session keys of one connection, made in the handshake by libsodium's key exchange (crypto_kx):
 // each side sends its public key (Hello, Welcome) and derives a receiving and a sending key. Sealed
@@ -49,4 +49,4 @@ private:
     bool m_ready = false;
 };
 
-}  // namespace sky::relay
+}  // namespace sky::wire

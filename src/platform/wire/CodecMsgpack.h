@@ -5,9 +5,9 @@
 
 #include <msgpack.hpp>
 
-#include "platform/relay/Codec.h"
+#include "platform/wire/Codec.h"
 
-namespace sky::relay::detail {
+namespace sky::wire::detail {
 
 // A msgpack output stream that appends to a byte vector.
 struct ByteSink {
@@ -31,4 +31,4 @@ msgpack::object_handle Parse(std::span<const std::uint8_t> bytes, const CodecLim
 // Converts a parsed object into a boxed value; `depth` is the nesting level of `object`.
 Value ToValue(const msgpack::object& object, const CodecLimits& limits, std::size_t depth);
 
-}  // namespace sky::relay::detail
+}  // namespace sky::wire::detail

@@ -1,13 +1,13 @@
-#include "platform/relay/Codec.h"
+#include "platform/wire/Codec.h"
 
 #include <cstring>
 #include <limits>
 
 #include <fmt/format.h>
 
-#include "platform/relay/CodecMsgpack.h"
+#include "platform/wire/CodecMsgpack.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
 namespace detail {
 
@@ -318,4 +318,4 @@ Bytes FromHex(std::string_view hex) {
     return out;
 }
 
-}  // namespace sky::relay
+}  // namespace sky::wire

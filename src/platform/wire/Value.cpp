@@ -1,10 +1,10 @@
-#include "platform/relay/Value.h"
+#include "platform/wire/Value.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-namespace sky::relay {
+namespace sky::wire {
 
 namespace {
 
@@ -47,6 +47,16 @@ bool Table::Erase(std::string_view key) {
     }
     m_entries.erase(at);
     return true;
+}
+
+void Table::Merge(const Table& changes) {
+    for (const auto& [key, value] : changes) {
+        if (value.isNull()) {
+            Erase(key);
+        } else {
+            Set(key, value);
+        }
+    }
 }
 
 bool Table::operator==(const Table& other) const { return m_entries == other.m_entries; }
@@ -107,6 +117,50 @@ std::string Value::AsString(std::string fallback) const {
     return fallback;
 }
 
+std::uint8_t Value::AsByte(std::uint8_t fallback) const {
+    const auto* v = Get<std::uint8_t>();
+    return v != nullptr ? *v : fallback;
+}
+
+Vector3 Value::AsVector(const Vector3& fallback) const {
+    const auto* v = Get<Vector3>();
+    return v != nullptr ? *v : fallback;
+}
+
+Quaternion Value::AsRotation(const Quaternion& fallback) const {
+    const auto* v = Get<Quaternion>();
+    return v != nullptr ? *v : fallback;
+}
+
+const IntArray& Value::AsIntArray() const {
+    static const IntArray empty;
+    const auto* v = Get<IntArray>();
+    return v != nullptr ? *v : empty;
+}
+
+const StringArray& Value::AsStringArray() const {
+    static const StringArray empty;
+    const auto* v = Get<StringArray>();
+    return v != nullptr ? *v : empty;
+}
+
+const Table& Value::AsTable() const {
+    static const Table empty;
+    const auto* v = Get<Table>();
+    return v != nullptr ? *v : empty;
+}
+
+const ValueList& Value::AsList() const {
+    static const ValueList empty;
+    const auto* v = Get<ValueList>();
+    return v != nullptr ? *v : empty;
+}
+
+PlayerRef Value::AsPlayer() const {
+    const auto* v = Get<PlayerRef>();
+    return v != nullptr ? *v : PlayerRef{};
+}
+
 std::string Value::ToString() const {
     struct Printer {
         std::string operator()(std::monostate) const { return "null"; }
@@ -148,4 +202,4 @@ std::string Value::ToString() const {
     return std::visit(Printer{}, m_v);
 }
 
-}  // namespace sky::relay
+}  // namespace sky::wire

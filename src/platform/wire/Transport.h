@@ -8,20 +8,23 @@
 #include <string>
 #include <vector>
 
-namespace sky::relay {
+namespace sky::wire {
 
 using PeerId = std::uint32_t;
 inline constexpr PeerId kNoPeer = 0;
 
-// Every room message travels on channel 0, so a view's stream updates can never overtake its calls;
-// channel 1 is reserved.
+// Calls, events and state changes travel reliably on the room channel; stream updates on a channel of
+// their own, so a late or lost reliable packet never holds them back (the room's per-view numbers
+// keep their order with the calls, see Stream).
 inline constexpr std::uint8_t kRoomChannel = 0;
+inline constexpr std::uint8_t kStreamChannel = 1;
 inline constexpr std::uint8_t kChannelCount = 2;
 
 enum class Delivery : std::uint8_t {
     Reliable,  // resent until acknowledged; ordered within the channel
     UnreliableSequenced,  // may be lost; never delivered after a newer packet of the channel
     UnreliableFragment,  // as UnreliableSequenced, and split without becoming reliable above the MTU
+    Unsequenced,  // may be lost, duplicated never, delivered in any order; split unreliably above the MTU
 };
 
 // Why a peer went away, as either side learns it.
@@ -80,4 +83,4 @@ public:
     virtual std::string PeerAddress(PeerId peer) const = 0;
 };
 
-}  // namespace sky::relay
+}  // namespace sky::wire

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/relay/Value.h"
+#include "platform/wire/Value.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -46,4 +46,4 @@ Value DecodeValue(std::span<const std::uint8_t> bytes, const CodecLimits& limits
 std::string ToHex(std::span<const std::uint8_t> bytes);
 Bytes FromHex(std::string_view hex);
 
-}  // namespace sky::relay
+}  // namespace sky::wire

@@ -1,10 +1,10 @@
-#include "platform/relay/SessionCrypto.h"
+#include "platform/wire/SessionCrypto.h"
 
 #include <stdexcept>
 
 #include <sodium.h>
 
-namespace sky::relay {
+namespace sky::wire {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::optional<Message> SessionCrypto::OpenMessage(const Sealed& sealed, const Co
     }
 }
 
-}  // namespace sky::relay
+}  // namespace sky::wire

@@ -9,7 +9,7 @@
 
 #include "platform/engine/MathTypes.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
 class Value;
 
@@ -36,6 +36,8 @@ public:
     // Sets or replaces the value under `key`.
     void Set(std::string key, Value value);
     bool Erase(std::string_view key);
+    // Applies a change table: each key takes the new value; a null value removes the key.
+    void Merge(const Table& changes);
     // Defined after Value, which they need complete.
     void Clear();
     std::size_t size() const;
@@ -79,6 +81,8 @@ public:
     Value(std::uint8_t v) : m_v(v) {}
     Value(std::int32_t v) : m_v(v) {}
     Value(float v) : m_v(v) {}
+    // The wire carries 32-bit floats; a double literal narrows.
+    Value(double v) : m_v(static_cast<float>(v)) {}
     Value(const char* v) : m_v(std::string(v)) {}
     Value(std::string v) : m_v(std::move(v)) {}
     Value(std::string_view v) : m_v(std::string(v)) {}
@@ -102,6 +106,10 @@ public:
     T* Get() {
         return std::get_if<T>(&m_v);
     }
+    template <class T>
+    bool Is() const {
+        return std::holds_alternative<T>(m_v);
+    }
 
     // Lenient reads with a default, as the game reads properties: a number of another width converts;
     // anything else yields the default.
@@ -109,6 +117,16 @@ public:
     float AsFloat(float fallback = 0.0f) const;
     bool AsBool(bool fallback = false) const;
     std::string AsString(std::string fallback = {}) const;
+    // Exact-type reads with a default.
+    std::uint8_t AsByte(std::uint8_t fallback = 0) const;
+    Vector3 AsVector(const Vector3& fallback = Vector3(0.0f)) const;
+    Quaternion AsRotation(const Quaternion& fallback = Quaternion(1.0f, 0.0f, 0.0f, 0.0f)) const;
+    // Empty when the value holds something else.
+    const IntArray& AsIntArray() const;
+    const StringArray& AsStringArray() const;
+    const Table& AsTable() const;
+    const ValueList& AsList() const;
+    PlayerRef AsPlayer() const;
 
     const Storage& storage() const { return m_v; }
 
@@ -121,10 +139,68 @@ private:
     Storage m_v;
 };
 
+// Binds a boxed value to a typed parameter of a remote call or a stream read, leniently as the As
+// reads do.
+template <class T>
+T ValueAs(const Value& value);
+
+template <>
+inline Value ValueAs<Value>(const Value& value) {
+    return value;
+}
+template <>
+inline std::int32_t ValueAs<std::int32_t>(const Value& value) {
+    return value.AsInt();
+}
+template <>
+inline float ValueAs<float>(const Value& value) {
+    return value.AsFloat();
+}
+template <>
+inline bool ValueAs<bool>(const Value& value) {
+    return value.AsBool();
+}
+template <>
+inline std::string ValueAs<std::string>(const Value& value) {
+    return value.AsString();
+}
+template <>
+inline std::uint8_t ValueAs<std::uint8_t>(const Value& value) {
+    return value.AsByte();
+}
+template <>
+inline Vector3 ValueAs<Vector3>(const Value& value) {
+    return value.AsVector();
+}
+template <>
+inline Quaternion ValueAs<Quaternion>(const Value& value) {
+    return value.AsRotation();
+}
+template <>
+inline IntArray ValueAs<IntArray>(const Value& value) {
+    return value.AsIntArray();
+}
+template <>
+inline StringArray ValueAs<StringArray>(const Value& value) {
+    return value.AsStringArray();
+}
+template <>
+inline Table ValueAs<Table>(const Value& value) {
+    return value.AsTable();
+}
+template <>
+inline ValueList ValueAs<ValueList>(const Value& value) {
+    return value.AsList();
+}
+template <>
+inline PlayerRef ValueAs<PlayerRef>(const Value& value) {
+    return value.AsPlayer();
+}
+
 inline void Table::Clear() { m_entries.clear(); }
 inline std::size_t Table::size() const { return m_entries.size(); }
 inline bool Table::empty() const { return m_entries.empty(); }
 inline std::vector<Table::Entry>::const_iterator Table::begin() const { return m_entries.begin(); }
 inline std::vector<Table::Entry>::const_iterator Table::end() const { return m_entries.end(); }
 
-}  // namespace sky::relay
+}  // namespace sky::wire

@@ -1,13 +1,13 @@
-#include "platform/relay/Messages.h"
+#include "platform/wire/Messages.h"
 
 #include <limits>
 #include <type_traits>
 
 #include <fmt/format.h>
 
-#include "platform/relay/CodecMsgpack.h"
+#include "platform/wire/CodecMsgpack.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
 namespace {
 
@@ -63,8 +63,12 @@ template <class V> void Fields(V& v, RaiseEvent& m) {
     v(m.code), v(m.content), v(m.receivers), v(m.targetActors), v(m.reliable), v(m.caching);
 }
 template <class V> void Fields(V& v, CustomEvent& m) { v(m.code), v(m.content), v(m.sender); }
-template <class V> void Fields(V& v, SendRpc& m) { v(m.viewId), v(m.method), v(m.target), v(m.targetActor), v(m.args); }
-template <class V> void Fields(V& v, Rpc& m) { v(m.viewId), v(m.method), v(m.sender), v(m.args), v(m.serverTimeMs); }
+template <class V> void Fields(V& v, SendRpc& m) {
+    v(m.viewId), v(m.method), v(m.target), v(m.targetActor), v(m.args), v(m.afterStream);
+}
+template <class V> void Fields(V& v, Rpc& m) {
+    v(m.viewId), v(m.method), v(m.sender), v(m.args), v(m.serverTimeMs), v(m.sequence);
+}
 template <class V> void Fields(V& v, Instantiate& m) {
     v(m.templateName), v(m.position), v(m.rotation), v(m.group), v(m.data), v(m.viewIds), v(m.sceneObject), v(m.cached);
 }
@@ -74,8 +78,10 @@ template <class V> void Fields(V& v, Instantiated& m) {
 }
 template <class V> void Fields(V& v, Destroy& m) { v(m.viewId); }
 template <class V> void Fields(V& v, Destroyed& m) { v(m.viewId), v(m.sender); }
-template <class V> void Fields(V& v, SendStream& m) { v(m.viewId), v(m.values); }
-template <class V> void Fields(V& v, Stream& m) { v(m.viewId), v(m.sender), v(m.values), v(m.serverTimeMs); }
+template <class V> void Fields(V& v, SendStream& m) { v(m.viewId), v(m.values), v(m.sequence); }
+template <class V> void Fields(V& v, Stream& m) {
+    v(m.viewId), v(m.sender), v(m.values), v(m.serverTimeMs), v(m.sequence);
+}
 template <class V> void Fields(V& v, ChatJoin& m) { v(m.channel); }
 template <class V> void Fields(V& v, ChatLeave& m) { v(m.channel); }
 template <class V> void Fields(V& v, ChatSend& m) { v(m.channel), v(m.text); }
@@ -515,6 +521,28 @@ const char* ErrorCodeName(ErrorCode code) {
     return "unknown";
 }
 
+const char* RpcTargetName(RpcTarget target) {
+    switch (target) {
+        case RpcTarget::All:
+            return "All";
+        case RpcTarget::Others:
+            return "Others";
+        case RpcTarget::MasterClient:
+            return "MasterClient";
+        case RpcTarget::Player:
+            return "Player";
+        case RpcTarget::AllBuffered:
+            return "AllBuffered";
+        case RpcTarget::OthersBuffered:
+            return "OthersBuffered";
+        case RpcTarget::AllViaServer:
+            return "AllViaServer";
+        case RpcTarget::AllBufferedViaServer:
+            return "AllBufferedViaServer";
+    }
+    return "Unknown";
+}
+
 bool IsBuffered(RpcTarget target) {
     return target == RpcTarget::AllBuffered || target == RpcTarget::OthersBuffered ||
            target == RpcTarget::AllBufferedViaServer;
@@ -551,4 +579,4 @@ Message Decode(std::span<const std::uint8_t> bytes, const CodecLimits& limits) {
     return DecodeAs(code.via.u64, root.via.array, limits);
 }
 
-}  // namespace sky::relay
+}  // namespace sky::wire

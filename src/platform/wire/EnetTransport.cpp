@@ -1,4 +1,4 @@
-#include "platform/relay/EnetTransport.h"
+#include "platform/wire/EnetTransport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-namespace sky::relay {
+namespace sky::wire {
 
 namespace {
 
@@ -185,18 +185,30 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
     enet_peer_disconnect_later(it->second.peer, (code & ~kDeliberate) | kDeliberate);
 }
 
+namespace {
+
+enet_uint32 PacketFlags(Delivery delivery) {
+    switch (delivery) {
+        case Delivery::Reliable:
+            return ENET_PACKET_FLAG_RELIABLE;
+        case Delivery::UnreliableSequenced:
+            return 0;
+        case Delivery::UnreliableFragment:
+            return ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        case Delivery::Unsequenced:
+            return ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) {
     const auto it = m_peers.find(id);
     if (it == m_peers.end() || !it->second.connected || it->second.closing || channel >= kChannelCount) {
         return false;
     }
-    enet_uint32 flags = 0;
-    if (delivery == Delivery::Reliable) {
-        flags = ENET_PACKET_FLAG_RELIABLE;
-    } else if (delivery == Delivery::UnreliableFragment) {
-        flags = ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
-    }
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(delivery));
     if (!packet) {
         return false;
     }
@@ -212,13 +224,7 @@ std::size_t EnetTransport::SendToMany(std::span<const PeerId> peers, std::uint8_
     if (peers.empty() || channel >= kChannelCount) {
         return 0;
     }
-    enet_uint32 flags = 0;
-    if (delivery == Delivery::Reliable) {
-        flags = ENET_PACKET_FLAG_RELIABLE;
-    } else if (delivery == Delivery::UnreliableFragment) {
-        flags = ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
-    }
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(delivery));
     if (!packet) {
         return 0;
     }
@@ -332,4 +338,4 @@ std::string EnetTransport::PeerAddress(PeerId id) const {
     return fmt::format("{}:{}", ip, it->second.peer->address.port);
 }
 
-}  // namespace sky::relay
+}  // namespace sky::wire

@@ -12,12 +12,12 @@
 #include <variant>
 #include <vector>
 
-#include "platform/relay/Codec.h"
-#include "platform/relay/Value.h"
+#include "platform/wire/Codec.h"
+#include "platform/wire/Value.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
 // View ids: each actor owns the block [actor * kViewIdsPerActor, (actor + 1) * kViewIdsPerActor);
 // the block of actor 0 (ids 1..kViewIdsPerActor-1) holds the views of objects placed in a scene.
@@ -138,6 +138,7 @@ enum class RpcTarget : std::uint8_t {
 };
 
 bool IsBuffered(RpcTarget target);
+const char* RpcTargetName(RpcTarget target);
 
 using PublicKey = std::array<std::uint8_t, 32>;
 
@@ -434,6 +435,9 @@ struct SendRpc {
     RpcTarget target = RpcTarget::All;
     std::int32_t targetActor = 0;  // for RpcTarget::Player
     ValueList args;
+    // From the view's owner: its last stream update of the view (SendStream::sequence), so the room
+    // drops an earlier update that reaches it after this call. 0 from anyone else.
+    std::uint32_t afterStream = 0;
     bool operator==(const SendRpc&) const = default;
 };
 
@@ -444,6 +448,7 @@ struct Rpc {
     std::int32_t sender = 0;  // 0: the room itself
     ValueList args;
     std::int64_t serverTimeMs = 0;  // when the server received the call
+    std::uint32_t sequence = 0;  // the view's relay number (see Stream)
     bool operator==(const Rpc&) const = default;
 };
 
@@ -488,20 +493,26 @@ struct Destroyed {
     bool operator==(const Destroyed&) const = default;
 };
 
-// One view's serialized state; sent unreliably by the view's owner.
+// One view's serialized state; sent by the view's owner on the stream channel, unreliable and
+// unsequenced, so updates of one view never wait for another's or for reliable traffic.
 struct SendStream {
     static constexpr MessageType kType = MessageType::SendStream;
     std::int32_t viewId = 0;
     ValueList values;
+    std::uint32_t sequence = 0;  // the owner's count of its updates of this view, from 1
     bool operator==(const SendStream&) const = default;
 };
 
+// The room numbers every call and stream update of a view in the order it relays them (from 1, per
+// view). A receiver applies an update only when its number is above the view's last applied call or
+// update, so one that arrives late — after a newer update, or after a call sent behind it — is dropped.
 struct Stream {
     static constexpr MessageType kType = MessageType::Stream;
     std::int32_t viewId = 0;
     std::int32_t sender = 0;
     ValueList values;
     std::int64_t serverTimeMs = 0;
+    std::uint32_t sequence = 0;
     bool operator==(const Stream&) const = default;
 };
 
@@ -548,4 +559,4 @@ Bytes Encode(const Message& message);
 // Throws DecodeError with the reason for anything but one whole, bounded, well-formed message.
 Message Decode(std::span<const std::uint8_t> bytes, const CodecLimits& limits = {});
 
-}  // namespace sky::relay
+}  // namespace sky::wire

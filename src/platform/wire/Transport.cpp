@@ -1,6 +1,6 @@
-#include "platform/relay/Transport.h"
+#include "platform/wire/Transport.h"
 
-namespace sky::relay {
+namespace sky::wire {
 
 const char* DisconnectCauseName(DisconnectCause cause) {
     switch (cause) {
@@ -13,4 +13,4 @@ const char* DisconnectCauseName(DisconnectCause cause) {
     return "unknown";
 }
 
-}  // namespace sky::relay
+}  // namespace sky::wire
