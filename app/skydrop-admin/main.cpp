@@ -1,6 +1,6 @@
-// skydrop-admin: operator tasks for staff accounts. Staff entries live in content/GameData.json with
-// their password as an Argon2id hash; this tool makes that hash, so no password is ever written into
-// the data file.
+// skydrop-admin: operator tasks for staff accounts. Staff entries live in the room server's
+// configuration ("staff" of skydrop-server --config) with their password as an Argon2id hash; this
+// tool makes that hash, so no password is ever written into a file. Clients never see the hashes.
 
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "core/StaffPassword.h"
+#include "platform/server/StaffPassword.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ int HashPassword() {
         return EXIT_FAILURE;
     }
     try {
-        std::cout << StaffPassword::Hash(*password) << '\n';
+        std::cout << sky::server::StaffPassword::Hash(*password) << '\n';
     } catch (const std::exception& e) {
         std::cerr << "skydrop-admin: " << e.what() << '\n';
         return EXIT_FAILURE;
@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
     CLI::App* hash = app.add_subcommand(
         "hash-password",
         "Read a staff password from standard input (without echo on a terminal, or the first line of "
-        "piped input) and print its Argon2id hash. Put the hash in the \"Password\" field of the "
-        "staff entry in GameData.json.");
+        "piped input) and print its Argon2id hash. Put the hash in the \"hash\" field of a "
+        "\"staff\" entry of the room server's configuration.");
     int result = EXIT_SUCCESS;
     hash->callback([&result] { result = HashPassword(); });
     CLI11_PARSE(app, argc, argv);

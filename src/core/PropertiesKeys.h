@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wire/Messages.h"
+
 // The names of the player and room property keys, the game's settings keys and the kick event code.
 class PropertiesKeys {
 public:
@@ -27,7 +29,8 @@ public:
     static inline const std::string DeathsKey = "Deaths";
     static inline const std::string ScoreKey = "Score";
     static inline const std::string KickKey = "Kick";
-    static inline const std::string UserRole = "UserRole";
+    // Written only by the server, after a staff login it checked.
+    static inline const std::string UserRole = sky::wire::kUserRoleKey;
     // Settings keys of the persistent store.
     static inline const std::string WeaponFov = "qorv.weapon.fov";
     static inline const std::string Quality = "qorv.settings.quality";
@@ -40,5 +43,6 @@ public:
     static inline const std::string InvertMouseVertical = "qorv.settings.imv";
     static inline const std::string InvertMouseHorizontal = "qorv.settings.imh";
 
-    static constexpr std::uint8_t KickPlayerEvent = 101;
+    // Delivered by the room only from the master client (the server's default master-only event).
+    static constexpr std::uint8_t KickPlayerEvent = sky::wire::kKickEventCode;
 };

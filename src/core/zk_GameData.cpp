@@ -9,11 +9,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "core/StaffPassword.h"
+#include "core/PropertiesKeys.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TextFormat.h"
+#include "platform/relay/RelayNetwork.h"
+#include "platform/relay/RelayPlayer.h"
 
 namespace {
 
@@ -197,19 +199,18 @@ std::optional<GameTeamInfo> ReadStaff(const json& object, const std::string& sou
     GameTeamInfo staff;
     reader.Read("UserName", staff.UserName);
     reader.ReadEnum("m_Role", staff.m_Role);
-    reader.Read("Password", staff.Password);
     reader.Read("m_Color", staff.m_Color);
+    if (reader.Find("Password") != nullptr) {
+        // The server checks staff logins against its own configuration; a client copy would only
+        // hand out the hash.
+        sky::Debug::LogWarning(fmt::format(
+            "{}: key \"{}\" is ignored: staff passwords belong in the room server's \"staff\" configuration",
+            source, reader.KeyPath("Password")));
+    }
     reader.RejectUnknownKeys();
     if (staff.UserName.empty()) {
         sky::Debug::LogError(fmt::format("{}: key \"{}\" is empty: the staff entry is ignored", source,
                                          reader.KeyPath("UserName")));
-        return std::nullopt;
-    }
-    if (!StaffPassword::IsHash(staff.Password)) {
-        sky::Debug::LogError(fmt::format(
-            "{}: key \"{}\" is not an Argon2id hash (make one with skydrop-admin hash-password): the staff "
-            "entry \"{}\" is ignored",
-            source, reader.KeyPath("Password"), staff.UserName));
         return std::nullopt;
     }
     return staff;
@@ -341,21 +342,23 @@ int zk_GameData::CheckPlayerName(const std::string_view name) {
     return 0;
 }
 
-bool zk_GameData::CheckPasswordUse(const std::string_view name, const std::string_view password) {
-    // Only the first entry of a name counts: a duplicate entry must not add a second password.
-    const GameTeamInfo* staff = FindStaff(name);
-    if (staff == nullptr || !StaffPassword::Verify(staff->Password, password)) {
+void zk_GameData::StaffLoginChecked(const std::string_view name, const bool accepted) {
+    // Only the first entry of a name counts. A refused login also clears an earlier one, so a role
+    // never outlives a refused password.
+    const GameTeamInfo* staff = accepted ? FindStaff(name) : nullptr;
+    if (staff == nullptr) {
         CurrentTeamUser.reset();
-        return false;
+        return;
     }
     CurrentTeamUser = *staff;
-    return true;
 }
 
 std::string zk_GameData::RolePrefix() const {
-    if (!CurrentTeamUser) {
-        return {};
-    }
-    return sky::TextFormat::Format(" <color=#{1}>[{0}]</color>", ToText(CurrentTeamUser->m_Role),
-                                   CurrentTeamUser->m_Color.ToHexRGBA());
+    const sky::RelayPlayer* local = sky::RelayNetwork::LocalPlayer();
+    const sky::Value* role = local != nullptr ? local->Property(PropertiesKeys::UserRole) : nullptr;
+    return role != nullptr ? role->AsString() : std::string();
+}
+
+std::string zk_GameData::StaffTag(const GameTeamInfo& staff) {
+    return sky::TextFormat::Format(" <color=#{1}>[{0}]</color>", ToText(staff.m_Role), staff.m_Color.ToHexRGBA());
 }

@@ -69,11 +69,14 @@ public:
     // because '[' or '{' would let it pass for a role tag or markup. 0: an ordinary name; any staff
     // login is then cleared.
     int CheckPlayerName(std::string_view name);
-    // Logs in as the first staff entry of that name when the password matches its hash. A failed
-    // check also clears an earlier login, so a role never outlives a refused password.
-    bool CheckPasswordUse(std::string_view name, std::string_view password);
-    // " <color=#RRGGBBAA>[Role]</color>" for the logged-in staff account, else empty.
+    // The room server checked a staff login (the password goes to it sealed; the client holds no
+    // hashes): accepted sets CurrentTeamUser to the first staff entry of that name, refused clears it.
+    void StaffLoginChecked(std::string_view name, bool accepted);
+    // The role tag after the local player's name: its "UserRole", which only the server writes (after
+    // a staff login it checked); empty for everyone else.
     std::string RolePrefix() const;
+    // " <color=#RRGGBBAA>[Role]</color>": the tag an operator puts in the server's staff entry.
+    static std::string StaffTag(const GameTeamInfo& staff);
 
 private:
     const GameTeamInfo* FindStaff(std::string_view name) const;

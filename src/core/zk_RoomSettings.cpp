@@ -44,8 +44,7 @@ void zk_RoomSettings::ResetRoom() {
     local->SetCustomProperties({{PropertiesKeys::KillsKey, 0}});
     local->SetCustomProperties({{PropertiesKeys::DeathsKey, 0}});
     local->SetCustomProperties({{PropertiesKeys::ScoreKey, 0}});
-    local->SetCustomProperties(
-        {{PropertiesKeys::UserRole, GameData != nullptr ? GameData->RolePrefix() : std::string()}});
+    // "UserRole" is the server's to write, after a staff login it checked.
 }
 
 void zk_RoomSettings::GetRoomInfo() {

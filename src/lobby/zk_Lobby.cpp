@@ -1,6 +1,7 @@
 #include "lobby/zk_Lobby.h"
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -308,14 +309,56 @@ void zk_Lobby::EnterName(sky::InputField* field) {
 }
 
 void zk_Lobby::EnterPassword(sky::InputField* field) {
-    if (field == nullptr || field->text().empty()) {
+    if (field == nullptr || field->text().empty() || m_awaitingStaffLogin) {
         return;
     }
-    zk_GameData* data = zk_GameData::Instance();
-    if (data == nullptr || !data->CheckPasswordUse(CachePlayerName, field->text())) {
-        field->SetText("");
+    // The room server checks the password against its own staff list; its answer (OnStaffLogin)
+    // decides whether the reserved name is used.
+    m_staffPassword = field->text();
+    m_staffField = sky::Ref<sky::InputField>(*field);
+    if (sky::RelayNetwork::IsConnectedAndReady()) {
+        SendStaffLogin();
         return;
     }
+    // The server learns the name on connecting: connect as the staff member, and give the name back
+    // if the server refuses the password.
+    m_connectedForStaff = true;
+    sky::RelayNetwork::SetNickName(CachePlayerName);
+    ConnectRelay();
+}
+
+void zk_Lobby::SendStaffLogin() {
+    if (m_staffPassword.empty()) {
+        return;
+    }
+    m_awaitingStaffLogin = sky::RelayNetwork::StaffLogin(CachePlayerName, m_staffPassword);
+    std::fill(m_staffPassword.begin(), m_staffPassword.end(), '\0');
+    m_staffPassword.clear();
+    if (!m_awaitingStaffLogin) {
+        OnStaffLogin(false, {});
+    }
+}
+
+void zk_Lobby::OnStaffLogin(const bool accepted, const std::string& /*role*/) {
+    m_awaitingStaffLogin = false;
+    if (zk_GameData* data = zk_GameData::Instance()) {
+        data->StaffLoginChecked(CachePlayerName, accepted);
+    }
+    if (m_staffField) {
+        m_staffField->SetText("");
+    }
+    const bool connectedForStaff = std::exchange(m_connectedForStaff, false);
+    if (!accepted) {
+        if (connectedForStaff) {
+            Disconect();
+            sky::RelayNetwork::SetNickName(playerName);
+            ChangeWindow(9, -1);
+        } else if (MenusUI.size() > 9) {
+            Show(MenusUI[9], true);
+        }
+        return;
+    }
+    ClosePassField();
     playerName = CachePlayerName;
     UseName(false);
 }
@@ -774,6 +817,7 @@ void zk_Lobby::ShowKickNotices() {
 
 void zk_Lobby::OnConnectedToMaster() {
     sky::Debug::Log("Server connection established");
+    SendStaffLogin();
 }
 
 void zk_Lobby::OnJoinedLobby() {

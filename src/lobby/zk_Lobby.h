@@ -193,6 +193,7 @@ public:
     void OnFailedToConnect(sky::DisconnectCause cause) override;
     void OnConnectionLost(sky::DisconnectCause cause) override;
     void OnDisconnected(sky::DisconnectCause cause) override;
+    void OnStaffLogin(bool accepted, const std::string& role) override;
 
     void WriteState(nlohmann::json& out) const override;
 
@@ -211,9 +212,17 @@ private:
     sky::Routine SeekMatch(int mode);
     sky::Routine MoveToGameScene();
     bool Connect(const std::string& region);
+    // Hands the password of a reserved name to the server, once connected (sealed on the way).
+    void SendStaffLogin();
 
     // +1 fading the music up, -1 down, 0 steady.
     int m_fade = 0;
+    // A staff password waiting for the connection; held no longer than that.
+    std::string m_staffPassword;
+    sky::Ref<sky::InputField> m_staffField;
+    bool m_awaitingStaffLogin = false;
+    // The connection was made for the staff login, under the reserved name.
+    bool m_connectedForStaff = false;
 };
 
 // The local ping is not below the room's published "MaxPing".

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "TempContentRoot.h"
-#include "core/StaffPassword.h"
 #include "core/zk_GameData.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Logger.h"
@@ -18,38 +17,28 @@ using testing::HasSubstr;
 
 class GameDataTest : public testing::Test {
 protected:
-    // Hashed once for the suite; the tests only need hashes libsodium accepts, not slow ones.
-    static void SetUpTestSuite() {
-        s_alicePassword = StaffPassword::Hash("alice-pw", StaffPassword::Minimum());
-        s_otherPassword = StaffPassword::Hash("other-pw", StaffPassword::Minimum());
-    }
-
     // Writes GameData.json and returns the data the current App loads from it.
     zk_GameData* LoadGameData(const std::string& json) {
         m_root.Write("GameData.json", json);
         return zk_GameData::Instance();
     }
 
-    static std::string Staff(const std::string& name, const std::string& role, const std::string& hash,
+    static std::string Staff(const std::string& name, const std::string& role,
                              const std::string& color = "\"#FF0000FF\"") {
-        return fmt::format(R"({{"UserName": "{}", "m_Role": "{}", "Password": "{}", "m_Color": {}}})", name,
-                           role, hash, color);
+        return fmt::format(R"({{"UserName": "{}", "m_Role": "{}", "m_Color": {}}})", name, role, color);
     }
 
     std::vector<std::string> Errors() { return ErrorsOf(m_app); }
 
-    static std::vector<std::string> ErrorsOf(sky::App& app) {
+    static std::vector<std::string> ErrorsOf(sky::App& app, sky::LogLevel level = sky::LogLevel::Error) {
         std::vector<std::string> errors;
         for (const sky::LogLine& line : app.log().Lines()) {
-            if (line.level == sky::LogLevel::Error) {
+            if (line.level == level) {
                 errors.push_back(line.text);
             }
         }
         return errors;
     }
-
-    inline static std::string s_alicePassword;
-    inline static std::string s_otherPassword;
 
     TempContentRoot m_root;
     sky::App m_app{{.contentRoot = m_root.path()}};
@@ -141,9 +130,8 @@ TEST_F(GameDataTest, AnEmptyWeaponListGivesADefaultWeaponAndReportsItOnce) {
 }
 
 TEST_F(GameDataTest, CheckPlayerNameTellsStaffNamesAndRefusedNamesApart) {
-    zk_GameData* data =
-        LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}]}})", Staff("Alice", "Admin", s_alicePassword),
-                                 Staff("[Dev]Bob", "Moderator", s_otherPassword)));
+    zk_GameData* data = LoadGameData(
+        fmt::format(R"({{"GameTeam": [{}, {}]}})", Staff("Alice", "Admin"), Staff("[Dev]Bob", "Moderator")));
     ASSERT_NE(data, nullptr);
 
     struct Case {
@@ -158,79 +146,55 @@ TEST_F(GameDataTest, CheckPlayerNameTellsStaffNamesAndRefusedNamesApart) {
 }
 
 TEST_F(GameDataTest, AnOrdinaryNameClearsTheStaffLogin) {
-    zk_GameData* data =
-        LoadGameData(fmt::format(R"({{"GameTeam": [{}]}})", Staff("Alice", "Admin", s_alicePassword)));
+    zk_GameData* data = LoadGameData(fmt::format(R"({{"GameTeam": [{}]}})", Staff("Alice", "Admin")));
     ASSERT_NE(data, nullptr);
-    ASSERT_TRUE(data->CheckPasswordUse("Alice", "alice-pw"));
+    data->StaffLoginChecked("Alice", true);
+    ASSERT_TRUE(data->CurrentTeamUser.has_value());
 
     EXPECT_EQ(data->CheckPlayerName("[x]"), 2);
     EXPECT_TRUE(data->CurrentTeamUser.has_value());
     EXPECT_EQ(data->CheckPlayerName("Guest1"), 0);
     EXPECT_FALSE(data->CurrentTeamUser.has_value());
-    EXPECT_EQ(data->RolePrefix(), "");
 }
 
-TEST_F(GameDataTest, TheRightPasswordLogsInAndGivesTheRolePrefix) {
-    zk_GameData* data = LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}]}})",
-                                                 Staff("Alice", "Admin", s_alicePassword, "[0, 0, 1, 1]"),
-                                                 Staff("Mo", "Moderator", s_otherPassword, "[1, 0, 0, 1]")));
+TEST_F(GameDataTest, TheServersAnswerSetsOrClearsTheStaffLoginOfTheFirstEntry) {
+    zk_GameData* data = LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}, {}]}})", Staff("Alice", "Moderator"),
+                                                 Staff("Alice", "Admin"), Staff("Mo", "Moderator")));
     ASSERT_NE(data, nullptr);
 
-    EXPECT_TRUE(data->CheckPasswordUse("Mo", "other-pw"));
+    data->StaffLoginChecked("Alice", true);
     ASSERT_TRUE(data->CurrentTeamUser.has_value());
+    EXPECT_EQ(data->CurrentTeamUser->m_Role, StaffRole::Moderator) << "the first entry of a name counts";
+    // A refused attempt ends an earlier login; an accepted one of a name the data does not know
+    // sets none.
+    data->StaffLoginChecked("Alice", false);
+    EXPECT_FALSE(data->CurrentTeamUser.has_value());
+    data->StaffLoginChecked("Nobody", true);
+    EXPECT_FALSE(data->CurrentTeamUser.has_value());
+    data->StaffLoginChecked("Mo", true);
     EXPECT_EQ(data->CurrentTeamUser->UserName, "Mo");
-    EXPECT_EQ(data->RolePrefix(), " <color=#FF0000FF>[Moderator]</color>");
-
-    EXPECT_TRUE(data->CheckPasswordUse("Alice", "alice-pw"));
-    EXPECT_EQ(data->RolePrefix(), " <color=#0000FFFF>[Admin]</color>");
 }
 
-TEST_F(GameDataTest, AWrongPasswordLeavesNoStaffLogin) {
-    zk_GameData* data =
-        LoadGameData(fmt::format(R"({{"GameTeam": [{}]}})", Staff("Alice", "Admin", s_alicePassword)));
+TEST_F(GameDataTest, TheStaffTagIsTheRoleInItsColour) {
+    zk_GameData* data = LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}]}})", Staff("Alice", "Admin", "[0, 0, 1, 1]"),
+                                                 Staff("Mo", "Moderator", "[1, 0, 0, 1]")));
     ASSERT_NE(data, nullptr);
-
-    for (const char* password : {"wrong", "", "alice-pw ", "ALICE-PW", s_alicePassword.c_str()}) {
-        EXPECT_FALSE(data->CheckPasswordUse("Alice", password)) << password;
-        EXPECT_FALSE(data->CurrentTeamUser.has_value());
-        EXPECT_EQ(data->RolePrefix(), "");
-    }
-    EXPECT_FALSE(data->CheckPasswordUse("Nobody", "alice-pw"));
-
-    // A refused attempt also ends an earlier login.
-    ASSERT_TRUE(data->CheckPasswordUse("Alice", "alice-pw"));
-    EXPECT_FALSE(data->CheckPasswordUse("Alice", "wrong"));
-    EXPECT_EQ(data->RolePrefix(), "");
+    ASSERT_EQ(data->GameTeam.size(), 2u);
+    EXPECT_EQ(zk_GameData::StaffTag(data->GameTeam[0]), " <color=#0000FFFF>[Admin]</color>");
+    EXPECT_EQ(zk_GameData::StaffTag(data->GameTeam[1]), " <color=#FF0000FF>[Moderator]</color>");
 }
 
-TEST_F(GameDataTest, DuplicateStaffNamesUseTheFirstEntry) {
-    zk_GameData* data =
-        LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}]}})", Staff("Alice", "Moderator", s_alicePassword),
-                                 Staff("Alice", "Admin", s_otherPassword)));
+TEST_F(GameDataTest, AStaffPasswordInTheClientsDataIsIgnoredWithAWarning) {
+    zk_GameData* data = LoadGameData(
+        R"({"GameTeam": [{"UserName": "Eve", "m_Role": "Admin", "Password": "$argon2id$v=19$m=8,t=1,p=1$x$y"}]})");
     ASSERT_NE(data, nullptr);
 
-    EXPECT_EQ(data->CheckPlayerName("Alice"), 1);
-    EXPECT_FALSE(data->CheckPasswordUse("Alice", "other-pw"));
-    EXPECT_TRUE(data->CheckPasswordUse("Alice", "alice-pw"));
-    EXPECT_EQ(data->CurrentTeamUser->m_Role, StaffRole::Moderator);
-}
-
-TEST_F(GameDataTest, AStaffEntryWithAPlainPasswordIsRefused) {
-    zk_GameData* data =
-        LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}, {}]}})", Staff("Eve", "Admin", "secret"),
-                                 Staff("Alice", "Admin", s_alicePassword),
-                                 Staff("Mallory", "Admin", "$argon2id$v=19$m=8,t=1,p=1$bad")));
-    ASSERT_NE(data, nullptr);
-
-    ASSERT_EQ(data->GameTeam.size(), 1u);
-    EXPECT_EQ(data->GameTeam[0].UserName, "Alice");
-    EXPECT_FALSE(data->CheckPasswordUse("Eve", "secret"));
-    EXPECT_EQ(data->CheckPlayerName("Eve"), 0);
-    const auto errors = Errors();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_THAT(errors[0], HasSubstr("GameData.json"));
-    EXPECT_THAT(errors[0], HasSubstr("\"GameTeam[0].Password\""));
-    EXPECT_THAT(errors[1], HasSubstr("\"GameTeam[2].Password\""));
+    ASSERT_EQ(data->GameTeam.size(), 1u) << "the entry still reserves its name";
+    EXPECT_EQ(data->CheckPlayerName("Eve"), 1);
+    EXPECT_TRUE(Errors().empty());
+    const auto warnings = ErrorsOf(m_app, sky::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("\"GameTeam[0].Password\" is ignored"));
 }
 
 TEST_F(GameDataTest, ColoursAreReadAsHexTextOrChannelArrays) {

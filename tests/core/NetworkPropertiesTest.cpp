@@ -157,7 +157,7 @@ TEST_F(RoomSettingsTest, ResetWritesTheDefaultsAndReadsTheRoomOptions) {
     EXPECT_EQ(Me()->Property(PropertiesKeys::TeamKey)->AsString(), "None");
     EXPECT_EQ(Me()->Property(PropertiesKeys::KillsKey)->AsInt(), 0);
     EXPECT_EQ(Me()->Property(PropertiesKeys::ScoreKey)->AsInt(), 0);
-    ASSERT_NE(Me()->Property(PropertiesKeys::UserRole), nullptr);
+    EXPECT_EQ(Me()->Property(PropertiesKeys::UserRole), nullptr) << "the role tag is the server's to write";
     EXPECT_EQ(RelayNetwork::CurrentRoom()->Property(PropertiesKeys::Team1Score)->AsInt(), 0);
     EXPECT_EQ(settings.m_GameMode, GameMode::TDM);
     EXPECT_EQ(settings.MaxKills, 10);

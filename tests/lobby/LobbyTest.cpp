@@ -2,6 +2,7 @@
 #include <set>
 
 #include "ads/AdNetController.h"
+#include "core/zk_GameData.h"
 #include "core/PropertiesKeys.h"
 #include "core/zk_RelayGame.h"
 #include "lobby/LobbyFixture.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/relay/RelayNetwork.h"
+#include "platform/server/StaffPassword.h"
 
 namespace {
 
@@ -99,6 +101,55 @@ TEST_F(LobbyTest, BothAgreementsGateTheName) {
     EXPECT_EQ(phone.client().nickName(), "Nia");
     EXPECT_EQ(phone.client().userId(), "Nia");
     EXPECT_EQ(phone.With([] { return sky::Store::GetString("meunome"); }), "Nia");
+}
+
+// A reserved name's password goes to the room server, which checks it against its own staff list and
+// writes the role tag; the client holds no hash and cannot claim the role.
+TEST_F(LobbyTest, AStaffPasswordIsCheckedByTheServerWhichWritesTheRoleTag) {
+    const std::string tag = " <color=#FF0000FF>[Moderator]</color>";
+    sky::server::ServerConfig config;
+    config.appId = "skydrop-dev";
+    config.staff = {{"Mod", sky::server::StaffPassword::Hash("right", sky::server::StaffPassword::Minimum()), tag}};
+    const std::uint16_t port = server->port();
+    server.reset();
+    server = std::make_unique<sky::server::RoomServer>(config, net.Listen(port));
+    server->SetClock([this] { return static_cast<std::int64_t>(net.nowMs()); });
+    phone.With([] {
+        sky::Store::SetInt("isAgreement", 1);
+        sky::Store::SetInt("isPrivacy", 1);
+        zk_GameData::Instance()->GameTeam.push_back({"Mod", StaffRole::Moderator, sky::Color(1, 0, 0, 1)});
+        return 0;
+    });
+    const std::string guest = phone.client().nickName();
+    ASSERT_EQ(phone.Type("Canvas/NameWindow/PlayerNameField", "Mod"), "");
+    ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
+    ASSERT_TRUE(phone.Shown("Canvas/StaffPassword"));
+
+    // A wrong password: refused by the server, the name given back, the window asks again.
+    ASSERT_EQ(phone.Type("Canvas/StaffPassword/PasswordField", "wrong"), "");
+    ASSERT_EQ(phone.Click("Canvas/StaffPassword/Enter"), "");
+    ASSERT_TRUE(TickUntil([&] { return server->log().Contains("staff login of \"Mod\""); }));
+    ASSERT_TRUE(TickUntil([&] { return !Connected(); }));
+    EXPECT_EQ(ShownWindows(), (std::set<int>{9}));
+    EXPECT_EQ(phone.client().nickName(), guest);
+    EXPECT_FALSE(phone.With([] { return zk_GameData::Instance()->CurrentTeamUser.has_value(); }));
+    EXPECT_EQ(phone.With([] {
+        return sky::GameObject::Find("Canvas/StaffPassword/PasswordField")->GetComponent<sky::InputField>()->text();
+    }),
+              "");
+
+    ASSERT_EQ(phone.Type("Canvas/StaffPassword/PasswordField", "right"), "");
+    ASSERT_EQ(phone.Click("Canvas/StaffPassword/Enter"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+    Ticks(2);
+    EXPECT_EQ(phone.client().nickName(), "Mod");
+    EXPECT_TRUE(phone.With([] { return zk_GameData::Instance()->CurrentTeamUser.has_value(); }));
+    const sky::Value* role = phone.client().localPlayer().Property(PropertiesKeys::UserRole);
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(role->AsString(), tag);
+    EXPECT_NE(phone.TextOf("Canvas/TopBar/Player").find(tag), std::string::npos)
+        << phone.TextOf("Canvas/TopBar/Player");
+    EXPECT_FALSE(phone.Logged("right")) << "the password is never logged";
 }
 
 TEST_F(LobbyTest, RefusedNamesAndLineBreaks) {

@@ -251,6 +251,7 @@ TEST(ServerConfig, ReadsTheFileAndNamesABadKey) {
     const auto good = ServerConfig::FromJson(
         nlohmann::json::parse(R"({"port": 0, "appId": "x", "gameVersions": ["1.0"],
             "staff": [{"user": "mod", "hash": "$argon2id$v=19$m=8,t=1,p=1$abc$def", "role": "moderator"}],
+            "masterOnlyEvents": [101, 7],
             "limits": {"maxClients": 10, "maxPlayersPerRoom": 1000}})"),
         "test.json");
     EXPECT_EQ(good.port, 0);
@@ -260,6 +261,9 @@ TEST(ServerConfig, ReadsTheFileAndNamesABadKey) {
     EXPECT_EQ(good.maxClients, 10u);
     EXPECT_EQ(good.maxPlayersPerRoom, 255u);
     ASSERT_EQ(good.staff.size(), 1u);
+    EXPECT_TRUE(good.IsMasterOnly(7));
+    EXPECT_FALSE(good.IsMasterOnly(8));
+    EXPECT_TRUE(ServerConfig{}.IsMasterOnly(wire::kKickEventCode)) << "the kick is master-only by default";
 
     struct Case {
         const char* json;
@@ -270,6 +274,7 @@ TEST(ServerConfig, ReadsTheFileAndNamesABadKey) {
         {R"({"port": 70000})", "\"port\" is out of range"},
         {R"({"staff": [{"user": "m", "hash": "plain", "role": "r"}]})", "staff[0]: key \"hash\" is not an Argon2id"},
         {R"({"limits": {"maxRooms": -1}})", "limits: key \"maxRooms\" has the wrong type"},
+        {R"({"masterOnlyEvents": [300]})", "\"masterOnlyEvents\" holds 300, not an event code"},
         {R"([1])", "not a JSON object"},
     };
     for (const auto& c : cases) {

@@ -101,13 +101,32 @@ TEST_F(ServerTest, OnlyTheMasterClientCanKick) {
     EXPECT_EQ(c.Count<CustomEvent>(), 0u);
     EXPECT_EQ(master.Count<CustomEvent>(), 0u);
     EXPECT_EQ(server->FindRoom("1.0", "r")->cacheSize, 0u);
-    EXPECT_TRUE(Logged("refused kick event 101"));
+    EXPECT_TRUE(Logged("refused event 101"));
     master.Send(RaiseEvent{kKickEventCode, Value(3), ReceiverGroup::Others, {3}, true, EventCaching::DoNotCache});
     Settle();
     const auto kick = c.TakeLast<CustomEvent>();
     ASSERT_TRUE(kick);
     EXPECT_EQ(kick->sender, 1);
     EXPECT_EQ(b.Count<CustomEvent>(), 0u);
+}
+
+TEST_F(ServerTest, MasterOnlyEventsAreTheConfiguredOnes) {
+    ServerConfig config;
+    config.masterOnlyEvents = {7};
+    Start(config);
+    RawPeer& master = Host("master", "r");
+    RawPeer& b = Member("b", "r");
+    RawPeer& c = Member("c", "r");
+    ClearAll();
+    b.Send(RaiseEvent{7, Value(1), ReceiverGroup::Others, {}, true, EventCaching::DoNotCache});
+    b.Send(RaiseEvent{kKickEventCode, Value(3), ReceiverGroup::Others, {}, true, EventCaching::DoNotCache});
+    Settle();
+    const auto heard = c.Take<CustomEvent>();
+    ASSERT_EQ(heard.size(), 1u) << "event 7 is the master's only; the kick code is not, here";
+    EXPECT_EQ(heard[0].code, kKickEventCode);
+    master.Send(RaiseEvent{7, Value(1), ReceiverGroup::Others, {}, true, EventCaching::DoNotCache});
+    Settle();
+    EXPECT_EQ(c.Count<CustomEvent>(), 1u);
 }
 
 TEST_F(ServerTest, AClientWritesOnlyItsOwnPropertiesAndNeverItsRole) {

@@ -39,6 +39,9 @@ public:
     virtual void OnFailedToConnect(DisconnectCause /*cause*/) {}
     virtual void OnConnectionLost(DisconnectCause /*cause*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
+    // The server's answer to RelayNetwork::StaffLogin: on success `role` is the tag it wrote into the
+    // local player's "UserRole" property; a refused, throttled or unsendable login is `accepted` false.
+    virtual void OnStaffLogin(bool /*accepted*/, const std::string& /*role*/) {}
     // A line of a lobby chat channel this client joined; `sender` is the writer's user id.
     virtual void OnChatMessage(const std::string& /*channel*/, const std::string& /*sender*/,
                                const std::string& /*text*/) {}

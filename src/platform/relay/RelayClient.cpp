@@ -268,10 +268,13 @@ void RelayClient::HandleChatLine(const std::string& channel, const std::string& 
 
 void RelayClient::HandleStaffLogin(bool ok, const std::string& role) {
     if (ok) {
-        Log(fmt::format("Staff login accepted: {}", role));
+        Log("Staff login accepted");
+        // The server's tag: it writes the same into our "UserRole" in every room we join.
+        m_local->MergeProperties(Table{{wire::kUserRoleKey, Value(role)}});
     } else {
         LogWarning("Staff login refused");
     }
+    Broadcast("OnStaffLogin", [ok, &role](RelayCallbacks& c) { c.OnStaffLogin(ok, role); });
 }
 
 bool RelayClient::StaffLogin(const std::string& user, const std::string& password) {
@@ -1020,6 +1023,10 @@ void RelayClient::HandleOperationFailed(wire::MessageType operation, ErrorCode c
         case wire::MessageType::JoinRandom:
             Broadcast("OnRelayRandomJoinFailed",
                       [&](RelayCallbacks& c) { c.OnRelayRandomJoinFailed(code, message); });
+            break;
+        case wire::MessageType::StaffLogin:
+            LogWarning(fmt::format("Staff login not checked: {}", message));
+            Broadcast("OnStaffLogin", [](RelayCallbacks& c) { c.OnStaffLogin(false, {}); });
             break;
         default:
             LogWarning(fmt::format("{} failed ({}): {}", wire::MessageTypeName(operation), wire::ErrorCodeName(code),

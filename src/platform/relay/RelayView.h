@@ -25,7 +25,7 @@ class RelayPlayer;
 // master client.
 class RelayView : public Behaviour {
 public:
-    static constexpr int kMaxViewsPerPlayer = 1000;
+    static constexpr int kMaxViewsPerPlayer = wire::kViewIdsPerActor;
 
     std::string TypeName() const override { return "RelayView"; }
 

@@ -1,4 +1,5 @@
 #include "platform/server/RoomServer.h"
+#include "platform/server/StaffPassword.h"
 
 #include <algorithm>
 #include <chrono>
@@ -418,10 +419,10 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
     for (const auto& e : m_config.staff) {
         if (e.user == m.user) {
             entry = &e;
+            break;
         }
     }
-    const bool ok = entry && m.password.size() < 1024 &&
-                    crypto_pwhash_str_verify(entry->hash.c_str(), m.password.c_str(), m.password.size()) == 0;
+    const bool ok = entry && m.password.size() < 1024 && StaffPassword::Verify(entry->hash, m.password);
     if (!ok) {
         ++c.loginFailures;
         Log(LogLevel::Warning, fmt::format("staff login of \"{}\" from {} failed", Printable(m.user), Who(c)));
@@ -951,8 +952,9 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         Fail(c, MessageType::RaiseEvent, ErrorCode::NotInRoom, "Not in a room");
         return;
     }
-    if (m.code == kKickEventCode && c.actor != room->master) {
-        Log(LogLevel::Warning, fmt::format("refused kick event {} from {}: not the master client", m.code, Who(c)));
+    if (m_config.IsMasterOnly(m.code) && c.actor != room->master) {
+        Log(LogLevel::Warning,
+            fmt::format("refused event {} from {}: only the master client may raise it", m.code, Who(c)));
         return;
     }
     if (m.caching == EventCaching::RemoveFromRoomCache) {

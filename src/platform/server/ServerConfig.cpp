@@ -59,6 +59,16 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
     c.port = static_cast<std::uint16_t>(port);
     Read(json, "appId", c.appId, source);
     Read(json, "gameVersions", c.gameVersions, source);
+    std::vector<int> masterOnly(c.masterOnlyEvents.begin(), c.masterOnlyEvents.end());
+    Read(json, "masterOnlyEvents", masterOnly, source);
+    c.masterOnlyEvents.clear();
+    for (const int code : masterOnly) {
+        if (code < 0 || code > 255) {
+            throw ConfigError(fmt::format("{}: key \"masterOnlyEvents\" holds {}, not an event code (0 to 255)", source,
+                                          code));
+        }
+        c.masterOnlyEvents.push_back(static_cast<std::uint8_t>(code));
+    }
     if (const auto staff = json.find("staff"); staff != json.end()) {
         if (!staff->is_array()) {
             throw ConfigError(fmt::format("{}: key \"staff\" is not an array", source));
@@ -103,6 +113,10 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
         c.maxPlayersPerRoom = std::clamp<std::size_t>(c.maxPlayersPerRoom, 1, 255);
     }
     return c;
+}
+
+bool ServerConfig::IsMasterOnly(std::uint8_t eventCode) const {
+    return std::find(masterOnlyEvents.begin(), masterOnlyEvents.end(), eventCode) != masterOnlyEvents.end();
 }
 
 bool ServerConfig::AcceptsVersion(const std::string& version) const {

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/wire/Codec.h"
+#include "platform/wire/Messages.h"
 
 namespace sky::server {
 
@@ -28,7 +29,8 @@ struct StaffEntry {
 
 // The room server's configuration, from the command line or a JSON file:
 // {"address": "0.0.0.0", "port": 7350, "appId": "...", "gameVersions": ["1.0"],
-//  "staff": [{"user": "...", "hash": "$argon2id$...", "role": "admin"}],
+//  "staff": [{"user": "...", "hash": "$argon2id$...", "role": " <color=#FF3B30FF>[Admin]</color>"}],
+//  "masterOnlyEvents": [101],
 //  "limits": {"maxClients": 4096, "maxRooms": 10000, ...}}
 struct ServerConfig {
     std::string address = "127.0.0.1";
@@ -36,6 +38,9 @@ struct ServerConfig {
     std::string appId;
     std::vector<std::string> gameVersions;  // empty: every version (each still gets its own rooms)
     std::vector<StaffEntry> staff;
+    // Custom events the room delivers only from its master client (from anyone else: dropped and
+    // logged). The kick by default.
+    std::vector<std::uint8_t> masterOnlyEvents{wire::kKickEventCode};
 
     std::size_t maxClients = 4096;
     std::size_t maxRooms = 10000;
@@ -58,6 +63,7 @@ struct ServerConfig {
     static ServerConfig FromJson(const nlohmann::json& json, const std::string& source);
 
     bool AcceptsVersion(const std::string& version) const;
+    bool IsMasterOnly(std::uint8_t eventCode) const;
 };
 
 }  // namespace sky::server

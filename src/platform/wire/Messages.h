@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kProtocolVersion = 2;
 // View ids: each actor owns the block [actor * kViewIdsPerActor, (actor + 1) * kViewIdsPerActor);
 // the block of actor 0 (ids 1..kViewIdsPerActor-1) holds the views of objects placed in a scene.
 inline constexpr std::int32_t kViewIdsPerActor = 1000;
-// The custom event code of a kick; delivered only when the master client raises it.
+// The custom event code of a kick; by default the room delivers it only from the master client.
 inline constexpr std::uint8_t kKickEventCode = 101;
 // The player property that carries a staff role; written only by the server.
 inline constexpr const char* kUserRoleKey = "UserRole";

@@ -1,8 +1,10 @@
-#include "core/StaffPassword.h"
+#include "platform/server/StaffPassword.h"
 
 #include <stdexcept>
 
 #include <sodium.h>
+
+namespace sky::server {
 
 namespace {
 
@@ -57,3 +59,5 @@ bool StaffPassword::Verify(const std::string_view hash, const std::string_view p
     const std::string terminated(hash);
     return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
 }
+
+}  // namespace sky::server

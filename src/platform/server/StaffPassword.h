@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+namespace sky::server {
+
 // Staff passwords as Argon2id hash strings (libsodium's crypto_pwhash_str format, salt included).
-// The staff tool produces them, the game data stores only them, and the lobby's check verifies
-// against them.
+// The staff tool produces them, the server's configuration stores only them, and the server's login
+// check verifies against them.
 class StaffPassword {
 public:
     struct Limits {
@@ -29,3 +31,5 @@ public:
     // Whether `text` is a well-formed Argon2id hash string.
     static bool IsHash(std::string_view text);
 };
+
+}  // namespace sky::server

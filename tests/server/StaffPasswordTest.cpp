@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/StaffPassword.h"
+#include "platform/server/StaffPassword.h"
 
 namespace {
+
+using sky::server::StaffPassword;
 
 TEST(StaffPasswordTest, AHashVerifiesItsPasswordOnly) {
     const std::string hash = StaffPassword::Hash("correct horse", StaffPassword::Minimum());
