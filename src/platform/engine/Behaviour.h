@@ -97,6 +97,11 @@ protected:
     Behaviour() = default;
     Behaviour(const Behaviour& other);
 
+    // For the platform's own base classes, never game code (which has OnEnable and OnDisable): told
+    // when the behaviour goes live (active and enabled, just before OnEnable) and when it stops (just
+    // after OnDisable), so a service can keep a registry of the behaviours it calls.
+    virtual void OnLiveChanged(bool /*live*/) {}
+
     // Registers an operation by name for messages and timers. Handlers take the object they run on,
     // so a copied behaviour keeps working.
     template <class T>

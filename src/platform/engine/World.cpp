@@ -307,10 +307,12 @@ void World::SetLive(Behaviour& behaviour, bool live) {
             behaviour.m_startQueued = true;
             m_pendingStarts.push_back(behaviour.weak_from_this());
         }
+        Guarded(behaviour, "OnLiveChanged", [&behaviour] { behaviour.OnLiveChanged(true); });
         Guarded(behaviour, "OnEnable", [&behaviour] { behaviour.OnEnable(); });
     } else {
         RemoveFromPhases(behaviour);
         Guarded(behaviour, "OnDisable", [&behaviour] { behaviour.OnDisable(); });
+        Guarded(behaviour, "OnLiveChanged", [&behaviour] { behaviour.OnLiveChanged(false); });
     }
 }
 

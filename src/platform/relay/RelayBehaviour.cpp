@@ -5,9 +5,25 @@
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayView.h"
 
 namespace sky {
+
+RelayBehaviour::~RelayBehaviour() {
+    if (m_listening != nullptr) {
+        m_listening->RemoveListener(*this);
+    }
+}
+
+void RelayBehaviour::OnLiveChanged(bool live) {
+    if (live && m_listening == nullptr) {
+        m_listening = &gameObject().world().app().Service<RelayClient>();
+        m_listening->AddListener(*this);
+    } else if (!live && m_listening != nullptr) {
+        m_listening->RemoveListener(*this);
+    }
+}
 
 RelayView* RelayBehaviour::relayView() const {
     return gameObject().GetComponentInParent<RelayView>();

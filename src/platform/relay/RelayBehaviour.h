@@ -14,12 +14,15 @@
 
 namespace sky {
 
+class RelayClient;
 class RelayView;
 
 // The base of networked behaviours: it gets the networking client's callbacks, reaches the object's
 // networked view and registers the remote procedures its object answers, by name.
 class RelayBehaviour : public Behaviour, public RelayCallbacks {
 public:
+    ~RelayBehaviour() override;
+
     // The view on this object, else the nearest one up the hierarchy; null when there is none.
     RelayView* relayView() const;
 
@@ -28,8 +31,13 @@ public:
     bool InvokeRpc(std::string_view method, const std::vector<Value>& args,
                    const RelayMessageInfo& info);
     bool HasRpc(std::string_view method) const { return m_rpcs.find(method) != m_rpcs.end(); }
+    // The client goes first (its App is closing): nothing to leave any more.
+    void ForgetClient() { m_listening = nullptr; }
 
 protected:
+    // Joins the client's listeners while live, so its callbacks reach exactly the live ones.
+    void OnLiveChanged(bool live) final;
+
     // Registers a member function as a remote procedure. Parameters are bound from the call's boxed
     // values in order; a last parameter of type `const RelayMessageInfo&` receives the call's info.
     template <class T, class... A>
@@ -79,6 +87,8 @@ private:
     }
 
     std::map<std::string, Rpc, std::less<>> m_rpcs;
+    // The client whose listeners this behaviour is among, while live.
+    RelayClient* m_listening = nullptr;
 };
 
 }  // namespace sky

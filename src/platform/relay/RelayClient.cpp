@@ -15,6 +15,7 @@
 #include "platform/engine/World.h"
 #include "platform/wire/EnetTransport.h"
 #include "platform/relay/OfflineRoom.h"
+#include "platform/relay/RelayBehaviour.h"
 #include "platform/relay/RelayCallbacks.h"
 #include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayView.h"
@@ -43,6 +44,9 @@ RelayClient::RelayClient(App& app) : m_app(app), m_local(std::make_shared<RelayP
 RelayClient::~RelayClient() {
     if (m_connection) {
         m_connection->Close();
+    }
+    for (const auto& [id, listener] : m_listeners) {
+        listener->ForgetClient();
     }
 }
 
@@ -663,13 +667,12 @@ GameObject* RelayClient::CreateNetworkObject(RelayInstantiation& creation, bool 
 
     RelayMessageInfo info{m_offline ? nullptr : FindPlayer(creation.ownerActorNr), creation.timestamp,
                           views.front()};
-    for (Behaviour* behaviour : object->GetComponentsInChildren<Behaviour>(true)) {
-        auto* target = dynamic_cast<RelayCallbacks*>(behaviour);
-        if (target == nullptr || !behaviour->isActiveAndEnabled()) {
+    for (RelayBehaviour* behaviour : object->GetComponentsInChildren<RelayBehaviour>(true)) {
+        if (!behaviour->isActiveAndEnabled()) {
             continue;
         }
         try {
-            target->OnInstantiate(info);
+            behaviour->OnInstantiate(info);
         } catch (...) {
             world.ReportException(*behaviour, "OnInstantiate", std::current_exception());
         }
@@ -849,22 +852,31 @@ void RelayClient::SerializeViews() {
     }
 }
 
+void RelayClient::AddListener(RelayBehaviour& listener) {
+    m_listeners[listener.instanceId()] = &listener;
+}
+
+void RelayClient::RemoveListener(RelayBehaviour& listener) {
+    m_listeners.erase(listener.instanceId());
+}
+
 void RelayClient::Broadcast(const char* hook, const std::function<void(RelayCallbacks&)>& call) {
-    std::vector<Ref<Behaviour>> targets;
-    m_app.world().ForEachLive([&targets](Behaviour& behaviour) {
-        if (dynamic_cast<RelayCallbacks*>(&behaviour) != nullptr) {
-            targets.emplace_back(behaviour);
-        }
-    });
-    for (const Ref<Behaviour>& ref : targets) {
-        Behaviour* behaviour = ref.get();
-        if (behaviour == nullptr || !behaviour->isActiveAndEnabled()) {
+    // A callback may enable, disable or destroy listeners: each is looked up again before its turn.
+    std::vector<std::uint64_t> ids;
+    ids.reserve(m_listeners.size());
+    for (const auto& [id, listener] : m_listeners) {
+        ids.push_back(id);
+    }
+    for (const std::uint64_t id : ids) {
+        const auto it = m_listeners.find(id);
+        if (it == m_listeners.end()) {
             continue;
         }
+        RelayBehaviour& listener = *it->second;
         try {
-            call(*dynamic_cast<RelayCallbacks*>(behaviour));
+            call(listener);
         } catch (...) {
-            m_app.world().ReportException(*behaviour, hook, std::current_exception());
+            m_app.world().ReportException(listener, hook, std::current_exception());
         }
     }
 }

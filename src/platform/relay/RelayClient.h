@@ -25,6 +25,7 @@ class GameObject;
 class RelayCallbacks;
 class RelayView;
 class OfflineRoom;
+class RelayBehaviour;
 
 // A room server started inside this process for the settings' loopback endpoint (port 0). The
 // application supplies the factory (see platform/embedded); the client library knows no server.
@@ -159,8 +160,12 @@ public:
     void WriteRoomProperties(const Table& changes);
     void WriteRoomFlags(std::optional<bool> open, std::optional<bool> visible);
 
-    // Calls `call` on every enabled behaviour that implements RelayCallbacks, in creation order.
+    // Calls `call` on every live networked behaviour, in creation order.
     void Broadcast(const char* hook, const std::function<void(RelayCallbacks&)>& call);
+
+    // The live networked behaviours; a RelayBehaviour joins and leaves as it goes live and stops.
+    void AddListener(RelayBehaviour& listener);
+    void RemoveListener(RelayBehaviour& listener);
 
 private:
     // --- what the connection (or the offline room) applies on the App's thread ---
@@ -246,6 +251,8 @@ private:
     Counts m_counts;
     std::deque<std::function<void()>> m_inbox;
     std::map<int, RelayView*> m_views;
+    // By instance id: creation order.
+    std::map<std::uint64_t, RelayBehaviour*> m_listeners;
     int m_nextSceneViewId = 1;
     int m_sceneIdScene = -1;
     int m_nextViewSerial = 1;
