@@ -127,6 +127,25 @@ function(_skydrop_opted_out target property out)
   endif()
 endfunction()
 
+# ccache hands the compiler paths relative to the build tree, so __FILE__ reads "../tests/x.cpp" and
+# means nothing to a test running in another folder. A source that finds files from its own path gets
+# the absolute source tree back in __FILE__. ccache leaves the prefix map out of its key, so the
+# definition naming the tree keeps each clone's object its own.
+function(_skydrop_keep_own_path target path)
+  if(NOT CMAKE_CXX_COMPILER_LAUNCHER OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  string(REGEX REPLACE "/$" "" relative "${relative}")
+  if(relative STREQUAL "")
+    set(relative .)
+  endif()
+  set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY
+    COMPILE_OPTIONS -fmacro-prefix-map=${relative}/=${CMAKE_SOURCE_DIR}/)
+  set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY
+    COMPILE_DEFINITIONS SKYDROP_SOURCE_TREE="${CMAKE_SOURCE_DIR}")
+endfunction()
+
 set(SKYDROP_BATCH_NAMES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/BatchNames.awk)
 
 # Replaces a target's sources by batch files of up to `size` sources each, in the target's order.
@@ -155,6 +174,7 @@ function(_skydrop_batch target size)
     endif()
     file(STRINGS ${path} own_path REGEX "__FILE__")
     if(own_path)
+      _skydrop_keep_own_path(${target} ${path})
       continue()
     endif()
     list(APPEND batchable ${path})
