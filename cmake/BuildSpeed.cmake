@@ -1,7 +1,7 @@
 # What a build costs. Three measures, each switchable so a slow case can be checked without it:
 #  - ccache, keyed so that a clone in another folder (CI's clean clone) hits what this one compiled;
 #  - one precompiled header a kind (libraries and programs, test suites) for the heavy third-party
-#    headers, reused by every target of that kind;
+#    headers, reused by every target of that kind that gets the engine's flags;
 #  - batches: a target's sources compiled a few at a time through generated files that #include them.
 # Include this after Warnings.cmake and Dependencies.cmake and before the first target; call
 # skydrop_speed_up_all() once every target exists.
