@@ -7,8 +7,9 @@ ARGS ?=
 setup:
 	@bash scripts/setup
 
+# The client and what it links, not the suites: make test builds those.
 build: setup
-	@cmake --build build -j $(JOBS)
+	@cmake --build build -j $(JOBS) --target skydrop
 
 run: build
 	@build/bin/skydrop $(ARGS)
@@ -17,11 +18,12 @@ test:
 	@bash scripts/setup --test
 	@cmake --build build -j $(JOBS)
 	@ctest --test-dir build -j $(JOBS) --output-on-failure --timeout 600
-	@cmake --build build-asan -j $(JOBS)
+	@cmake --build build-asan -j $(JOBS) --target skydrop_test_programs
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 900
 
-bench: build
+bench: setup
+	@cmake --build build -j $(JOBS) --target skydrop-bench
 	@build/bin/skydrop-bench
 
 # The fuzz targets (clang++-14, libFuzzer), FUZZ_SECONDS each (default 60): the codec and the room
