@@ -235,15 +235,17 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window");
     CLI::Option* frames =
         cli.add_option("--frames", options.frames, "Frames to step (a window runs until closed without it)");
-    CLI::Option* frameTime =
-        cli.add_option("--frame-time", options.frameTime, "Seconds per frame (headless; a window steps by it too)");
+    CLI::Option* frameTime = cli.add_option("--frame-time", options.frameTime,
+                                            "Seconds per frame (headless; a window steps by it too)");
     cli.add_option("--store", options.store, "Persistent store file");
-    cli.add_option("--settings", options.settings, "Settings file (default: beside the store, may be absent)");
+    cli.add_option("--settings", options.settings,
+                   "Settings file (default: beside the store, may be absent)");
     cli.add_option("--script", options.script, "Automation script (JSON) to run headless")->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dump, "Write the App's state as JSON here at exit");
     cli.add_option("--scene", options.scene, "Scene to start in");
-    CLI::Option* seed = cli.add_option(
-        "--seed", options.seed, "Seed of the random generator (default: 1, or a fresh one for play in the window)");
+    CLI::Option* seed =
+        cli.add_option("--seed", options.seed,
+                       "Seed of the random generator (default: 1, or a fresh one for play in the window)");
     cli.add_flag("--quiet", options.quiet, "Do not echo the log to standard error");
     cli.add_option("--screenshot", options.screenshot, "Write the last frame drawn as PNG (needs a window)");
     cli.add_flag("--stats", options.stats, "Print frame-time percentiles when the window closes");

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/App.h"
-#include "platform/engine/Logger.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
 

@@ -50,8 +50,8 @@ TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
     fs::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    for (const char* line : {"autoplay: typing the name", "autoplay: in the lobby", "autoplay: reached \"GAME\"",
-                             "autoplay: back in the main menu"}) {
+    for (const char* line : {"autoplay: typing the name", "autoplay: in the lobby",
+                             "autoplay: reached \"GAME\"", "autoplay: back in the main menu"}) {
         EXPECT_EQ(Occurrences(output, line), 1u) << line << "\n" << output;
     }
     for (const char* line : {"store (memory)", "passed (35 steps)"}) {
@@ -61,6 +61,8 @@ TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(QuietOrEchoed, AutoplayRunTest,
                          ::testing::Values(Echo{"quiet", "--quiet"}, Echo{"echoed", ""}),
-                         [](const ::testing::TestParamInfo<Echo>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Echo>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

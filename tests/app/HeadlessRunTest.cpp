@@ -102,7 +102,8 @@ TEST_F(HeadlessRunTest, BadArgumentsAreRefusedWithAClearMessage) {
         const char* message;
     } cases[] = {
         {"--headless --frames -5" + store, "--frames must be 0 or more, not -5"},
-        {"--headless --frames 1 --frame-time 0" + store, "--frame-time must be a positive number of seconds, not 0"},
+        {"--headless --frames 1 --frame-time 0" + store,
+         "--frame-time must be a positive number of seconds, not 0"},
         {"--headless --frames 1 --frame-time -0.5" + store, "--frame-time must be a positive number"},
         {"--headless --frames 1 --settings " + (dir / "missing.json").string() + store, "no settings file"},
     };
