@@ -8,6 +8,7 @@
 #include "content/scenes/MenuWidgets.h"
 #include "core/zk_UpdateManager.h"
 #include "lobby/PlayAreaEvents.h"
+#include "lobby/PlayerNameInputField.h"
 #include "lobby/gerencia.h"
 #include "lobby/managergame.h"
 #include "lobby/zk_Lobby.h"
@@ -109,6 +110,7 @@ void BuildNameWindow(GameObject& window, zk_Lobby& lobby) {
     sky::InputField& field =
         MakeField(window, "PlayerNameField", "Your name", kCenter, {0.0f, 10.0f}, {560.0f, 80.0f});
     field.SetCharacterLimit(20);
+    field.gameObject().AddComponent<PlayerNameInputField>();
     lobby.PlayerNameField = field;
     sky::Ref<zk_Lobby> target = lobby;
     sky::Ref<sky::InputField> name = field;

@@ -267,13 +267,20 @@ void zk_Lobby::InitPlayerName() {
         GoToMainMenu();
         return;
     }
-    const std::string guest = sky::TextFormat::Format(PlayerNamePrefix, {sky::Random::Range(1, 9999)});
+    // A name kept by an earlier start is offered again (the name field's own component restores it
+    // into the field); only a first start makes a guest name, which is then kept the same way.
+    const bool kept = !sky::Store::GetString(StoreKeys::PlayerName.name).empty();
+    const std::string name = kept ? sky::Store::GetString(StoreKeys::PlayerName.name)
+                                  : sky::TextFormat::Format(PlayerNamePrefix, {sky::Random::Range(1, 9999)});
     if (PlayerNameField) {
-        PlayerNameField->SetTextWithoutNotify(guest);
+        PlayerNameField->SetTextWithoutNotify(name);
     }
-    sky::RelayNetwork::SetNickName(guest);
-    playerName = guest;
-    sky::Store::SetString(StoreKeys::meunome.name, guest);
+    sky::RelayNetwork::SetNickName(name);
+    playerName = name;
+    if (!kept) {
+        sky::Store::SetString(StoreKeys::meunome.name, name);
+        sky::Store::SetString(StoreKeys::PlayerName.name, name);
+    }
     ChangeWindow(0, -1);
 }
 
@@ -321,6 +328,8 @@ void zk_Lobby::UseName(const bool storeName) {
     if (storeName) {
         sky::Store::SetString(StoreKeys::meunome.name, playerName);
     }
+    // The name the field offers on the next start.
+    sky::Store::SetString(StoreKeys::PlayerName.name, playerName);
     ConnectRelay();
     ConnectChat();
 }

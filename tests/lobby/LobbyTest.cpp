@@ -101,6 +101,49 @@ TEST_F(LobbyTest, BothAgreementsGateTheName) {
     EXPECT_EQ(phone.With([] { return sky::Store::GetString("meunome"); }), "Nia");
 }
 
+TEST_F(LobbyTest, TheNameChosenOnceIsOfferedOnTheNextStart) {
+    auto fieldText = [&] {
+        sky::GameObject* object = phone.Find("Canvas/NameWindow/PlayerNameField");
+        return object == nullptr ? std::string("<no field>")
+                                 : object->GetComponent<sky::InputField>()->text();
+    };
+    // The next start: a new process has no connection and no network name.
+    auto nextStart = [&] {
+        phone.With([] {
+            sky::RelayNetwork::Disconnect();
+            sky::RelayNetwork::SetNickName("");
+            return 0;
+        });
+        Tick();
+        Reopen();
+    };
+    phone.With([] {
+        sky::Store::SetInt("isAgreement", 1);
+        sky::Store::SetInt("isPrivacy", 1);
+        return 0;
+    });
+    // A typed name, then a guest name accepted as it stands: each is what the next start offers.
+    for (const std::string& typed : {std::string("Nia"), std::string()}) {
+        if (typed.empty()) {
+            phone.With([] { return sky::Store::DeleteKey("PlayerName"), 0; });
+            nextStart();
+        }
+        const std::string chosen = typed.empty() ? fieldText() : typed;
+        if (!typed.empty()) {
+            ASSERT_EQ(phone.Type("Canvas/NameWindow/PlayerNameField", typed), "");
+        }
+        ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
+        ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+
+        nextStart();
+        EXPECT_EQ(ShownWindows(), (std::set<int>{0})) << chosen;
+        EXPECT_EQ(fieldText(), chosen);
+        EXPECT_EQ(phone.client().nickName(), chosen);
+        EXPECT_EQ(phone.With([] { return sky::Store::GetString("meunome"); }), chosen);
+        EXPECT_EQ(phone.With([] { return sky::Store::GetString("PlayerName"); }), chosen);
+    }
+}
+
 TEST_F(LobbyTest, RefusedNamesAndLineBreaks) {
     phone.With([] {
         sky::Store::SetInt("isAgreement", 1);
