@@ -90,6 +90,24 @@ struct MenuParts {
     GameObject* windows[10] = {};
 };
 
+// The connecting window; a failed or lost connection turns it into the reason and a retry button.
+void BuildConnecting(GameObject& window, zk_Lobby& lobby) {
+    lobby.ConnectingText =
+        Label(window, "Message", "CONNECTING...", kTop, {0.0f, -20.0f}, {660.0f, 70.0f}, 34);
+    sky::Text& reason = Label(window, "Reason", "", kTop, {0.0f, -96.0f}, {660.0f, 80.0f}, 24);
+    reason.SetColor({1.0f, 0.75f, 0.4f, 1.0f});
+    lobby.ConnectReasonText = reason;
+    // The way back is to the name, to confirm it (or another) again.
+    MakeButton(window, "Back", "BACK", kBottomLeft, {40.0f, 24.0f}, {240.0f, 70.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(lobby, "ChangeWindow", 0);
+    GameObject& retry =
+        MakeButton(window, "Retry", "RETRY", kBottomRight, {-40.0f, 24.0f}, {240.0f, 70.0f}).gameObject();
+    retry.GetComponent<sky::Button>()->onClick().AddPersistentCall(lobby, "ConnectRelay");
+    retry.SetActive(false);
+    lobby.ConnectRetryUI = retry;
+}
+
 void BuildTopBar(GameObject& window, zk_Lobby& lobby) {
     sky::Text& status = Label(window, "Status", "", kTopLeft, {20.0f, -12.0f}, {640.0f, 36.0f}, 22);
     status.SetAlignment(sky::TextAnchor::MiddleLeft);
@@ -402,8 +420,12 @@ void BuildRoomPassword(GameObject& canvas, zk_Lobby& lobby) {
 }
 
 void BuildNotices(GameObject& canvas, zk_Lobby& lobby) {
-    GameObject& seeking = Window(canvas, "SeekingMatchUI", {640.0f, 160.0f}, {0.0f, -240.0f});
-    Label(seeking, "Message", "SEARCHING FOR A MATCH...", kCenter, {0.0f, 0.0f}, {600.0f, 80.0f}, 30);
+    // In the main menu's free middle, clear of its buttons, with a way out of the search.
+    GameObject& seeking = Window(canvas, "SeekingMatchUI", {480.0f, 200.0f}, {-20.0f, 40.0f});
+    Label(seeking, "Message", "SEARCHING FOR A MATCH...", kTop, {0.0f, -20.0f}, {440.0f, 70.0f}, 28);
+    MakeButton(seeking, "Cancel", "CANCEL", kBottom, {0.0f, 20.0f}, {220.0f, 70.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(lobby, "CancelAutoMatch");
     seeking.SetActive(false);
     lobby.SeekingMatchUI = seeking;
 
@@ -424,6 +446,19 @@ void BuildNotices(GameObject& canvas, zk_Lobby& lobby) {
     lobby.AFKKickMessageUI = afk;
     lobby.MaxPingMessageUI = Notice(canvas, "MaxPingMessageUI", "Your ping is above this room's limit.", ok);
     ok->onClick().AddPersistentCall(lobby, "CloseKickMessage");
+
+    // A match that lost its server comes back here with this notice; the menu reconnects behind it.
+    GameObject& lost = Window(canvas, "ConnectionLostUI", {760.0f, 300.0f});
+    Label(lost, "Title", "CONNECTION LOST", kTop, {0.0f, -24.0f}, {700.0f, 56.0f}, 32);
+    lobby.ConnectionLostText = Label(lost, "Reason", "", kTop, {0.0f, -90.0f}, {700.0f, 90.0f}, 26);
+    sky::Ref<GameObject> lostRef = lost;
+    MakeButton(lost, "OK", "OK", kBottom, {0.0f, 24.0f}, {240.0f, 80.0f}).onClick().AddListener([lostRef] {
+        if (lostRef) {
+            lostRef->SetActive(false);
+        }
+    });
+    lost.SetActive(false);
+    lobby.ConnectionLostUI = lost;
 }
 
 }  // namespace
@@ -464,7 +499,7 @@ void BuildMainMenuScene() {
     windows[0] = &Window(canvas, "NameWindow", {720.0f, 360.0f});
     windows[1] = &Stretch(canvas, "TopBar");
     windows[2] = &Stretch(canvas, "MainMenu");
-    windows[3] = &Window(canvas, "Connecting", {600.0f, 220.0f});
+    windows[3] = &Window(canvas, "Connecting", {720.0f, 300.0f});
     windows[4] = &Window(canvas, "RoomList", {1100.0f, 520.0f}, {0.0f, -50.0f});
     windows[5] = &Window(canvas, "RoomOptions", {1100.0f, 540.0f}, {0.0f, -55.0f});
     windows[6] = &Window(canvas, "Settings", {1100.0f, 600.0f});
@@ -475,11 +510,7 @@ void BuildMainMenuScene() {
     BuildNameWindow(*windows[0], lobby);
     BuildTopBar(*windows[1], lobby);
     BuildMainMenu(*windows[2], lobby, menu, modes);
-    Label(*windows[3], "Message", "CONNECTING...", kTop, {0.0f, -20.0f}, {560.0f, 80.0f}, 34);
-    // A connection that fails leaves this window up; the way back is to confirm the name again.
-    MakeButton(*windows[3], "Back", "BACK", kBottom, {0.0f, 20.0f}, {220.0f, 70.0f}, kButtonDark)
-        .onClick()
-        .AddPersistentCall(lobby, "ChangeWindow", 0);
+    BuildConnecting(*windows[3], lobby);
     BuildRoomList(*windows[4], lobby);
     BuildRoomOptions(*windows[5], lobby);
     BuildSettings(*windows[6], lobby);

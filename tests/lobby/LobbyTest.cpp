@@ -445,7 +445,7 @@ TEST_F(LobbyOnlineTest, ChatLinesCrossTheServiceBetweenLobbies) {
 
 TEST_F(LobbyOnlineTest, StatusLinesStatisticsAndChatFollowTheConnection) {
     Connect();
-    EXPECT_EQ(phone.TextOf("Canvas/TopBar/Status"), "<color=#FFE300>STATUS:</color>  JOINEDLOBBY");
+    EXPECT_EQ(phone.TextOf("Canvas/TopBar/Status"), "<color=#FFE300>STATUS:</color>  IN THE LOBBY");
     EXPECT_EQ(phone.TextOf("Canvas/TopBar/Player"), "<color=#FFE300>PLAYER:</color>  Ola");
     EXPECT_TRUE(phone.Shown("Canvas/MainMenu/RelayStatistics"));
     EXPECT_NE(phone.TextOf("Canvas/MainMenu/RelayStatistics/Text").find("<b>PLAYERS ONLINE:</b> 1"),
@@ -604,9 +604,20 @@ TEST_F(LobbyTest, AFailedConnectionWarnsAndTheNameWindowRetries) {
     });
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     EXPECT_TRUE(phone.Shown("Canvas/Connecting"));
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "CONNECTING...");
+    EXPECT_FALSE(phone.Shown("Canvas/Connecting/Retry"));
     ASSERT_TRUE(TickUntil([&] { return phone.Logged("OnFailedToConnectToRelay: "); }, 1500));
     EXPECT_TRUE(phone.Shown("Canvas/Connecting"));
     EXPECT_FALSE(phone.Shown("Notices/FadeImage"));
+    // The window says so, and why, and offers to try again.
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "COULD NOT CONNECT");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Reason"), "The server could not be reached.");
+    EXPECT_TRUE(phone.Shown("Canvas/Connecting/Retry"));
+    ASSERT_EQ(phone.Click("Canvas/Connecting/Retry"), "");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "CONNECTING...");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Reason"), "");
+    EXPECT_FALSE(phone.Shown("Canvas/Connecting/Retry"));
+    ASSERT_TRUE(TickUntil([&] { return phone.Shown("Canvas/Connecting/Retry"); }, 1500));
 
     ASSERT_EQ(phone.Click("Canvas/Connecting/Back"), "");
     EXPECT_TRUE(phone.Shown("Canvas/NameWindow"));
@@ -621,6 +632,79 @@ TEST_F(LobbyTest, AFailedConnectionWarnsAndTheNameWindowRetries) {
     });
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+}
+
+}  // namespace
+
+namespace {
+
+class LobbyLossTest : public LobbyNetTest {
+protected:
+    // Steps the phones alone: the server is gone.
+    bool TickWithoutServerUntil(const std::function<bool()>& done, int maxTicks) {
+        for (int i = 0; i < maxTicks && !done(); ++i) {
+            net.Advance(20);
+            for (auto& device : devices) {
+                device->app.Step(0.02);
+            }
+        }
+        return done();
+    }
+};
+
+TEST_F(LobbyLossTest, AMatchThatLosesItsServerGoesBackToTheMenuWithANotice) {
+    MenuDevice& alice = AddDevice("alice");
+    MenuDevice& bob = AddDevice("bob");
+    Tick();
+    ASSERT_EQ(alice.NameAndAccept("Alice"), "");
+    ASSERT_EQ(bob.NameAndAccept("Bob"), "");
+    ASSERT_TRUE(TickUntil([&] { return alice.client().inLobby() && bob.client().inLobby(); }));
+    ASSERT_EQ(alice.Click("Canvas/MainMenu/AutoMatch"), "");
+    ASSERT_TRUE(TickUntil([&] { return alice.scene() == "GAME"; }));
+    ASSERT_EQ(bob.Click("Canvas/MainMenu/AutoMatch"), "");
+    ASSERT_TRUE(TickUntil([&] { return bob.scene() == "GAME" && bob.client().inRoom(); }));
+
+    server.reset();
+    ASSERT_TRUE(TickWithoutServerUntil(
+        [&] { return alice.Shown("Notices/ConnectionLostUI") && bob.Shown("Notices/ConnectionLostUI"); },
+        1000));
+    for (MenuDevice* phone : {&alice, &bob}) {
+        EXPECT_EQ(phone->scene(), "MainMenu");
+        EXPECT_EQ(phone->TextOf("Notices/ConnectionLostUI/Reason"), "The server stopped answering.");
+        EXPECT_TRUE(phone->Logged("Clean up a bit after server quit"));
+        // The name is kept; the menu tries to reconnect, and says so when it cannot.
+        EXPECT_FALSE(phone->Shown("Canvas/NameWindow"));
+    }
+    ASSERT_TRUE(TickWithoutServerUntil([&] { return alice.Shown("Canvas/Connecting/Retry"); }, 1000));
+    EXPECT_EQ(alice.TextOf("Canvas/Connecting/Message"), "COULD NOT CONNECT");
+    ASSERT_EQ(alice.Click("Notices/ConnectionLostUI/OK"), "");
+    EXPECT_FALSE(alice.Shown("Notices/ConnectionLostUI"));
+    // Shown once: the next visit to the menu has no notice.
+    alice.Open();
+    TickWithoutServerUntil([] { return false; }, 2);
+    EXPECT_FALSE(alice.Shown("Notices/ConnectionLostUI"));
+}
+
+TEST_F(LobbyLossTest, ASearchCanBeCancelledBeforeItAsksForARoom) {
+    MenuDevice& phone = AddDevice("phone");
+    Tick();
+    ASSERT_EQ(phone.NameAndAccept("Ola"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+    Tick();
+    ASSERT_EQ(phone.Click("Canvas/MainMenu/AutoMatch"), "");
+    EXPECT_TRUE(phone.Shown("Notices/SeekingMatchUI"));
+    Ticks(50);
+    ASSERT_EQ(phone.Click("Notices/SeekingMatchUI/Cancel"), "");
+    EXPECT_FALSE(phone.Shown("Notices/SeekingMatchUI"));
+    EXPECT_FALSE(phone.lobby()->isSeekingMatch);
+    Ticks(150);
+    EXPECT_EQ(phone.scene(), "MainMenu");
+    EXPECT_FALSE(phone.client().inRoom());
+    EXPECT_FALSE(phone.Logged("Don't found any available room"));
+
+    // A new search after the cancelled one runs its course.
+    ASSERT_EQ(phone.Click("Canvas/MainMenu/AutoTraining"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.scene() == "GAMETREINO"; }));
 }
 
 }  // namespace
