@@ -23,6 +23,7 @@
 #include "platform/engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -178,9 +179,12 @@ void BuildMainMenu(GameObject& window, zk_Lobby& lobby, gerencia& menu, managerg
     Label(window, "ClassTitle", "CLASS", kTopLeft, {40.0f, -110.0f}, {220.0f, 40.0f}, 24);
     const char* classes[] = {"ASSAULT", "RECON", "SUPPORT", "ENGINEER"};
     for (int i = 0; i < 4; ++i) {
-        sky::Button& button =
-            MakeButton(window, std::string("Class") + std::to_string(i), classes[i], kTopLeft,
-                       {40.0f, -156.0f - 76.0f * static_cast<float>(i)}, {220.0f, 64.0f}, kButtonDark);
+        sky::Button& button = MakeButton(window, std::string("Class") + std::to_string(i), classes[i],
+                                         kTopLeft, {40.0f, -156.0f - 76.0f * static_cast<float>(i)},
+                                         {220.0f, 64.0f}, sky::Color::White());
+        // The chosen class is the one button that cannot be pressed: it is drawn in the accent colour.
+        button.SetNormalColor(kButtonDark);
+        button.SetDisabledColor(kButton);
         button.onClick().AddPersistentCall(lobby, "OnChangeClass", i);
         lobby.ClassButtons.emplace_back(button);
     }
@@ -356,7 +360,7 @@ void BuildStaffPassword(GameObject& window, zk_Lobby& lobby) {
 }
 
 void BuildAgreements(GameObject& canvas, zk_Lobby& lobby) {
-    GameObject& popup = Window(canvas, "AgreementsPopUp", {960.0f, 480.0f});
+    GameObject& popup = Window(canvas, "AgreementsPopUp", {960.0f, 500.0f});
     Label(popup, "Title", "BEFORE YOU PLAY", kTop, {0.0f, -20.0f}, {800.0f, 56.0f}, 32);
     Label(popup, "Message", "Please read and accept the terms of service and the privacy policy.", kTop,
           {0.0f, -80.0f}, {900.0f, 50.0f}, 24);
@@ -369,18 +373,34 @@ void BuildAgreements(GameObject& canvas, zk_Lobby& lobby) {
         sky::Button& accept = MakeButton(popup, std::string(names[i]) + "Accept", captions[i], kTopLeft,
                                          {40.0f, y}, {560.0f, 80.0f}, kButtonDark);
         accept.onClick().AddPersistentCall(events, operations[i]);
-        GameObject& tick = Place(accept.gameObject(), "Tick", kLeft, {12.0f, 0.0f}, {40.0f, 40.0f});
+        // A check box before the caption: always its empty box, the tick inside once accepted.
+        GameObject& box = Place(accept.gameObject(), "Box", kLeft, {16.0f, 0.0f}, {48.0f, 48.0f});
+        Background(box, kField).SetRaycastTarget(false);
+        GameObject& tick = Place(accept.gameObject(), "Tick", kLeft, {24.0f, 0.0f}, {32.0f, 32.0f});
         Background(tick, kButton).SetRaycastTarget(false);
         (i == 0 ? events._AgreeImgObj : events._PrivacyImgObj) = tick;
+        sky::RectTransform* caption =
+            accept.gameObject().transform().Find("Text")->gameObject().GetComponent<sky::RectTransform>();
+        caption->SetOffsetMin({80.0f, 0.0f});
+        caption->gameObject().GetComponent<sky::Text>()->SetFontSize(24);
+        caption->gameObject().GetComponent<sky::Text>()->SetAlignment(sky::TextAnchor::MiddleLeft);
         MakeButton(popup, std::string(names[i]) + "Read", "READ", kTopLeft, {620.0f, y}, {280.0f, 80.0f})
             .onClick()
             .AddPersistentCall(lobby, "OpenHttp", i == 0 ? 1 : 0);
     }
+    // Continuing asks for both ticks, and says so instead of closing.
+    sky::Text& refusal = Label(popup, "Refusal", "", kBottom, {0.0f, 112.0f}, {900.0f, 36.0f}, 24);
+    refusal.SetColor({1.0f, 0.45f, 0.35f, 1.0f});
     sky::Ref<GameObject> self = popup;
+    sky::Ref<sky::Text> refusalRef = refusal;
     MakeButton(popup, "Close", "CONTINUE", kBottom, {0.0f, 24.0f}, {300.0f, 80.0f})
         .onClick()
-        .AddListener([self] {
-            if (self) {
+        .AddListener([self, refusalRef] {
+            const bool accepted = PlayAreaEvents::AgreeState() && PlayAreaEvents::PrivacyState();
+            if (refusalRef) {
+                refusalRef->SetText(accepted ? "" : "Tick both to accept them, then continue.");
+            }
+            if (accepted && self) {
                 self->SetActive(false);
             }
         });

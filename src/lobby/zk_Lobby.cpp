@@ -537,6 +537,9 @@ void zk_Lobby::ShowSettings() {
         slider->SetValueWithoutNotify(m_sensitive);
     }
     SetText(WeaponFovText, std::to_string(m_WeaponFov));
+    if (sky::Slider* slider = SliderBeside(WeaponFovText)) {
+        slider->SetValueWithoutNotify(static_cast<float>(m_WeaponFov));
+    }
     SetText(VolumenText, Percent(m_volume * 100.0f));
     if (sky::Slider* slider = SliderBeside(VolumenText)) {
         slider->SetValueWithoutNotify(m_volume);

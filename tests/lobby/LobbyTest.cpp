@@ -80,6 +80,10 @@ TEST_F(LobbyTest, BothAgreementsGateTheName) {
             ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/" + press), "");
         }
         ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/Close"), "");
+        // Continuing without both stays and says why.
+        EXPECT_TRUE(phone.Shown("Notices/AgreementsPopUp"));
+        EXPECT_EQ(phone.TextOf("Notices/AgreementsPopUp/Refusal"),
+                  "Tick both to accept them, then continue.");
         ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
         Ticks(5);
         EXPECT_TRUE(phone.Shown("Notices/AgreementsPopUp"));
@@ -90,6 +94,7 @@ TEST_F(LobbyTest, BothAgreementsGateTheName) {
 
     ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/TermsAccept"), "");
     ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/Close"), "");
+    EXPECT_FALSE(phone.Shown("Notices/AgreementsPopUp"));
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     EXPECT_TRUE(Connected());
     EXPECT_EQ(ShownWindows(), (std::set<int>{3}));
@@ -380,8 +385,23 @@ TEST_F(LobbyTest, ClassButtonsLeaveTheChosenOneUnclickable) {
         lobby().ChangeWindow(2, 1);
         return 0;
     });
+    // The chosen class is drawn apart from the others: its tint is the disabled one.
+    auto chosen = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i) {
+            const auto* button =
+                phone.Find("Canvas/MainMenu/Class" + std::to_string(i))->GetComponent<sky::Button>();
+            if (button->tintColor() == button->disabledColor() &&
+                button->tintColor() != button->normalColor()) {
+                out.push_back(i);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(chosen(), std::vector<int>{0});
     EXPECT_NE(phone.Click("Canvas/MainMenu/Class0"), "");  // Assault is the saved default
     ASSERT_EQ(phone.Click("Canvas/MainMenu/Class2"), "");
+    EXPECT_EQ(chosen(), std::vector<int>{2});
     EXPECT_NE(phone.Click("Canvas/MainMenu/Class2"), "");
     EXPECT_EQ(phone.Click("Canvas/MainMenu/Class0"), "");
     Reopen();
