@@ -705,6 +705,28 @@ TEST_F(LobbyLossTest, AMatchThatLosesItsServerGoesBackToTheMenuWithANotice) {
     EXPECT_FALSE(alice.Shown("Notices/ConnectionLostUI"));
 }
 
+TEST_F(LobbyLossTest, ALostConnectionInTheMenuSaysSoAndEndsTheSearch) {
+    MenuDevice& phone = AddDevice("phone");
+    Tick();
+    ASSERT_EQ(phone.NameAndAccept("Ola"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+    Tick();
+    // The server goes; the player starts a search shortly before the silence counts as a loss.
+    server.reset();
+    TickWithoutServerUntil([] { return false; }, 220);
+    ASSERT_FALSE(phone.Shown("Canvas/Connecting"));
+    ASSERT_EQ(phone.Click("Canvas/MainMenu/AutoMatch"), "");
+    int ticks = 0;
+    ASSERT_TRUE(TickWithoutServerUntil(
+        [&] { return ++ticks, phone.Shown("Canvas/Connecting/Retry"); }, 1000));
+    ASSERT_LT(ticks, 100) << "the loss came after the search's two seconds";
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "CONNECTION LOST");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Reason"), "The server stopped answering.");
+    EXPECT_TRUE(phone.Logged("OnConnectionFail: ServerTimeout"));
+    EXPECT_FALSE(phone.Shown("Notices/SeekingMatchUI"));
+    EXPECT_FALSE(phone.lobby()->isSeekingMatch);
+}
+
 TEST_F(LobbyLossTest, ASearchCanBeCancelledBeforeItAsksForARoom) {
     MenuDevice& phone = AddDevice("phone");
     Tick();
