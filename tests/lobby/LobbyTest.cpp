@@ -717,8 +717,8 @@ TEST_F(LobbyLossTest, ALostConnectionInTheMenuSaysSoAndEndsTheSearch) {
     ASSERT_FALSE(phone.Shown("Canvas/Connecting"));
     ASSERT_EQ(phone.Click("Canvas/MainMenu/AutoMatch"), "");
     int ticks = 0;
-    ASSERT_TRUE(TickWithoutServerUntil(
-        [&] { return ++ticks, phone.Shown("Canvas/Connecting/Retry"); }, 1000));
+    ASSERT_TRUE(
+        TickWithoutServerUntil([&] { return ++ticks, phone.Shown("Canvas/Connecting/Retry"); }, 1000));
     ASSERT_LT(ticks, 100) << "the loss came after the search's two seconds";
     EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "CONNECTION LOST");
     EXPECT_EQ(phone.TextOf("Canvas/Connecting/Reason"), "The server stopped answering.");
