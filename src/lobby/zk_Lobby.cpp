@@ -268,9 +268,10 @@ void zk_Lobby::InitPlayerName() {
     }
     // A name kept by an earlier start is offered again (the name field's own component restores it
     // into the field); only a first start makes a guest name, which is then kept the same way.
-    const bool kept = !sky::Store::GetString(StoreKeys::PlayerName.name).empty();
-    const std::string name = kept ? sky::Store::GetString(StoreKeys::PlayerName.name)
-                                  : sky::TextFormat::Format(PlayerNamePrefix, {sky::Random::Range(1, 9999)});
+    const std::string stored = sky::Store::GetString(StoreKeys::PlayerName.name);
+    const bool kept = !stored.empty();
+    const std::string name =
+        kept ? stored : sky::TextFormat::Format(PlayerNamePrefix, {sky::Random::Range(1, 9999)});
     if (PlayerNameField) {
         PlayerNameField->SetTextWithoutNotify(name);
     }
