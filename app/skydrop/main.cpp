@@ -2,10 +2,12 @@
 // with a fixed frame time as fast as the CPU allows, optionally driven by an automation script. Both
 // can dump the App's state at exit.
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -40,6 +42,7 @@ struct Options {
     std::string dump;
     std::string scene;
     unsigned int seed = 1;
+    bool seedGiven = false;
     bool quiet = false;
     // The window.
     std::string screenshot;
@@ -64,6 +67,24 @@ bool HasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// Why the options cannot run, or empty. A settings file named on the command line must be there; only
+// the default one beside the store may be absent.
+std::string CheckOptions(const Options& options, const bool framesGiven) {
+    if (framesGiven && options.frames < 0) {
+        return fmt::format("--frames must be 0 or more, not {}", options.frames);
+    }
+    if (!(options.frameTime > 0.0) || !std::isfinite(options.frameTime)) {
+        return fmt::format("--frame-time must be a positive number of seconds, not {}", options.frameTime);
+    }
+    if (!options.settings.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(options.settings, error)) {
+            return fmt::format("no settings file {}", options.settings);
+        }
+    }
+    return {};
 }
 
 int RunHeadless(const Options& options) {
@@ -128,6 +149,16 @@ int RunHeadless(const Options& options) {
 }
 
 #ifdef SKYDROP_WINDOWED
+// Play in the window draws its random numbers (guest names, room names, matchmaking) from a fresh seed
+// each time, so two players never start as the same guest. A run that is meant to be repeated keeps the
+// fixed one: a given --seed, or a screenshot of fixed frames.
+unsigned int WindowSeed(const Options& options) {
+    if (options.seedGiven || !options.screenshot.empty()) {
+        return options.seed;
+    }
+    return std::random_device{}();
+}
+
 // A window run: frames at the display's pace until the window closes, the game quits or the frame
 // count is reached. Returns -1 when no window can be opened, so the caller can run headless.
 int RunWindowed(const Options& options) {
@@ -137,7 +168,7 @@ int RunWindowed(const Options& options) {
     appOptions.storePath = storePath;
     appOptions.settingsPath =
         options.settings.empty() ? DefaultSettingsPath(storePath) : std::filesystem::path(options.settings);
-    appOptions.seed = options.seed;
+    appOptions.seed = WindowSeed(options);
     appOptions.consoleLog = !options.quiet;
     // Real time is the wall clock's, unless every frame is stepped by a fixed time.
     appOptions.simulatedRealTime = options.frameTimeGiven || !options.screenshot.empty();
@@ -173,7 +204,8 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "skydrop: no window (%s)\n", e.what());
         return -1;
     }
-    std::printf("skydrop: window, store %s, scene \"%s\"\n", storePath.c_str(), scene.c_str());
+    std::printf("skydrop: window, store %s, scene \"%s\", seed %u\n", storePath.c_str(), scene.c_str(),
+                appOptions.seed);
     const long long frames = frontEnd->Run();
     {
         const sky::App::Scope scope(app);
@@ -203,16 +235,19 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skydrop: a multiplayer battle-royale shooter"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window");
-    cli.add_option("--frames", options.frames, "Frames to step (a window runs until closed without it)");
-    CLI::Option* frameTime =
-        cli.add_option("--frame-time", options.frameTime, "Seconds per frame (headless; a window steps by it too)")
-            ->check(CLI::PositiveNumber);
+    CLI::Option* frames =
+        cli.add_option("--frames", options.frames, "Frames to step (a window runs until closed without it)");
+    CLI::Option* frameTime = cli.add_option("--frame-time", options.frameTime,
+                                            "Seconds per frame (headless; a window steps by it too)");
     cli.add_option("--store", options.store, "Persistent store file");
-    cli.add_option("--settings", options.settings, "Settings file (default: beside the store)");
+    cli.add_option("--settings", options.settings,
+                   "Settings file (default: beside the store, may be absent)");
     cli.add_option("--script", options.script, "Automation script (JSON) to run headless")->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dump, "Write the App's state as JSON here at exit");
     cli.add_option("--scene", options.scene, "Scene to start in");
-    cli.add_option("--seed", options.seed, "Seed of the random generator");
+    CLI::Option* seed =
+        cli.add_option("--seed", options.seed,
+                       "Seed of the random generator (default: 1, or a fresh one for play in the window)");
     cli.add_flag("--quiet", options.quiet, "Do not echo the log to standard error");
     cli.add_option("--screenshot", options.screenshot, "Write the last frame drawn as PNG (needs a window)");
     cli.add_flag("--stats", options.stats, "Print frame-time percentiles when the window closes");
@@ -224,6 +259,11 @@ int main(int argc, char** argv) {
     cli.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     CLI11_PARSE(cli, argc, argv);
     options.frameTimeGiven = frameTime->count() > 0;
+    options.seedGiven = seed->count() > 0;
+    if (const std::string error = CheckOptions(options, frames->count() > 0); !error.empty()) {
+        std::fprintf(stderr, "skydrop: %s\n", error.c_str());
+        return 2;
+    }
 
     try {
         // Scripts drive the headless driver; everything else opens the window when a display is there.

@@ -8,6 +8,7 @@
 #include "content/scenes/MenuWidgets.h"
 #include "core/zk_UpdateManager.h"
 #include "lobby/PlayAreaEvents.h"
+#include "lobby/PlayerNameInputField.h"
 #include "lobby/gerencia.h"
 #include "lobby/managergame.h"
 #include "lobby/zk_Lobby.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -89,6 +91,24 @@ struct MenuParts {
     GameObject* windows[10] = {};
 };
 
+// The connecting window; a failed or lost connection turns it into the reason and a retry button.
+void BuildConnecting(GameObject& window, zk_Lobby& lobby) {
+    lobby.ConnectingText =
+        Label(window, "Message", "CONNECTING...", kTop, {0.0f, -20.0f}, {660.0f, 70.0f}, 34);
+    sky::Text& reason = Label(window, "Reason", "", kTop, {0.0f, -96.0f}, {660.0f, 80.0f}, 24);
+    reason.SetColor({1.0f, 0.75f, 0.4f, 1.0f});
+    lobby.ConnectReasonText = reason;
+    // The way back is to the name, to confirm it (or another) again.
+    MakeButton(window, "Back", "BACK", kBottomLeft, {40.0f, 24.0f}, {240.0f, 70.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(lobby, "ChangeWindow", 0);
+    GameObject& retry =
+        MakeButton(window, "Retry", "RETRY", kBottomRight, {-40.0f, 24.0f}, {240.0f, 70.0f}).gameObject();
+    retry.GetComponent<sky::Button>()->onClick().AddPersistentCall(lobby, "ConnectRelay");
+    retry.SetActive(false);
+    lobby.ConnectRetryUI = retry;
+}
+
 void BuildTopBar(GameObject& window, zk_Lobby& lobby) {
     sky::Text& status = Label(window, "Status", "", kTopLeft, {20.0f, -12.0f}, {640.0f, 36.0f}, 22);
     status.SetAlignment(sky::TextAnchor::MiddleLeft);
@@ -109,6 +129,7 @@ void BuildNameWindow(GameObject& window, zk_Lobby& lobby) {
     sky::InputField& field =
         MakeField(window, "PlayerNameField", "Your name", kCenter, {0.0f, 10.0f}, {560.0f, 80.0f});
     field.SetCharacterLimit(20);
+    field.gameObject().AddComponent<PlayerNameInputField>();
     lobby.PlayerNameField = field;
     sky::Ref<zk_Lobby> target = lobby;
     sky::Ref<sky::InputField> name = field;
@@ -158,9 +179,12 @@ void BuildMainMenu(GameObject& window, zk_Lobby& lobby, gerencia& menu, managerg
     Label(window, "ClassTitle", "CLASS", kTopLeft, {40.0f, -110.0f}, {220.0f, 40.0f}, 24);
     const char* classes[] = {"ASSAULT", "RECON", "SUPPORT", "ENGINEER"};
     for (int i = 0; i < 4; ++i) {
-        sky::Button& button =
-            MakeButton(window, std::string("Class") + std::to_string(i), classes[i], kTopLeft,
-                       {40.0f, -156.0f - 76.0f * static_cast<float>(i)}, {220.0f, 64.0f}, kButtonDark);
+        sky::Button& button = MakeButton(window, std::string("Class") + std::to_string(i), classes[i],
+                                         kTopLeft, {40.0f, -156.0f - 76.0f * static_cast<float>(i)},
+                                         {220.0f, 64.0f}, sky::Color::White());
+        // The chosen class is the one button that cannot be pressed: it is drawn in the accent colour.
+        button.SetNormalColor(kButtonDark);
+        button.SetDisabledColor(kButton);
         button.onClick().AddPersistentCall(lobby, "OnChangeClass", i);
         lobby.ClassButtons.emplace_back(button);
     }
@@ -336,7 +360,7 @@ void BuildStaffPassword(GameObject& window, zk_Lobby& lobby) {
 }
 
 void BuildAgreements(GameObject& canvas, zk_Lobby& lobby) {
-    GameObject& popup = Window(canvas, "AgreementsPopUp", {960.0f, 480.0f});
+    GameObject& popup = Window(canvas, "AgreementsPopUp", {960.0f, 500.0f});
     Label(popup, "Title", "BEFORE YOU PLAY", kTop, {0.0f, -20.0f}, {800.0f, 56.0f}, 32);
     Label(popup, "Message", "Please read and accept the terms of service and the privacy policy.", kTop,
           {0.0f, -80.0f}, {900.0f, 50.0f}, 24);
@@ -349,18 +373,34 @@ void BuildAgreements(GameObject& canvas, zk_Lobby& lobby) {
         sky::Button& accept = MakeButton(popup, std::string(names[i]) + "Accept", captions[i], kTopLeft,
                                          {40.0f, y}, {560.0f, 80.0f}, kButtonDark);
         accept.onClick().AddPersistentCall(events, operations[i]);
-        GameObject& tick = Place(accept.gameObject(), "Tick", kLeft, {12.0f, 0.0f}, {40.0f, 40.0f});
+        // A check box before the caption: always its empty box, the tick inside once accepted.
+        GameObject& box = Place(accept.gameObject(), "Box", kLeft, {16.0f, 0.0f}, {48.0f, 48.0f});
+        Background(box, kField).SetRaycastTarget(false);
+        GameObject& tick = Place(accept.gameObject(), "Tick", kLeft, {24.0f, 0.0f}, {32.0f, 32.0f});
         Background(tick, kButton).SetRaycastTarget(false);
         (i == 0 ? events._AgreeImgObj : events._PrivacyImgObj) = tick;
+        sky::RectTransform* caption =
+            accept.gameObject().transform().Find("Text")->gameObject().GetComponent<sky::RectTransform>();
+        caption->SetOffsetMin({80.0f, 0.0f});
+        caption->gameObject().GetComponent<sky::Text>()->SetFontSize(24);
+        caption->gameObject().GetComponent<sky::Text>()->SetAlignment(sky::TextAnchor::MiddleLeft);
         MakeButton(popup, std::string(names[i]) + "Read", "READ", kTopLeft, {620.0f, y}, {280.0f, 80.0f})
             .onClick()
             .AddPersistentCall(lobby, "OpenHttp", i == 0 ? 1 : 0);
     }
+    // Continuing asks for both ticks, and says so instead of closing.
+    sky::Text& refusal = Label(popup, "Refusal", "", kBottom, {0.0f, 112.0f}, {900.0f, 36.0f}, 24);
+    refusal.SetColor({1.0f, 0.45f, 0.35f, 1.0f});
     sky::Ref<GameObject> self = popup;
+    sky::Ref<sky::Text> refusalRef = refusal;
     MakeButton(popup, "Close", "CONTINUE", kBottom, {0.0f, 24.0f}, {300.0f, 80.0f})
         .onClick()
-        .AddListener([self] {
-            if (self) {
+        .AddListener([self, refusalRef] {
+            const bool accepted = PlayAreaEvents::AgreeState() && PlayAreaEvents::PrivacyState();
+            if (refusalRef) {
+                refusalRef->SetText(accepted ? "" : "Tick both to accept them, then continue.");
+            }
+            if (accepted && self) {
                 self->SetActive(false);
             }
         });
@@ -400,8 +440,12 @@ void BuildRoomPassword(GameObject& canvas, zk_Lobby& lobby) {
 }
 
 void BuildNotices(GameObject& canvas, zk_Lobby& lobby) {
-    GameObject& seeking = Window(canvas, "SeekingMatchUI", {640.0f, 160.0f}, {0.0f, -240.0f});
-    Label(seeking, "Message", "SEARCHING FOR A MATCH...", kCenter, {0.0f, 0.0f}, {600.0f, 80.0f}, 30);
+    // In the main menu's free middle, clear of its buttons, with a way out of the search.
+    GameObject& seeking = Window(canvas, "SeekingMatchUI", {480.0f, 200.0f}, {-20.0f, 40.0f});
+    Label(seeking, "Message", "SEARCHING FOR A MATCH...", kTop, {0.0f, -20.0f}, {440.0f, 70.0f}, 28);
+    MakeButton(seeking, "Cancel", "CANCEL", kBottom, {0.0f, 20.0f}, {220.0f, 70.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(lobby, "CancelAutoMatch");
     seeking.SetActive(false);
     lobby.SeekingMatchUI = seeking;
 
@@ -422,6 +466,19 @@ void BuildNotices(GameObject& canvas, zk_Lobby& lobby) {
     lobby.AFKKickMessageUI = afk;
     lobby.MaxPingMessageUI = Notice(canvas, "MaxPingMessageUI", "Your ping is above this room's limit.", ok);
     ok->onClick().AddPersistentCall(lobby, "CloseKickMessage");
+
+    // A match that lost its server comes back here with this notice; the menu reconnects behind it.
+    GameObject& lost = Window(canvas, "ConnectionLostUI", {760.0f, 300.0f});
+    Label(lost, "Title", "CONNECTION LOST", kTop, {0.0f, -24.0f}, {700.0f, 56.0f}, 32);
+    lobby.ConnectionLostText = Label(lost, "Reason", "", kTop, {0.0f, -90.0f}, {700.0f, 90.0f}, 26);
+    sky::Ref<GameObject> lostRef = lost;
+    MakeButton(lost, "OK", "OK", kBottom, {0.0f, 24.0f}, {240.0f, 80.0f}).onClick().AddListener([lostRef] {
+        if (lostRef) {
+            lostRef->SetActive(false);
+        }
+    });
+    lost.SetActive(false);
+    lobby.ConnectionLostUI = lost;
 }
 
 }  // namespace
@@ -462,7 +519,7 @@ void BuildMainMenuScene() {
     windows[0] = &Window(canvas, "NameWindow", {720.0f, 360.0f});
     windows[1] = &Stretch(canvas, "TopBar");
     windows[2] = &Stretch(canvas, "MainMenu");
-    windows[3] = &Window(canvas, "Connecting", {600.0f, 220.0f});
+    windows[3] = &Window(canvas, "Connecting", {720.0f, 300.0f});
     windows[4] = &Window(canvas, "RoomList", {1100.0f, 520.0f}, {0.0f, -50.0f});
     windows[5] = &Window(canvas, "RoomOptions", {1100.0f, 540.0f}, {0.0f, -55.0f});
     windows[6] = &Window(canvas, "Settings", {1100.0f, 600.0f});
@@ -473,11 +530,7 @@ void BuildMainMenuScene() {
     BuildNameWindow(*windows[0], lobby);
     BuildTopBar(*windows[1], lobby);
     BuildMainMenu(*windows[2], lobby, menu, modes);
-    Label(*windows[3], "Message", "CONNECTING...", kTop, {0.0f, -20.0f}, {560.0f, 80.0f}, 34);
-    // A connection that fails leaves this window up; the way back is to confirm the name again.
-    MakeButton(*windows[3], "Back", "BACK", kBottom, {0.0f, 20.0f}, {220.0f, 70.0f}, kButtonDark)
-        .onClick()
-        .AddPersistentCall(lobby, "ChangeWindow", 0);
+    BuildConnecting(*windows[3], lobby);
     BuildRoomList(*windows[4], lobby);
     BuildRoomOptions(*windows[5], lobby);
     BuildSettings(*windows[6], lobby);

@@ -109,11 +109,18 @@ sky::InputField& MakeField(GameObject& parent, const std::string& name, const st
 sky::Slider& MakeSlider(GameObject& parent, const std::string& name, const float min, const float max,
                         const Vector2 anchor, const Vector2 offset, const Vector2 size) {
     GameObject& object = Place(parent, name, anchor, offset, size);
-    sky::Image& track = Background(object, kButtonDark);
+    sky::Image& track = Background(object, kTrack);
+    sky::Image& fill = Background(Stretch(object, "Fill"), kButton);
+    fill.SetRaycastTarget(false);
+    // The knob stands a little above and below the track, centred on the value.
+    GameObject& knob = Place(object, "Handle", kCenter, {0.0f, 0.0f}, {size.y * 0.6f, 12.0f});
+    Background(knob, sky::Color::White()).SetRaycastTarget(false);
     sky::Slider& slider = object.AddComponent<sky::Slider>();
     slider.SetTargetGraphic(&track);
     slider.SetMinValue(min);
     slider.SetMaxValue(max);
+    slider.SetFillRect(fill.gameObject().GetComponent<RectTransform>());
+    slider.SetHandleRect(knob.GetComponent<RectTransform>());
     return slider;
 }
 

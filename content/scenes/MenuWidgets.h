@@ -20,10 +20,12 @@ class Toggle;
 // 1280x720 reference screen.
 namespace content::widgets {
 
-inline constexpr sky::Color kPanel{0.08f, 0.10f, 0.14f, 0.92f};
+// Opaque: a window or notice drawn over another must not show it through.
+inline constexpr sky::Color kPanel{0.08f, 0.10f, 0.14f, 1.0f};
 inline constexpr sky::Color kButton{0.95f, 0.62f, 0.10f, 1.0f};
 inline constexpr sky::Color kButtonDark{0.22f, 0.26f, 0.33f, 1.0f};
 inline constexpr sky::Color kField{1.0f, 1.0f, 1.0f, 0.95f};
+inline constexpr sky::Color kTrack{0.30f, 0.34f, 0.42f, 1.0f};
 
 // A screen-space canvas for a phone in landscape: 1280x720 reference, matching the height.
 sky::GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0);
@@ -44,6 +46,7 @@ sky::Button& MakeButton(sky::GameObject& parent, const std::string& name, const 
                         sky::Color color = kButton);
 sky::InputField& MakeField(sky::GameObject& parent, const std::string& name, const std::string& placeholder,
                            sky::Vector2 anchor, sky::Vector2 offset, sky::Vector2 size);
+// A slider: a track, a fill from its minimum to the value and a knob at the value.
 sky::Slider& MakeSlider(sky::GameObject& parent, const std::string& name, float min, float max,
                         sky::Vector2 anchor, sky::Vector2 offset, sky::Vector2 size);
 sky::Toggle& MakeToggle(sky::GameObject& parent, const std::string& name, const std::string& caption,

@@ -1,7 +1,9 @@
 #include "content/scenes/PlaceholderMatch.h"
 
+#include "lobby/LobbyStatics.h"
 #include "lobby/zk_UtilityHelper.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayRoom.h"
@@ -26,4 +28,10 @@ void PlaceholderMatch::Leave() {
         sky::RelayNetwork::LeaveRoom();
     }
     zk_UtilityHelper::LoadLevel(1);
+}
+
+void PlaceholderMatch::OnConnectionLost(const sky::DisconnectCause cause) {
+    sky::Debug::Log("Clean up a bit after server quit");
+    Lobby().lostInMatch = cause;
+    sky::Scenes::LoadScene("MainMenu");
 }

@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/App.h"
-#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
 
@@ -26,8 +26,8 @@ std::string Say(sky::ScriptContext& context, const nlohmann::json& step) {
     const std::string line = text->get<std::string>();
     std::printf("skydrop: %s\n", line.c_str());
     std::fflush(stdout);
-    const sky::App::Scope scope(context.app);
-    sky::Debug::Log(line);
+    // Printed once: the log keeps the line for dumps and expectations but does not echo it again.
+    context.app.log().Record(sky::LogLevel::Message, line);
     return {};
 }
 

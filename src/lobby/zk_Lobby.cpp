@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 #include <array>
-#include <cctype>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -17,6 +16,7 @@
 #include "core/zk_GameData.h"
 #include "core/zk_GameTexts.h"
 #include "core/zk_RelayGame.h"
+#include "lobby/ConnectionTexts.h"
 #include "lobby/LobbyStatics.h"
 #include "lobby/PlayAreaEvents.h"
 #include "lobby/zk_LobbyChat.h"
@@ -155,6 +155,7 @@ zk_Lobby::zk_Lobby() {
     RegisterOperation("CreateRoom", &zk_Lobby::CreateRoom);
     RegisterOperation("AutoMatch", &zk_Lobby::AutoMatch);
     RegisterOperation("AutoTREINO", &zk_Lobby::AutoTREINO);
+    RegisterOperation("CancelAutoMatch", &zk_Lobby::CancelAutoMatch);
     RegisterOperation("ChangeMaxPlayer", &zk_Lobby::ChangeMaxPlayer);
     RegisterOperation("ChangeRoundTime", &zk_Lobby::ChangeRoundTime);
     RegisterOperation("ChangeMaxKills", &zk_Lobby::ChangeMaxKills);
@@ -236,10 +237,8 @@ void zk_Lobby::FixedUpdate() {
     if (!ShowRelayStatus || !sky::RelayNetwork::IsConnected()) {
         return;
     }
-    std::string state = sky::RelayNetwork::NetworkClientStateName();
-    std::transform(state.begin(), state.end(), state.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    SetText(RelayStatusText, "<color=#FFE300>STATUS:</color>  " + state);
+    SetText(RelayStatusText, std::string("<color=#FFE300>STATUS:</color>  ") +
+                                 ConnectionTexts::StateText(sky::RelayNetwork::NetworkClientState()));
     const zk_GameData* data = zk_GameData::Instance();
     SetText(PlayerNameText, "<color=#FFE300>PLAYER:</color>  " + sky::RelayNetwork::NickName() +
                                 (data == nullptr ? std::string() : data->RolePrefix()));
@@ -273,13 +272,21 @@ void zk_Lobby::InitPlayerName() {
         GoToMainMenu();
         return;
     }
-    const std::string guest = sky::TextFormat::Format(PlayerNamePrefix, {sky::Random::Range(1, 9999)});
+    // A name kept by an earlier start is offered again (the name field's own component restores it
+    // into the field); only a first start makes a guest name, which is then kept the same way.
+    const std::string stored = sky::Store::GetString(StoreKeys::PlayerName.name);
+    const bool kept = !stored.empty();
+    const std::string name =
+        kept ? stored : sky::TextFormat::Format(PlayerNamePrefix, {sky::Random::Range(1, 9999)});
     if (PlayerNameField) {
-        PlayerNameField->SetTextWithoutNotify(guest);
+        PlayerNameField->SetTextWithoutNotify(name);
     }
-    sky::RelayNetwork::SetNickName(guest);
-    playerName = guest;
-    sky::Store::SetString(StoreKeys::meunome.name, guest);
+    sky::RelayNetwork::SetNickName(name);
+    playerName = name;
+    if (!kept) {
+        sky::Store::SetString(StoreKeys::meunome.name, name);
+        sky::Store::SetString(StoreKeys::PlayerName.name, name);
+    }
     ChangeWindow(0, -1);
 }
 
@@ -369,6 +376,8 @@ void zk_Lobby::UseName(const bool storeName) {
     if (storeName) {
         sky::Store::SetString(StoreKeys::meunome.name, playerName);
     }
+    // The name the field offers on the next start.
+    sky::Store::SetString(StoreKeys::PlayerName.name, playerName);
     ConnectRelay();
     ConnectChat();
 }
@@ -422,8 +431,27 @@ void zk_Lobby::ConnectRelay() {
         return;
     }
     sky::RelayNetwork::SetUserId(sky::RelayNetwork::NickName());
-    Connect({});
     ChangeWindow(3, -1);
+    ShowConnecting();
+    // Most refusals come back as a failed-connection callback; a missing application id does not.
+    if (!Connect({}) && sky::App::Current().settings().applicationId().empty()) {
+        SetText(ConnectingText, ConnectionTexts::kConnectFailed);
+        SetText(ConnectReasonText, "The settings name no application id.");
+        Show(ConnectRetryUI, true);
+    }
+}
+
+void zk_Lobby::ShowConnecting() {
+    SetText(ConnectingText, ConnectionTexts::kConnecting);
+    SetText(ConnectReasonText, "");
+    Show(ConnectRetryUI, false);
+}
+
+void zk_Lobby::ShowConnectFailure(const char* headline, const sky::DisconnectCause cause) {
+    ChangeWindow(3, -1);
+    SetText(ConnectingText, headline);
+    SetText(ConnectReasonText, ConnectionTexts::CauseText(cause));
+    Show(ConnectRetryUI, true);
 }
 
 void zk_Lobby::Disconect() {
@@ -558,6 +586,9 @@ void zk_Lobby::ShowSettings() {
         slider->SetValueWithoutNotify(m_sensitive);
     }
     SetText(WeaponFovText, std::to_string(m_WeaponFov));
+    if (sky::Slider* slider = SliderBeside(WeaponFovText)) {
+        slider->SetValueWithoutNotify(static_cast<float>(m_WeaponFov));
+    }
     SetText(VolumenText, Percent(m_volume * 100.0f));
     if (sky::Slider* slider = SliderBeside(VolumenText)) {
         slider->SetValueWithoutNotify(m_volume);
@@ -692,7 +723,16 @@ void zk_Lobby::BeginAutoMatch(const int mode) {
         return;
     }
     isSeekingMatch = true;
-    StartRoutine(SeekMatch(mode));
+    m_seeking = StartRoutine(SeekMatch(mode));
+}
+
+void zk_Lobby::CancelAutoMatch() {
+    if (!isSeekingMatch) {
+        return;
+    }
+    StopRoutine(m_seeking);
+    isSeekingMatch = false;
+    Show(SeekingMatchUI, false);
 }
 
 sky::Routine zk_Lobby::SeekMatch(const int mode) {
@@ -798,6 +838,11 @@ void zk_Lobby::LoadSettings() {
 }
 
 void zk_Lobby::ShowKickNotices() {
+    if (const std::optional<sky::DisconnectCause> lost = Lobby().lostInMatch) {
+        Lobby().lostInMatch.reset();
+        Show(ConnectionLostUI, true);
+        SetText(ConnectionLostText, ConnectionTexts::CauseText(*lost));
+    }
     if (sky::Store::GetInt(PropertiesKeys::KickKey, 0) == 1) {
         Show(KickMessageUI, true);
         sky::Store::SetInt(PropertiesKeys::KickKey, 0);
@@ -857,14 +902,19 @@ void zk_Lobby::OnJoinRoomFailed(const sky::ErrorCode code, const std::string& /*
     }
 }
 
+// Both failures leave the player on the connecting window, told why, with a retry button and the way
+// back to the name.
 void zk_Lobby::OnFailedToConnect(const sky::DisconnectCause cause) {
     Show(FadeImage, false);
     sky::Debug::LogWarning(std::string("OnFailedToConnectToRelay: ") + sky::DisconnectCauseName(cause));
+    ShowConnectFailure(ConnectionTexts::kConnectFailed, cause);
 }
 
 void zk_Lobby::OnConnectionLost(const sky::DisconnectCause cause) {
     Show(FadeImage, false);
     sky::Debug::LogWarning(std::string("OnConnectionFail: ") + sky::DisconnectCauseName(cause));
+    CancelAutoMatch();
+    ShowConnectFailure(ConnectionTexts::kConnectionLost, cause);
 }
 
 void zk_Lobby::OnDisconnected(sky::DisconnectCause /*cause*/) {

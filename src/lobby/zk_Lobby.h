@@ -122,6 +122,15 @@ public:
     // --- chat ---
     sky::Ref<zk_LobbyChat> Chat;
 
+    // --- connection failures ---
+    // The connecting window's headline and reason line, and its retry button, shown after a failed or
+    // lost connection.
+    sky::Ref<sky::Text> ConnectingText, ConnectReasonText;
+    sky::Ref<sky::GameObject> ConnectRetryUI;
+    // The notice shown when a match lost its server and brought the player back here, and its reason.
+    sky::Ref<sky::GameObject> ConnectionLostUI;
+    sky::Ref<sky::Text> ConnectionLostText;
+
     // --- life cycle ---
     void Awake() override;
     void Start() override;
@@ -150,6 +159,8 @@ public:
     void CreateRoom();
     void AutoMatch() { BeginAutoMatch(0); }
     void AutoTREINO() { BeginAutoMatch(1); }
+    // Stops a search that has not asked for a room yet.
+    void CancelAutoMatch();
     void CheckRoomPassword(const sky::RoomInfo& room);
     void OnEnterPassworld(sky::InputField* pass);
     void LoadLocalLevel(const std::string& level);
@@ -210,6 +221,8 @@ private:
     void CreateRandomPublicRoom();
     void BeginAutoMatch(int mode);
     sky::Routine SeekMatch(int mode);
+    void ShowConnecting();
+    void ShowConnectFailure(const char* headline, sky::DisconnectCause cause);
     sky::Routine MoveToGameScene();
     bool Connect(const std::string& region);
     // Hands the password of a reserved name to the server, once connected (sealed on the way).
@@ -217,6 +230,7 @@ private:
 
     // +1 fading the music up, -1 down, 0 steady.
     int m_fade = 0;
+    sky::RoutineHandle m_seeking;
     // A staff password waiting for the connection; held no longer than that.
     std::string m_staffPassword;
     sky::Ref<sky::InputField> m_staffField;

@@ -12,15 +12,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
 // A run of the client with no script and no display walks the shipped autoplay script: name,
-// agreements, the embedded server, the auto-match, "GAME" and back, each step printed.
-TEST(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
-    const fs::path dir = fs::temp_directory_path() / ("skydrop-autoplay-" + std::to_string(::getpid()));
+// agreements, the embedded server, the auto-match, "GAME" and back, each step printed once, whether
+// or not the log is echoed too.
+struct Echo {
+    const char* name;
+    const char* arguments;
+};
+
+class AutoplayRunTest : public ::testing::TestWithParam<Echo> {};
+
+TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
+    const fs::path dir = fs::temp_directory_path() /
+                         ("skydrop-autoplay-" + std::to_string(::getpid()) + "-" + GetParam().name);
     fs::create_directories(dir);
     // The settings file is read beside the default store; point both at a fresh directory.
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + dir.string() +
-                                " XDG_DATA_HOME=" + dir.string() + " " + std::string(SKYDROP_BIN) +
-                                " --quiet 2>&1";
+                                " XDG_DATA_HOME=" + dir.string() + " " + std::string(SKYDROP_BIN) + " " +
+                                GetParam().arguments + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -33,11 +50,19 @@ TEST(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
     fs::remove_all(dir);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    for (const char* line :
-         {"store (memory)", "autoplay: typing the name", "autoplay: in the lobby",
-          "autoplay: reached \"GAME\"", "autoplay: back in the main menu", "passed (35 steps)"}) {
+    for (const char* line : {"autoplay: typing the name", "autoplay: in the lobby",
+                             "autoplay: reached \"GAME\"", "autoplay: back in the main menu"}) {
+        EXPECT_EQ(Occurrences(output, line), 1u) << line << "\n" << output;
+    }
+    for (const char* line : {"store (memory)", "passed (35 steps)"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(QuietOrEchoed, AutoplayRunTest,
+                         ::testing::Values(Echo{"quiet", "--quiet"}, Echo{"echoed", ""}),
+                         [](const ::testing::TestParamInfo<Echo>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

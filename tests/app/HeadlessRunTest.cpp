@@ -95,6 +95,28 @@ TEST_F(HeadlessRunTest, FailedExpectationExitsNonZeroWithStepAndReason) {
         << run.output;
 }
 
+TEST_F(HeadlessRunTest, BadArgumentsAreRefusedWithAClearMessage) {
+    const std::string store = " --store " + (dir / "s.db").string();
+    const struct {
+        std::string arguments;
+        const char* message;
+    } cases[] = {
+        {"--headless --frames -5" + store, "--frames must be 0 or more, not -5"},
+        {"--headless --frames 1 --frame-time 0" + store,
+         "--frame-time must be a positive number of seconds, not 0"},
+        {"--headless --frames 1 --frame-time -0.5" + store, "--frame-time must be a positive number"},
+        {"--headless --frames 1 --settings " + (dir / "missing.json").string() + store, "no settings file"},
+    };
+    for (const auto& c : cases) {
+        const ClientRun run = RunClient(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
+        EXPECT_EQ(run.output.find("stepped"), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    // Without --settings the default file beside the store may be absent.
+    EXPECT_EQ(RunClient("--headless --quiet --frames 1" + store).status, 0);
+}
+
 TEST_F(HeadlessRunTest, StoreInUseIsAClearError) {
     const fs::path store = dir / "s.db";
     const fs::path holderOut = dir / "holder.txt";

@@ -82,6 +82,10 @@ TEST_F(LobbyTest, BothAgreementsGateTheName) {
             ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/" + press), "");
         }
         ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/Close"), "");
+        // Continuing without both stays and says why.
+        EXPECT_TRUE(phone.Shown("Notices/AgreementsPopUp"));
+        EXPECT_EQ(phone.TextOf("Notices/AgreementsPopUp/Refusal"),
+                  "Tick both to accept them, then continue.");
         ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
         Ticks(5);
         EXPECT_TRUE(phone.Shown("Notices/AgreementsPopUp"));
@@ -92,6 +96,7 @@ TEST_F(LobbyTest, BothAgreementsGateTheName) {
 
     ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/TermsAccept"), "");
     ASSERT_EQ(phone.Click("Notices/AgreementsPopUp/Close"), "");
+    EXPECT_FALSE(phone.Shown("Notices/AgreementsPopUp"));
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     EXPECT_TRUE(Connected());
     EXPECT_EQ(ShownWindows(), (std::set<int>{3}));
@@ -150,6 +155,49 @@ TEST_F(LobbyTest, AStaffPasswordIsCheckedByTheServerWhichWritesTheRoleTag) {
     EXPECT_NE(phone.TextOf("Canvas/TopBar/Player").find(tag), std::string::npos)
         << phone.TextOf("Canvas/TopBar/Player");
     EXPECT_FALSE(phone.Logged("right")) << "the password is never logged";
+}
+
+TEST_F(LobbyTest, TheNameChosenOnceIsOfferedOnTheNextStart) {
+    auto fieldText = [&] {
+        sky::GameObject* object = phone.Find("Canvas/NameWindow/PlayerNameField");
+        return object == nullptr ? std::string("<no field>")
+                                 : object->GetComponent<sky::InputField>()->text();
+    };
+    // The next start: a new process has no connection and no network name.
+    auto nextStart = [&] {
+        phone.With([] {
+            sky::RelayNetwork::Disconnect();
+            sky::RelayNetwork::SetNickName("");
+            return 0;
+        });
+        Tick();
+        Reopen();
+    };
+    phone.With([] {
+        sky::Store::SetInt("isAgreement", 1);
+        sky::Store::SetInt("isPrivacy", 1);
+        return 0;
+    });
+    // A typed name, then a guest name accepted as it stands: each is what the next start offers.
+    for (const std::string& typed : {std::string("Nia"), std::string()}) {
+        if (typed.empty()) {
+            phone.With([] { return sky::Store::DeleteKey("PlayerName"), 0; });
+            nextStart();
+        }
+        const std::string chosen = typed.empty() ? fieldText() : typed;
+        if (!typed.empty()) {
+            ASSERT_EQ(phone.Type("Canvas/NameWindow/PlayerNameField", typed), "");
+        }
+        ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
+        ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+
+        nextStart();
+        EXPECT_EQ(ShownWindows(), (std::set<int>{0})) << chosen;
+        EXPECT_EQ(fieldText(), chosen);
+        EXPECT_EQ(phone.client().nickName(), chosen);
+        EXPECT_EQ(phone.With([] { return sky::Store::GetString("meunome"); }), chosen);
+        EXPECT_EQ(phone.With([] { return sky::Store::GetString("PlayerName"); }), chosen);
+    }
 }
 
 TEST_F(LobbyTest, RefusedNamesAndLineBreaks) {
@@ -388,8 +436,23 @@ TEST_F(LobbyTest, ClassButtonsLeaveTheChosenOneUnclickable) {
         lobby().ChangeWindow(2, 1);
         return 0;
     });
+    // The chosen class is drawn apart from the others: its tint is the disabled one.
+    auto chosen = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i) {
+            const auto* button =
+                phone.Find("Canvas/MainMenu/Class" + std::to_string(i))->GetComponent<sky::Button>();
+            if (button->tintColor() == button->disabledColor() &&
+                button->tintColor() != button->normalColor()) {
+                out.push_back(i);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(chosen(), std::vector<int>{0});
     EXPECT_NE(phone.Click("Canvas/MainMenu/Class0"), "");  // Assault is the saved default
     ASSERT_EQ(phone.Click("Canvas/MainMenu/Class2"), "");
+    EXPECT_EQ(chosen(), std::vector<int>{2});
     EXPECT_NE(phone.Click("Canvas/MainMenu/Class2"), "");
     EXPECT_EQ(phone.Click("Canvas/MainMenu/Class0"), "");
     Reopen();
@@ -453,7 +516,7 @@ TEST_F(LobbyOnlineTest, ChatLinesCrossTheServiceBetweenLobbies) {
 
 TEST_F(LobbyOnlineTest, StatusLinesStatisticsAndChatFollowTheConnection) {
     Connect();
-    EXPECT_EQ(phone.TextOf("Canvas/TopBar/Status"), "<color=#FFE300>STATUS:</color>  JOINEDLOBBY");
+    EXPECT_EQ(phone.TextOf("Canvas/TopBar/Status"), "<color=#FFE300>STATUS:</color>  IN THE LOBBY");
     EXPECT_EQ(phone.TextOf("Canvas/TopBar/Player"), "<color=#FFE300>PLAYER:</color>  Ola");
     EXPECT_TRUE(phone.Shown("Canvas/MainMenu/RelayStatistics"));
     EXPECT_NE(phone.TextOf("Canvas/MainMenu/RelayStatistics/Text").find("<b>PLAYERS ONLINE:</b> 1"),
@@ -612,9 +675,20 @@ TEST_F(LobbyTest, AFailedConnectionWarnsAndTheNameWindowRetries) {
     });
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     EXPECT_TRUE(phone.Shown("Canvas/Connecting"));
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "CONNECTING...");
+    EXPECT_FALSE(phone.Shown("Canvas/Connecting/Retry"));
     ASSERT_TRUE(TickUntil([&] { return phone.Logged("OnFailedToConnectToRelay: "); }, 1500));
     EXPECT_TRUE(phone.Shown("Canvas/Connecting"));
     EXPECT_FALSE(phone.Shown("Notices/FadeImage"));
+    // The window says so, and why, and offers to try again.
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "COULD NOT CONNECT");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Reason"), "The server could not be reached.");
+    EXPECT_TRUE(phone.Shown("Canvas/Connecting/Retry"));
+    ASSERT_EQ(phone.Click("Canvas/Connecting/Retry"), "");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "CONNECTING...");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Reason"), "");
+    EXPECT_FALSE(phone.Shown("Canvas/Connecting/Retry"));
+    ASSERT_TRUE(TickUntil([&] { return phone.Shown("Canvas/Connecting/Retry"); }, 1500));
 
     ASSERT_EQ(phone.Click("Canvas/Connecting/Back"), "");
     EXPECT_TRUE(phone.Shown("Canvas/NameWindow"));
@@ -629,6 +703,101 @@ TEST_F(LobbyTest, AFailedConnectionWarnsAndTheNameWindowRetries) {
     });
     ASSERT_EQ(phone.Click("Canvas/NameWindow/Enter"), "");
     ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+}
+
+}  // namespace
+
+namespace {
+
+class LobbyLossTest : public LobbyNetTest {
+protected:
+    // Steps the phones alone: the server is gone.
+    bool TickWithoutServerUntil(const std::function<bool()>& done, int maxTicks) {
+        for (int i = 0; i < maxTicks && !done(); ++i) {
+            net.Advance(20);
+            for (auto& device : devices) {
+                device->app.Step(0.02);
+            }
+        }
+        return done();
+    }
+};
+
+TEST_F(LobbyLossTest, AMatchThatLosesItsServerGoesBackToTheMenuWithANotice) {
+    MenuDevice& alice = AddDevice("alice");
+    MenuDevice& bob = AddDevice("bob");
+    Tick();
+    ASSERT_EQ(alice.NameAndAccept("Alice"), "");
+    ASSERT_EQ(bob.NameAndAccept("Bob"), "");
+    ASSERT_TRUE(TickUntil([&] { return alice.client().inLobby() && bob.client().inLobby(); }));
+    ASSERT_EQ(alice.Click("Canvas/MainMenu/AutoMatch"), "");
+    ASSERT_TRUE(TickUntil([&] { return alice.scene() == "GAME"; }));
+    ASSERT_EQ(bob.Click("Canvas/MainMenu/AutoMatch"), "");
+    ASSERT_TRUE(TickUntil([&] { return bob.scene() == "GAME" && bob.client().inRoom(); }));
+
+    server.reset();
+    ASSERT_TRUE(TickWithoutServerUntil(
+        [&] { return alice.Shown("Notices/ConnectionLostUI") && bob.Shown("Notices/ConnectionLostUI"); },
+        1000));
+    for (MenuDevice* phone : {&alice, &bob}) {
+        EXPECT_EQ(phone->scene(), "MainMenu");
+        EXPECT_EQ(phone->TextOf("Notices/ConnectionLostUI/Reason"), "The server stopped answering.");
+        EXPECT_TRUE(phone->Logged("Clean up a bit after server quit"));
+        // The name is kept; the menu tries to reconnect, and says so when it cannot.
+        EXPECT_FALSE(phone->Shown("Canvas/NameWindow"));
+    }
+    ASSERT_TRUE(TickWithoutServerUntil([&] { return alice.Shown("Canvas/Connecting/Retry"); }, 1000));
+    EXPECT_EQ(alice.TextOf("Canvas/Connecting/Message"), "COULD NOT CONNECT");
+    ASSERT_EQ(alice.Click("Notices/ConnectionLostUI/OK"), "");
+    EXPECT_FALSE(alice.Shown("Notices/ConnectionLostUI"));
+    // Shown once: the next visit to the menu has no notice.
+    alice.Open();
+    TickWithoutServerUntil([] { return false; }, 2);
+    EXPECT_FALSE(alice.Shown("Notices/ConnectionLostUI"));
+}
+
+TEST_F(LobbyLossTest, ALostConnectionInTheMenuSaysSoAndEndsTheSearch) {
+    MenuDevice& phone = AddDevice("phone");
+    Tick();
+    ASSERT_EQ(phone.NameAndAccept("Ola"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+    Tick();
+    // The server goes; the player starts a search shortly before the silence counts as a loss.
+    server.reset();
+    TickWithoutServerUntil([] { return false; }, 220);
+    ASSERT_FALSE(phone.Shown("Canvas/Connecting"));
+    ASSERT_EQ(phone.Click("Canvas/MainMenu/AutoMatch"), "");
+    int ticks = 0;
+    ASSERT_TRUE(
+        TickWithoutServerUntil([&] { return ++ticks, phone.Shown("Canvas/Connecting/Retry"); }, 1000));
+    ASSERT_LT(ticks, 100) << "the loss came after the search's two seconds";
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Message"), "CONNECTION LOST");
+    EXPECT_EQ(phone.TextOf("Canvas/Connecting/Reason"), "The server stopped answering.");
+    EXPECT_TRUE(phone.Logged("OnConnectionFail: ServerTimeout"));
+    EXPECT_FALSE(phone.Shown("Notices/SeekingMatchUI"));
+    EXPECT_FALSE(phone.lobby()->isSeekingMatch);
+}
+
+TEST_F(LobbyLossTest, ASearchCanBeCancelledBeforeItAsksForARoom) {
+    MenuDevice& phone = AddDevice("phone");
+    Tick();
+    ASSERT_EQ(phone.NameAndAccept("Ola"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+    Tick();
+    ASSERT_EQ(phone.Click("Canvas/MainMenu/AutoMatch"), "");
+    EXPECT_TRUE(phone.Shown("Notices/SeekingMatchUI"));
+    Ticks(50);
+    ASSERT_EQ(phone.Click("Notices/SeekingMatchUI/Cancel"), "");
+    EXPECT_FALSE(phone.Shown("Notices/SeekingMatchUI"));
+    EXPECT_FALSE(phone.lobby()->isSeekingMatch);
+    Ticks(150);
+    EXPECT_EQ(phone.scene(), "MainMenu");
+    EXPECT_FALSE(phone.client().inRoom());
+    EXPECT_FALSE(phone.Logged("Don't found any available room"));
+
+    // A new search after the cancelled one runs its course.
+    ASSERT_EQ(phone.Click("Canvas/MainMenu/AutoTraining"), "");
+    ASSERT_TRUE(TickUntil([&] { return phone.scene() == "GAMETREINO"; }));
 }
 
 }  // namespace

@@ -95,11 +95,26 @@ TEST_P(MenuLayoutTest, EveryWindowAndNoticeFitsTheScreen) {
 
         for (const sky::Ref<sky::GameObject>& notice :
              {lobby.AgrrePopUpUI, lobby.SeekingMatchUI, lobby.EnterPasswordUI, lobby.KickMessageUI,
-              lobby.PingKickMessageUI, lobby.AFKKickMessageUI, lobby.MaxPingMessageUI, lobby.FadeImage}) {
+              lobby.PingKickMessageUI, lobby.AFKKickMessageUI, lobby.MaxPingMessageUI, lobby.ConnectionLostUI,
+              lobby.FadeImage}) {
             notice->SetActive(true);
             EXPECT_EQ(Misplaced(notices), std::vector<std::string>{}) << notice->name() << " at " << width;
             notice->SetActive(false);
         }
+
+        // The search notice leaves every button of the main menu free to press.
+        lobby.ChangeWindow(2, 1);
+        lobby.SeekingMatchUI->SetActive(true);
+        sky::Canvas::ForceUpdateCanvases();
+        const sky::UiRect bar = lobby.SeekingMatchUI->GetComponent<sky::RectTransform>()->screenRect();
+        for (sky::Selectable* widget : canvas.GetComponentsInChildren<sky::Selectable>()) {
+            const sky::UiRect r = widget->gameObject().GetComponent<sky::RectTransform>()->screenRect();
+            const bool overlaps = r.x < bar.x + bar.width && bar.x < r.x + r.width &&
+                                  r.y < bar.y + bar.height && bar.y < r.y + r.height;
+            EXPECT_FALSE(overlaps) << Path(widget->gameObject()) << " lies under the search notice at "
+                                   << width;
+        }
+        lobby.SeekingMatchUI->SetActive(false);
         return 0;
     });
 }

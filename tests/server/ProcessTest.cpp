@@ -140,6 +140,17 @@ TEST(ServerProcess, RefusesAnotherApplicationIdAndStopsOnSigint) {
     EXPECT_EQ(server.Stop(SIGINT), 0);
 }
 
+TEST(ServerProcess, RefusesAPortThatAnotherServerHolds) {
+    ServerProcess first({"--port", "0", "--app-id", kApp});
+    const std::uint16_t port = first.WaitForPort();
+    ASSERT_NE(port, 0);
+    ServerProcess second({"--port", std::to_string(port), "--app-id", kApp});
+    EXPECT_EQ(second.Stop(0), 1) << "a second server on a held port must not start";
+    // The first one still serves its clients.
+    EXPECT_FALSE(Dial(port, "Ana")->userId.empty());
+    EXPECT_EQ(first.Stop(SIGTERM), 0);
+}
+
 TEST(ServerProcess, HelpAndBadArguments) {
     {
         ServerProcess help({"--help"});

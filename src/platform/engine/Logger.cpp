@@ -45,13 +45,17 @@ Logger::Logger(std::string name, bool console) : m_name(std::move(name)), m_cons
 Logger::~Logger() = default;
 
 void Logger::Write(LogLevel level, std::string_view text) {
+    Record(level, text);
+    if (m_consoleOn) {
+        m_console->log(ToSpd(level), "{}", text);
+    }
+}
+
+void Logger::Record(LogLevel level, std::string_view text) {
     if (m_lines.size() >= kMaxRecordedLines) {
         m_lines.erase(m_lines.begin(), m_lines.begin() + kMaxRecordedLines / 2);
     }
     m_lines.push_back({level, std::string(text)});
-    if (m_consoleOn) {
-        m_console->log(ToSpd(level), "{}", text);
-    }
 }
 
 bool Logger::Contains(std::string_view fragment) const {

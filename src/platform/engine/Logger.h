@@ -26,6 +26,8 @@ public:
     ~Logger();
 
     void Write(LogLevel level, std::string_view text);
+    // Keeps the line in the record without echoing it: for text the caller prints itself.
+    void Record(LogLevel level, std::string_view text);
 
     // Every line written since the App started (or since ClearRecord), oldest first.
     const std::vector<LogLine>& Lines() const { return m_lines; }

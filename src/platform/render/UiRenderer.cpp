@@ -16,6 +16,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiRaycast.h"
 #include "platform/render/ImGuiLayer.h"
@@ -99,6 +100,19 @@ void DrawFilledImage(ImDrawList& list, const Image& image, const ScreenBox& box,
     }
 }
 
+// An image in its own colour, times the tint of the widget it shows the state of.
+ImU32 TintedColor(const GameObject& object, const Image& image) {
+    Color color = image.color();
+    float alpha = image.drawnAlpha();
+    const Selectable* widget = object.GetComponent<Selectable>();
+    if (widget != nullptr && widget->targetGraphic() == &image) {
+        const Color& tint = widget->tintColor();
+        color = {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a};
+        alpha *= tint.a;
+    }
+    return ToImColor(color, alpha);
+}
+
 ImTextureID TextureId(const unsigned int id) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
 }
@@ -145,7 +159,7 @@ void UiRenderer::DrawObject(const GameObject& object, const float screenHeight, 
         ImDrawList& list = m_layer.drawList();
         if (const Image* image = object.GetComponent<Image>();
             image != nullptr && image->isActiveAndEnabled()) {
-            const ImU32 color = ToImColor(image->color(), image->drawnAlpha());
+            const ImU32 color = TintedColor(object, *image);
             const unsigned int texture = image->sprite().empty() ? 0 : m_textures.Find(image->sprite()).id;
             if (image->type() == Image::Type::Filled) {
                 DrawFilledImage(list, *image, box, color);

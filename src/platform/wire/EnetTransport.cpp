@@ -40,15 +40,20 @@ void Harden(ENetHost* host) {
     host->maximumWaitingData = kMaxWaitingBytes;
 }
 
-// A UDP socket that shares its port with the transport's other hosts.
-int SharedPortSocket(const std::string& address, std::uint16_t port) {
+// A bound UDP socket. ENet binds its own sockets with SO_REUSEADDR, which lets a second server on the
+// same machine take a port that one already serves (and steal its packets), so listening hosts get this
+// socket instead. `sharePort` lets the transport's own hosts share one port (SO_REUSEPORT, which the
+// kernel grants only to sockets of the same user that all ask for it).
+int BoundSocket(const std::string& address, std::uint16_t port, bool sharePort) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         throw std::runtime_error(fmt::format("socket: {}", std::strerror(errno)));
     }
     const int on = 1;
     const int buffer = 256 * 1024;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    if (sharePort) {
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+    }
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
     sockaddr_in sin{};
@@ -87,25 +92,28 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     const std::size_t hosts = total <= perHost ? 1 : (total + total / 4 + perHost - 1) / perHost;
 
     if (hosts == 1) {
-        ENetAddress address{};
-        address.port = options.port;
-        if (enet_address_set_host_ip(&address, options.address.c_str()) != 0) {
-            throw std::runtime_error(fmt::format("bad listen address {}", options.address));
-        }
-        ENetHost* host = enet_host_create(&address, total, kChannelCount, 0, 0);
+        const int fd = BoundSocket(options.address, options.port, false);
+        ENetHost* host = enet_host_create(nullptr, total, kChannelCount, 0, 0);
         if (!host) {
-            throw std::runtime_error(fmt::format("cannot bind {}:{}", options.address, options.port));
+            ::close(fd);
+            throw std::runtime_error("cannot create an ENet host");
         }
+        enet_socket_destroy(host->socket);
+        host->socket = fd;
         Harden(host);
         t->m_hosts.push_back(host);
         t->m_port = BoundPort(host->socket);
         return t;
     }
 
+    // A port that anyone else holds is refused before the shared hosts bind it.
+    if (options.port != 0) {
+        ::close(BoundSocket(options.address, options.port, false));
+    }
     std::uint16_t port = options.port;
     for (std::size_t i = 0; i < hosts; ++i) {
         const std::size_t peers = perHost;
-        const int fd = SharedPortSocket(options.address, port);
+        const int fd = BoundSocket(options.address, port, true);
         ENetHost* host = enet_host_create(nullptr, peers, kChannelCount, 0, 0);
         if (!host) {
             ::close(fd);

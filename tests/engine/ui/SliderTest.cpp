@@ -138,3 +138,45 @@ TEST_F(SliderTest, ADragToAScreenPointTakesItsPlaceAlongTheSlider) {
         EXPECT_FLOAT_EQ(slider.value(), c.value) << c.point.x << ", " << c.point.y;
     }
 }
+
+TEST_F(SliderTest, FillAndHandleFollowTheValueRangeAndDirection) {
+    auto& fill = sky::GameObject::Create("Fill").AddComponent<sky::RectTransform>();
+    auto& handle = sky::GameObject::Create("Handle").AddComponent<sky::RectTransform>();
+    slider.SetMaxValue(100);
+    slider.SetValue(25);
+    slider.SetFillRect(&fill);
+    slider.SetHandleRect(&handle);
+    struct Case {
+        Slider::Direction direction;
+        float value;
+        sky::Vector2 fillMin, fillMax, handleAt;
+    };
+    const Case cases[] = {
+        {Slider::Direction::LeftToRight, 25, {0, 0}, {0.25f, 1}, {0.25f, 0}},
+        {Slider::Direction::LeftToRight, 100, {0, 0}, {1, 1}, {1, 0}},
+        {Slider::Direction::RightToLeft, 25, {0.75f, 0}, {1, 1}, {0.75f, 0}},
+        {Slider::Direction::BottomToTop, 0, {0, 0}, {1, 0}, {0, 0}},
+        {Slider::Direction::TopToBottom, 40, {0, 0.6f}, {1, 1}, {0, 0.6f}},
+    };
+    for (const Case& c : cases) {
+        slider.SetDirection(c.direction);
+        slider.SetValueWithoutNotify(c.value);
+        EXPECT_FLOAT_EQ(fill.anchorMin().x, c.fillMin.x) << c.value;
+        EXPECT_FLOAT_EQ(fill.anchorMin().y, c.fillMin.y) << c.value;
+        EXPECT_FLOAT_EQ(fill.anchorMax().x, c.fillMax.x) << c.value;
+        EXPECT_FLOAT_EQ(fill.anchorMax().y, c.fillMax.y) << c.value;
+        const bool horizontal =
+            c.direction == Slider::Direction::LeftToRight || c.direction == Slider::Direction::RightToLeft;
+        const int axis = horizontal ? 0 : 1;
+        EXPECT_FLOAT_EQ(handle.anchorMin()[axis], c.handleAt[axis]) << c.value;
+        EXPECT_FLOAT_EQ(handle.anchorMax()[axis], c.handleAt[axis]) << c.value;
+        EXPECT_FLOAT_EQ(handle.anchorMin()[1 - axis], 0.0f);
+        EXPECT_FLOAT_EQ(handle.anchorMax()[1 - axis], 1.0f);
+    }
+    // Widening the range moves them though the value stays.
+    slider.SetDirection(Slider::Direction::LeftToRight);
+    slider.SetValueWithoutNotify(50);
+    slider.SetMaxValue(200);
+    EXPECT_FLOAT_EQ(fill.anchorMax().x, 0.25f);
+    EXPECT_FLOAT_EQ(handle.anchorMin().x, 0.25f);
+}

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Graphic.h"
 
@@ -27,6 +28,14 @@ public:
     Graphic* targetGraphic() const { return m_targetGraphic.get(); }
     void SetTargetGraphic(Graphic* graphic) { m_targetGraphic = graphic; }
 
+    // The target graphic is drawn in its own colour times a tint: the normal one while the player can
+    // use the widget, the disabled one while not (a choice already made, a button a canvas group blocks).
+    const Color& normalColor() const { return m_normalColor; }
+    void SetNormalColor(const Color& color) { m_normalColor = color; }
+    const Color& disabledColor() const { return m_disabledColor; }
+    void SetDisabledColor(const Color& color) { m_disabledColor = color; }
+    const Color& tintColor() const { return IsInteractable() ? m_normalColor : m_disabledColor; }
+
     // Makes this the event system's selected object.
     void Select();
 
@@ -47,6 +56,8 @@ protected:
 private:
     bool m_interactable = true;
     Ref<Graphic> m_targetGraphic;
+    Color m_normalColor = Color::White();
+    Color m_disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
 };
 
 }  // namespace sky

@@ -14,6 +14,7 @@ void Slider::SetMinValue(float min) {
     if (min != m_minValue) {
         m_minValue = min;
         Set(m_value, true);
+        UpdateVisuals();
     }
 }
 
@@ -21,6 +22,42 @@ void Slider::SetMaxValue(float max) {
     if (max != m_maxValue) {
         m_maxValue = max;
         Set(m_value, true);
+        UpdateVisuals();
+    }
+}
+
+void Slider::SetDirection(Direction direction) {
+    m_direction = direction;
+    UpdateVisuals();
+}
+
+void Slider::SetFillRect(RectTransform* rect) {
+    m_fillRect = rect;
+    UpdateVisuals();
+}
+
+void Slider::SetHandleRect(RectTransform* rect) {
+    m_handleRect = rect;
+    UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+    const bool horizontal = m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft;
+    const bool reversed = m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    const float at = reversed ? 1.0f - normalizedValue() : normalizedValue();
+    const int axis = horizontal ? 0 : 1;
+    if (RectTransform* fill = m_fillRect.get()) {
+        Vector2 min(0.0f);
+        Vector2 max(1.0f);
+        (reversed ? min : max)[axis] = at;
+        fill->SetAnchors(min, max);
+    }
+    if (RectTransform* handle = m_handleRect.get()) {
+        Vector2 min(0.0f);
+        Vector2 max(1.0f);
+        min[axis] = at;
+        max[axis] = at;
+        handle->SetAnchors(min, max);
     }
 }
 
@@ -87,6 +124,7 @@ void Slider::Set(float value, bool notify) {
         return;
     }
     m_value = clamped;
+    UpdateVisuals();
     if (notify) {
         m_onValueChanged.Invoke(*this, m_value);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiEvent.h"
 
@@ -31,7 +33,15 @@ public:
 
     // Which end of the rectangle holds the minimum.
     Direction direction() const { return m_direction; }
-    void SetDirection(Direction direction) { m_direction = direction; }
+    void SetDirection(Direction direction);
+
+    // What shows the value: a fill stretched from the minimum's end to the value and a handle placed at
+    // it, both laid out through their anchors (the fill's offsets and the handle's size are the
+    // caller's). Either may be left out. They follow every change of value, range or direction.
+    RectTransform* fillRect() const { return m_fillRect.get(); }
+    void SetFillRect(RectTransform* rect);
+    RectTransform* handleRect() const { return m_handleRect.get(); }
+    void SetHandleRect(RectTransform* rect);
 
     UiValueEvent<float>& onValueChanged() { return m_onValueChanged; }
 
@@ -48,12 +58,15 @@ public:
 private:
     float Clamp(float value) const;
     void Set(float value, bool notify);
+    void UpdateVisuals();
 
     float m_minValue = 0.0f;
     float m_maxValue = 1.0f;
     bool m_wholeNumbers = false;
     Direction m_direction = Direction::LeftToRight;
     float m_value = 0.0f;
+    Ref<RectTransform> m_fillRect;
+    Ref<RectTransform> m_handleRect;
     UiValueEvent<float> m_onValueChanged;
 };
 
