@@ -10,7 +10,7 @@
 namespace sky {
 
 RelayView* RelayBehaviour::relayView() const {
-    return gameObject().GetComponentInParent<RelayView>();
+    return const_cast<RelayBehaviour&>(*this).gameObject().GetComponentInParent<RelayView>();
 }
 
 bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<RelayValue>& args,
