@@ -79,6 +79,7 @@ TEST_F(PersistentStoreFacadeTest, AFullDiskWarnsOnceKeepsTheGameGoingAndSavesEve
         App app(Options());
         const App::Scope scope(app);
         Store::SetString("PlayerName", "Guest42");
+        Store::SetInt("isAgreement", 1);
         Store::Flush();
         app.store().LimitPages(0);
 
@@ -105,6 +106,7 @@ TEST_F(PersistentStoreFacadeTest, AFullDiskWarnsOnceKeepsTheGameGoingAndSavesEve
     }
     App app(Options());
     const App::Scope scope(app);
+    EXPECT_EQ(Store::GetInt("isAgreement"), 1);
     EXPECT_EQ(Store::GetString("PlayerName"), "Guest43");
     EXPECT_EQ(Store::GetInt("#moeda$"), 120);
     for (int i = 0; i < 8; ++i) {
