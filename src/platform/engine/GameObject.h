@@ -132,6 +132,7 @@ public:
     }
 
     const std::vector<std::shared_ptr<Component>>& components() { return m_components; }
+    // A list of its own, since the object's list would hand out components that can be changed.
     std::vector<const Component*> components() const;
 
     // --- messages: named operations registered by behaviours ---
