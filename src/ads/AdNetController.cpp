@@ -28,9 +28,13 @@ AdNetController::AdNetController() {
     RegisterOperation("RequestAndLoadInterstitialAd", &AdNetController::RequestAndLoadInterstitialAd);
 }
 
-AdNetController* AdNetController::instance() { return sky::App::Current().Slot<ControllerSlot>().controller.get(); }
+AdNetController* AdNetController::instance() {
+    return sky::App::Current().Slot<ControllerSlot>().controller.get();
+}
 
-void AdNetController::Awake() { m_self = this; }
+void AdNetController::Awake() {
+    m_self = this;
+}
 
 void AdNetController::Start() {
     sky::App::Current().Slot<ControllerSlot>().controller = this;
@@ -57,23 +61,25 @@ void AdNetController::RequestBannerAd() {
     sky::Debug::Log("RequestBannerAd");
     DestroyBannerAd();
     bannerView = std::make_shared<sky::adsdk::BannerView>(
-        MobileAds::Current().config().bannerUnitId, AdSize::CurrentOrientationAnchoredAdaptive(AdSize::kFullWidth),
-        AdPosition::Bottom);
+        MobileAds::Current().config().bannerUnitId,
+        AdSize::CurrentOrientationAnchoredAdaptive(AdSize::kFullWidth), AdPosition::Bottom);
     const std::weak_ptr<sky::adsdk::BannerView> banner = bannerView;
-    bannerView->OnBannerAdLoaded.Subscribe([banner] {
+    bannerView->OnBannerAdLoaded.SubscribeForever([banner] {
         sky::Debug::Log("HandleBannerAdLoaded event received");
         if (const auto view = banner.lock()) {
             sky::Debug::Log(sky::TextFormat::Format("Ad Height: {0}, width: {1}",
                                                     {view->GetHeightInPixels(), view->GetWidthInPixels()}));
         }
     });
-    bannerView->OnBannerAdLoadFailed.Subscribe([self = m_self](const AdError&) {
+    bannerView->OnBannerAdLoadFailed.SubscribeForever([self = m_self](const AdError&) {
         if (self) {
             self->RequestBannerAd();
         }
     });
-    bannerView->OnAdFullScreenContentOpened.Subscribe([] { sky::Debug::Log("HandleBannerAdOpened event received"); });
-    bannerView->OnAdFullScreenContentClosed.Subscribe([] { sky::Debug::Log("HandleBannerAdClosed event received"); });
+    bannerView->OnAdFullScreenContentOpened.SubscribeForever(
+        [] { sky::Debug::Log("HandleBannerAdOpened event received"); });
+    bannerView->OnAdFullScreenContentClosed.SubscribeForever(
+        [] { sky::Debug::Log("HandleBannerAdClosed event received"); });
     bannerView->LoadAd(AdRequest::Default());
 }
 
@@ -87,16 +93,19 @@ void AdNetController::DestroyBannerAd() {
 void AdNetController::RequestAndLoadInterstitialAd() {
     sky::Debug::Log("RequestAndLoadInterstitialAd");
     DestroyInterstitialAd();
-    interstitialAd = std::make_shared<sky::adsdk::InterstitialAd>(MobileAds::Current().config().interstitialUnitId);
-    interstitialAd->OnAdLoaded.Subscribe([] { sky::Debug::Log("HandleInterstitialAdLoaded event received"); });
-    interstitialAd->OnAdFailedToLoad.Subscribe([self = m_self](const AdError& error) {
+    interstitialAd =
+        std::make_shared<sky::adsdk::InterstitialAd>(MobileAds::Current().config().interstitialUnitId);
+    interstitialAd->OnAdLoaded.SubscribeForever(
+        [] { sky::Debug::Log("HandleInterstitialAdLoaded event received"); });
+    interstitialAd->OnAdFailedToLoad.SubscribeForever([self = m_self](const AdError& error) {
         sky::Debug::Log("HandleFailedToReceiveInterstitialAd event received with message: " + error.message);
         if (self) {
             self->Invoke("RequestAndLoadInterstitialAd", kInterstitialRetrySeconds);
         }
     });
-    interstitialAd->OnAdOpening.Subscribe([] { sky::Debug::Log("HandleInterstitialAdOpened event received"); });
-    interstitialAd->OnAdClosed.Subscribe([self = m_self] {
+    interstitialAd->OnAdOpening.SubscribeForever(
+        [] { sky::Debug::Log("HandleInterstitialAdOpened event received"); });
+    interstitialAd->OnAdClosed.SubscribeForever([self = m_self] {
         sky::Debug::Log("HandleInterstitialAdClosed event received");
         if (self) {
             self->RequestAndLoadInterstitialAd();
@@ -124,32 +133,32 @@ void AdNetController::RequestAndLoadRewardedAd() {
     // The previous rewarded ad is replaced, not destroyed: whatever it still reports reaches the handlers.
     rewardedAd = std::make_shared<sky::adsdk::RewardedAd>(MobileAds::Current().config().rewardedUnitId);
     const auto self = m_self;
-    rewardedAd->OnAdLoaded.Subscribe([self] {
+    rewardedAd->OnAdLoaded.SubscribeForever([self] {
         if (self) {
             self->OnAdLoadedEvent();
         }
     });
-    rewardedAd->OnAdFailedToLoad.Subscribe([self](const AdError& error) {
+    rewardedAd->OnAdFailedToLoad.SubscribeForever([self](const AdError& error) {
         if (self) {
             self->OnAdFailedToLoadEvent(error);
         }
     });
-    rewardedAd->OnAdOpening.Subscribe([self] {
+    rewardedAd->OnAdOpening.SubscribeForever([self] {
         if (self) {
             self->OnAdOpeningEvent();
         }
     });
-    rewardedAd->OnAdFailedToShow.Subscribe([self](const AdError& error) {
+    rewardedAd->OnAdFailedToShow.SubscribeForever([self](const AdError& error) {
         if (self) {
             self->OnAdFailedToShowEvent(error);
         }
     });
-    rewardedAd->OnAdClosed.Subscribe([self] {
+    rewardedAd->OnAdClosed.SubscribeForever([self] {
         if (self) {
             self->OnAdClosedEvent();
         }
     });
-    rewardedAd->OnUserEarnedReward.Subscribe([self](const Reward& reward) {
+    rewardedAd->OnUserEarnedReward.SubscribeForever([self](const Reward& reward) {
         if (self) {
             self->OnUserEarnedRewardEvent(reward);
         }

@@ -8,8 +8,10 @@
 
 // The shooter core's event hub: whoever causes something raises a named event here and whoever
 // reacts subscribes while enabled, so neither holds a reference to the other. The hub belongs to
-// the current App (each device has its own) and outlives scene changes; subscribers unsubscribe
-// when disabled, so the lists hold only live components.
+// the current App (each device has its own) and outlives scene changes. A subscriber keeps the
+// sky::Subscription it is handed (a member, set in its enable hook) and lets it go when disabled, so
+// the lists hold only live components; a component destroyed without being disabled first still
+// drops its callbacks with the handle.
 class zk_EventHandler {
 public:
     // killer, killed, how (weapon name or text), team, gun id, headshot (0/1)

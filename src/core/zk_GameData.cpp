@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +11,7 @@
 #include "core/PropertiesKeys.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/relay/RelayNetwork.h"
@@ -30,202 +30,98 @@ struct GameDataSlot {
     std::unique_ptr<zk_GameData> data;
 };
 
-// Reads the fields of one JSON object into typed values. Absent keys keep the value already there
-// (the data's initial value); a value of the wrong type, or a key nobody reads (usually a misspelt
-// field that would otherwise be silently ignored), is an error naming the file and the key.
-class FieldReader {
-public:
-    FieldReader(const json& object, const std::string& source, std::string path)
-        : m_object(object), m_source(source), m_path(std::move(path)) {
-        if (!object.is_object()) {
-            Fail(m_path, "must be an object");
-        }
-    }
+// The game data names every field it knows: a key nobody reads is usually a misspelt field that
+// would otherwise be ignored without a word.
+constexpr std::string_view kUnknownKey = "is not a field of the game data";
 
-    std::string KeyPath(const std::string_view key) const {
-        return m_path.empty() ? std::string(key) : fmt::format("{}.{}", m_path, key);
+// A template or sprite name; null, like an empty name, is "none".
+void ReadReference(sky::JsonReader& reader, const std::string_view key, std::string& out) {
+    const json* value = reader.Find(key);
+    if (value != nullptr && value->is_null()) {
+        out.clear();
+        return;
     }
+    reader.Read(key, out);
+}
 
-    [[noreturn]] void Fail(const std::string& keyPath, const std::string_view reason) const {
-        if (keyPath.empty()) {
-            throw sky::ResourceError(fmt::format("{}: {}", m_source, reason));
-        }
-        throw sky::ResourceError(fmt::format("{}: key \"{}\" {}", m_source, keyPath, reason));
+void ReadColor(sky::JsonReader& reader, const std::string_view key, sky::Color& out) {
+    const json* value = reader.Find(key);
+    if (value == nullptr) {
+        return;
     }
-
-    const json* Find(const std::string_view key) {
-        m_seen.emplace(key);
-        const auto it = m_object.find(key);
-        return it == m_object.end() ? nullptr : &*it;
-    }
-
-    void Read(const std::string_view key, int& out) {
-        const json* value = Find(key);
-        if (value == nullptr) {
-            return;
-        }
-        if (value->is_number_unsigned() &&
-            value->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)) {
-            out = static_cast<int>(value->get<std::uint64_t>());
-            return;
-        }
-        if (value->is_number_integer() && !value->is_number_unsigned()) {
-            const auto n = value->get<std::int64_t>();
-            if (n >= INT_MIN && n <= INT_MAX) {
-                out = static_cast<int>(n);
-                return;
-            }
-        }
-        Fail(KeyPath(key), "must be a whole number within the int range");
-    }
-
-    void Read(const std::string_view key, float& out) {
-        const json* value = Find(key);
-        if (value == nullptr) {
-            return;
-        }
-        if (!value->is_number() || std::fabs(value->get<double>()) > FLT_MAX) {
-            Fail(KeyPath(key), "must be a number within the float range");
-        }
-        out = value->get<float>();
-    }
-
-    void Read(const std::string_view key, bool& out) {
-        const json* value = Find(key);
-        if (value == nullptr) {
-            return;
-        }
-        if (!value->is_boolean()) {
-            Fail(KeyPath(key), "must be true or false");
-        }
-        out = value->get<bool>();
-    }
-
-    void Read(const std::string_view key, std::string& out) {
-        const json* value = Find(key);
-        if (value == nullptr) {
-            return;
-        }
-        if (!value->is_string()) {
-            Fail(KeyPath(key), "must be a string");
-        }
-        out = value->get<std::string>();
-    }
-
-    // A template or sprite name; null, like an empty name, is "none".
-    void ReadReference(const std::string_view key, std::string& out) {
-        const json* value = Find(key);
-        if (value != nullptr && value->is_null()) {
-            out.clear();
-            return;
-        }
-        Read(key, out);
-    }
-
-    void Read(const std::string_view key, sky::Color& out) {
-        const json* value = Find(key);
-        if (value == nullptr) {
-            return;
-        }
-        if (value->is_string()) {
-            const auto parsed = sky::Color::ParseHtml(value->get<std::string>());
-            if (!parsed) {
-                Fail(KeyPath(key), "is not a colour (use \"#RRGGBBAA\" or [r, g, b, a])");
-            }
-            out = *parsed;
-            return;
-        }
-        if (!value->is_array() || value->size() < 3 || value->size() > 4) {
-            Fail(KeyPath(key), "must be a colour: \"#RRGGBBAA\" or an array [r, g, b] or [r, g, b, a]");
-        }
-        float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        for (std::size_t i = 0; i < value->size(); ++i) {
-            if (!(*value)[i].is_number()) {
-                Fail(fmt::format("{}[{}]", KeyPath(key), i), "must be a number");
-            }
-            channels[i] = (*value)[i].get<float>();
-        }
-        out = sky::Color{channels[0], channels[1], channels[2], channels[3]};
-    }
-
-    template <class E>
-    void ReadEnum(const std::string_view key, E& out) {
-        const json* value = Find(key);
-        if (value == nullptr) {
-            return;
-        }
-        const auto parsed = value->is_string() ? FromText<E>(value->get<std::string>()) : std::nullopt;
+    if (value->is_string()) {
+        const auto parsed = sky::Color::ParseHtml(value->get<std::string>());
         if (!parsed) {
-            Fail(KeyPath(key), fmt::format("has no such value: {}", value->dump()));
+            reader.Fail(key, "is not a colour (use \"#RRGGBBAA\" or [r, g, b, a])");
         }
         out = *parsed;
+        return;
     }
-
-    void RejectUnknownKeys() const {
-        for (const auto& [key, value] : m_object.items()) {
-            if (!m_seen.contains(key)) {
-                Fail(KeyPath(key), "is not a field of the game data");
-            }
+    if (!value->is_array() || value->size() < 3 || value->size() > 4) {
+        reader.Fail(key, "must be a colour: \"#RRGGBBAA\" or an array [r, g, b] or [r, g, b, a]");
+    }
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        if (!(*value)[i].is_number()) {
+            reader.Fail(fmt::format("{}[{}]", key, i), "must be a number");
         }
+        channels[i] = (*value)[i].get<float>();
     }
+    out = sky::Color{channels[0], channels[1], channels[2], channels[3]};
+}
 
-private:
-    const json& m_object;
-    const std::string& m_source;
-    std::string m_path;
-    std::set<std::string, std::less<>> m_seen;
-};
+template <class E>
+void ReadEnum(sky::JsonReader& reader, const std::string_view key, E& out) {
+    const json* value = reader.Find(key);
+    if (value == nullptr) {
+        return;
+    }
+    const auto parsed = value->is_string() ? FromText<E>(value->get<std::string>()) : std::nullopt;
+    if (!parsed) {
+        reader.Fail(key, fmt::format("has no such value: {}", value->dump()));
+    }
+    out = *parsed;
+}
 
-zk_GunInfo ReadWeapon(const json& object, const std::string& source, const std::string& path) {
-    FieldReader reader(object, source, path);
+zk_GunInfo ReadWeapon(sky::JsonReader reader) {
+    reader.RequireObject();
     zk_GunInfo gun;
     reader.Read("Name", gun.Name);
-    reader.ReadEnum("Type", gun.Type);
+    ReadEnum(reader, "Type", gun.Type);
     reader.Read("Damage", gun.Damage);
     reader.Read("FireRate", gun.FireRate);
     reader.Read("ReloadTime", gun.ReloadTime);
     reader.Read("Range", gun.Range);
     reader.Read("Accuracy", gun.Accuracy);
-    reader.ReadReference("PickUpPrefab", gun.PickUpPrefab);
-    reader.ReadReference("GunIcon", gun.GunIcon);
-    reader.RejectUnknownKeys();
+    ReadReference(reader, "PickUpPrefab", gun.PickUpPrefab);
+    ReadReference(reader, "GunIcon", gun.GunIcon);
+    reader.RejectUnknownKeys(kUnknownKey);
     return gun;
 }
 
 // nullopt for an entry that must not be used; the reason is logged and the rest of the data loads.
-std::optional<GameTeamInfo> ReadStaff(const json& object, const std::string& source,
-                                      const std::string& path) {
-    FieldReader reader(object, source, path);
+std::optional<GameTeamInfo> ReadStaff(sky::JsonReader reader) {
+    reader.RequireObject();
     GameTeamInfo staff;
     reader.Read("UserName", staff.UserName);
-    reader.ReadEnum("m_Role", staff.m_Role);
-    reader.Read("m_Color", staff.m_Color);
+    ReadEnum(reader, "m_Role", staff.m_Role);
+    ReadColor(reader, "m_Color", staff.m_Color);
     if (reader.Find("Password") != nullptr) {
         // The server checks staff logins against its own configuration; a client copy would only
         // hand out the hash.
-        sky::Debug::LogWarning(fmt::format(
-            "{}: key \"{}\" is ignored: staff passwords belong in the room server's \"staff\" configuration",
-            source, reader.KeyPath("Password")));
+        sky::Debug::LogWarning(sky::DataError(reader.file(), reader.KeyPath("Password"),
+                                              "is ignored: staff passwords belong in the room server's \"staff\" "
+                                              "configuration")
+                                   .what());
     }
-    reader.RejectUnknownKeys();
+    reader.RejectUnknownKeys(kUnknownKey);
     if (staff.UserName.empty()) {
-        sky::Debug::LogError(fmt::format("{}: key \"{}\" is empty: the staff entry is ignored", source,
-                                         reader.KeyPath("UserName")));
+        sky::Debug::LogError(
+            sky::DataError(reader.file(), reader.KeyPath("UserName"), "is empty: the staff entry is ignored")
+                .what());
         return std::nullopt;
     }
     return staff;
-}
-
-const json& RequireArray(FieldReader& reader, const std::string_view key) {
-    static const json empty = json::array();
-    const json* value = reader.Find(key);
-    if (value == nullptr) {
-        return empty;
-    }
-    if (!value->is_array()) {
-        reader.Fail(reader.KeyPath(key), "must be an array");
-    }
-    return *value;
 }
 
 }  // namespace
@@ -251,11 +147,15 @@ std::unique_ptr<zk_GameData> zk_GameData::Load(const std::string_view resourceNa
     } catch (const sky::ResourceError& e) {
         sky::Debug::LogError(e.what());
         return nullptr;
+    } catch (const sky::DataError& e) {
+        sky::Debug::LogError(e.what());
+        return nullptr;
     }
 }
 
 zk_GameData zk_GameData::FromJson(const json& document, const std::string& source) {
-    FieldReader reader(document, source, "");
+    sky::JsonReader reader(document, source);
+    reader.RequireObject();
     zk_GameData data;
     reader.Read("ScorePerKill", data.ScorePerKill);
     reader.Read("HeadShotScoreBonus", data.HeadShotScoreBonus);
@@ -275,24 +175,22 @@ zk_GameData zk_GameData::FromJson(const json& document, const std::string& sourc
     reader.Read("PlayerRespawnTime", data.PlayerRespawnTime);
     reader.Read("MaxChangeTeamTimes", data.MaxChangeTeamTimes);
     reader.Read("Team1Name", data.Team1Name);
-    reader.Read("Team1Color", data.Team1Color);
+    ReadColor(reader, "Team1Color", data.Team1Color);
     reader.Read("Team2Name", data.Team2Name);
-    reader.Read("Team2Color", data.Team2Color);
+    ReadColor(reader, "Team2Color", data.Team2Color);
 
-    const json& weapons = RequireArray(reader, "AllWeapons");
-    for (std::size_t i = 0; i < weapons.size(); ++i) {
-        data.AllWeapons.push_back(ReadWeapon(weapons[i], source, fmt::format("AllWeapons[{}]", i)));
+    for (sky::JsonReader& weapon : reader.Array("AllWeapons")) {
+        data.AllWeapons.push_back(ReadWeapon(std::move(weapon)));
     }
-    reader.ReadReference("Player1", data.Player1);
-    reader.ReadReference("Player2", data.Player2);
+    ReadReference(reader, "Player1", data.Player1);
+    ReadReference(reader, "Player2", data.Player2);
 
-    const json& staff = RequireArray(reader, "GameTeam");
-    for (std::size_t i = 0; i < staff.size(); ++i) {
-        if (auto entry = ReadStaff(staff[i], source, fmt::format("GameTeam[{}]", i))) {
+    for (sky::JsonReader& staff : reader.Array("GameTeam")) {
+        if (auto entry = ReadStaff(std::move(staff))) {
             data.GameTeam.push_back(std::move(*entry));
         }
     }
-    reader.RejectUnknownKeys();
+    reader.RejectUnknownKeys(kUnknownKey);
     return data;
 }
 

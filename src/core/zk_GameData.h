@@ -55,7 +55,7 @@ public:
 
     // Loads the named resource; nullptr (after logging why) when it is missing or malformed.
     static std::unique_ptr<zk_GameData> Load(std::string_view resourceName);
-    // Builds the data from a parsed document. Throws sky::ResourceError naming `source` and the key
+    // Builds the data from a parsed document. Throws sky::DataError naming `source` and the key path
     // of the first bad value. A staff entry whose password is not an Argon2id hash is left out, with
     // an error logged: a password in the clear is never accepted.
     static zk_GameData FromJson(const nlohmann::json& document, const std::string& source);

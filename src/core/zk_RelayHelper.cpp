@@ -1,6 +1,7 @@
 #include "core/zk_RelayHelper.h"
 
 #include "core/PropertiesKeys.h"
+#include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -44,11 +45,11 @@ sky::RelayView* zk_RelayHelper::GetRelayView(sky::GameObject* object) const {
     return object->GetComponentInChildren<sky::RelayView>(true);
 }
 
-sky::Transform& zk_RelayHelper::Root() const {
+sky::Transform& zk_RelayHelper::Root() {
     return transform().root();
 }
 
-sky::Transform* zk_RelayHelper::Parent() const {
+sky::Transform* zk_RelayHelper::Parent() {
     return transform().parent();
 }
 
@@ -66,7 +67,7 @@ sky::GameObject* zk_RelayHelper::FindRelayPlayer(const sky::RelayPlayer* player)
         return nullptr;
     }
     // Names are compared whole: a nickname with '/' is not a path.
-    for (const auto& object : gameObject().world().objects()) {
+    for (const auto& object : app().world().objects()) {
         if (!object->destroyed() && object->activeInHierarchy() && object->name() == player->nickName()) {
             return object.get();
         }

@@ -26,8 +26,8 @@ public:
     sky::RelayView* FindPlayerView(int view) const;
     // The object's own view, else the first one among its children.
     sky::RelayView* GetRelayView(sky::GameObject* object) const;
-    sky::Transform& Root() const;
-    sky::Transform* Parent() const;
+    sky::Transform& Root();
+    sky::Transform* Parent();
     // Owned by the local player; when the owner has left the room, true on the master client only.
     // False for a component without a view.
     bool isMine() const;

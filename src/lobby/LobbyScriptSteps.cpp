@@ -12,18 +12,19 @@
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
 
 namespace {
 
+sky::JsonReader StepReader(const sky::ScriptContext& context, const nlohmann::json& step) {
+    return sky::JsonReader(step, context.source, context.stepPath);
+}
+
 std::string Say(sky::ScriptContext& context, const nlohmann::json& step) {
-    const auto text = step.find("text");
-    if (text == step.end() || !text->is_string()) {
-        return "say: the step needs a string \"text\"";
-    }
-    const std::string line = text->get<std::string>();
+    const std::string line = StepReader(context, step).RequireString("text");
     std::printf("skydrop: %s\n", line.c_str());
     std::fflush(stdout);
     // Printed once: the log keeps the line for dumps and expectations but does not echo it again.
@@ -32,27 +33,29 @@ std::string Say(sky::ScriptContext& context, const nlohmann::json& step) {
 }
 
 std::string WaitOnline(sky::ScriptContext& context, const nlohmann::json& step) {
+    sky::JsonReader reader = StepReader(context, step);
     std::function<bool()> done;
     std::string what;
-    if (const auto active = step.find("active"); active != step.end() && active->is_string()) {
-        const std::string path = active->get<std::string>();
+    if (reader.Has("active")) {
+        const std::string path = reader.RequireString("active");
         done = [&context, path] {
             const sky::GameObject* object = sky::ScriptRunner::FindObject(context.app, path);
             return object != nullptr && object->activeInHierarchy();
         };
         what = fmt::format("object \"{}\" to be active", path);
-    } else if (const auto scene = step.find("scene"); scene != step.end() && scene->is_string()) {
-        const std::string name = scene->get<std::string>();
+    } else if (reader.Has("scene")) {
+        const std::string name = reader.RequireString("scene");
         done = [&context, name] {
             return context.app.scenes().activeSceneName() == name && !context.app.scenes().loadPending();
         };
         what = fmt::format("scene \"{}\"", name);
     } else {
-        return "waitOnline: the step needs a string \"active\" or \"scene\"";
+        reader.Fail("needs a string \"active\" or \"scene\"");
     }
-    const auto timeoutIt = step.find("timeout");
+    // A timeout that is no number waits the default rather than failing the run.
+    const nlohmann::json* const timeoutValue = reader.Find("timeout");
     const double timeout =
-        timeoutIt != step.end() && timeoutIt->is_number() ? timeoutIt->get<double>() : 30.0;
+        timeoutValue != nullptr && timeoutValue->is_number() ? timeoutValue->get<double>() : 30.0;
     const auto frame = std::chrono::duration<double>(context.driver.frameTime());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     while (!done()) {

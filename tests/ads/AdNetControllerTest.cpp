@@ -16,6 +16,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Subscriptions.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ TEST_F(AdsTest, AFailedInterstitialIsRequestedAgainThirtySecondsLater) {
     Seconds(1.5);
     std::vector<std::string> log = Log();
     EXPECT_EQ(Count(log, "RequestAndLoadInterstitialAd"), 1);
-    EXPECT_EQ(Count(log, "HandleFailedToReceiveInterstitialAd event received with message: Network error"), 1);
+    EXPECT_EQ(Count(log, "HandleFailedToReceiveInterstitialAd event received with message: Network error"),
+              1);
     Seconds(29.0);
     EXPECT_EQ(Count(Log(), "RequestAndLoadInterstitialAd"), 0);
     Seconds(1.0);
@@ -149,13 +151,15 @@ TEST_F(AdsTest, UnfilledBannersAreRetriedEveryLoadWithoutPause) {
 TEST_F(AdsTest, RewardedAdEventsReachTheSceneHandlersWithoutRetry) {
     Start(R"({"loadSeconds": 0.5, "closeAfterSeconds": 3, "rewardType": "coins", "rewardAmount": 25})");
     std::vector<std::string> seen;
-    controller->OnAdLoadedEvent.Subscribe([&] { seen.push_back("loaded"); });
-    controller->OnAdOpeningEvent.Subscribe([&] { seen.push_back("opening"); });
-    controller->OnUserEarnedRewardEvent.Subscribe([&](const sky::adsdk::Reward& reward) {
+    sky::Subscriptions kept;
+    kept += controller->OnAdLoadedEvent.Subscribe([&] { seen.push_back("loaded"); });
+    kept += controller->OnAdOpeningEvent.Subscribe([&] { seen.push_back("opening"); });
+    kept += controller->OnUserEarnedRewardEvent.Subscribe([&](const sky::adsdk::Reward& reward) {
         seen.push_back("reward " + reward.type + " " + std::to_string(static_cast<int>(reward.amount)));
     });
-    controller->OnAdClosedEvent.Subscribe([&] { seen.push_back("closed"); });
-    controller->OnAdFailedToShowEvent.Subscribe([&](const sky::adsdk::AdError&) { seen.push_back("failed to show"); });
+    kept += controller->OnAdClosedEvent.Subscribe([&] { seen.push_back("closed"); });
+    kept += controller->OnAdFailedToShowEvent.Subscribe(
+        [&](const sky::adsdk::AdError&) { seen.push_back("failed to show"); });
     Seconds(0.1);
     controller->RequestAndLoadRewardedAd();
     Seconds(1.0);
@@ -165,14 +169,15 @@ TEST_F(AdsTest, RewardedAdEventsReachTheSceneHandlersWithoutRetry) {
     Seconds(0.2);
     controller->ShowRewardedAd();  // spent: not reloaded by the controller
     Seconds(0.2);
-    EXPECT_EQ(seen, (std::vector<std::string>{"loaded", "opening", "reward coins 25", "closed", "failed to show"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"loaded", "opening", "reward coins 25", "closed", "failed to show"}));
 }
 
 TEST_F(AdsTest, ADestroyedControllerHearsNothingMore) {
     Start(R"({"loadSeconds": 0.5})");
     Seconds(0.1);
     int loaded = 0;
-    controller->OnAdLoadedEvent.Subscribe([&] { ++loaded; });
+    const sky::Subscription counting = controller->OnAdLoadedEvent.Subscribe([&] { ++loaded; });
     controller->RequestAndLoadRewardedAd();
     controller->RequestBannerAd();
     sky::Object::Destroy(controller->gameObject());
@@ -206,8 +211,9 @@ TEST_F(AdsTest, FailedInitialisationMakesEveryLoadFail) {
     Start(R"({"loadSeconds": 0.5, "failInitialize": true})");
     Seconds(1.5);
     const std::vector<std::string> log = Log();
-    EXPECT_EQ(Count(log, "HandleFailedToReceiveInterstitialAd event received with message: "
-                         "Internal error: the SDK failed to initialise"),
+    EXPECT_EQ(Count(log,
+                    "HandleFailedToReceiveInterstitialAd event received with message: "
+                    "Internal error: the SDK failed to initialise"),
               1);
 }
 

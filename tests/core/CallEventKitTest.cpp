@@ -25,7 +25,7 @@ struct KitCall {
 class CallEventKitTest : public EngineTest {
 protected:
     CallEventKitTest() : recorder(*app.Service<sky::GuiService>().recorder()) {
-        zk_EventHandler::Instance().OnKitAir.Subscribe([this](const Vector3& position, int type) {
+        kitAir = zk_EventHandler::Instance().OnKitAir.Subscribe([this](const Vector3& position, int type) {
             calls.push_back({position, type});
         });
     }
@@ -50,6 +50,7 @@ protected:
 
     sky::GuiRecorder& recorder;
     std::vector<KitCall> calls;
+    sky::Subscription kitAir;
 };
 
 }  // namespace

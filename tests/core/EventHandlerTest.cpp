@@ -6,36 +6,37 @@
 
 #include "core/zk_EventHandler.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Subscriptions.h"
 
 namespace {
 
 using Trace = std::vector<std::string>;
 
 // Records every event of the hub, so a raise that reaches the wrong event shows.
-void SubscribeAll(zk_EventHandler& hub, Trace& trace) {
-    hub.OnKillFeed.Subscribe([&](const std::string& kl, const std::string& kd, const std::string& hw,
-                                 const std::string& team, int gid, int hs) {
+void SubscribeAll(zk_EventHandler& hub, Trace& trace, sky::Subscriptions& kept) {
+    kept += hub.OnKillFeed.Subscribe([&](const std::string& kl, const std::string& kd, const std::string& hw,
+                                         const std::string& team, int gid, int hs) {
         trace.push_back(fmt::format("OnKillFeed {} {} {} {} {} {}", kl, kd, hw, team, gid, hs));
     });
-    hub.OnPickUp.Subscribe([&](int amount) { trace.push_back(fmt::format("OnPickUp {}", amount)); });
-    hub.OnKitAir.Subscribe([&](const sky::Vector3& p, int type) {
+    kept += hub.OnPickUp.Subscribe([&](int amount) { trace.push_back(fmt::format("OnPickUp {}", amount)); });
+    kept += hub.OnKitAir.Subscribe([&](const sky::Vector3& p, int type) {
         trace.push_back(fmt::format("OnKitAir {} {} {} {}", p.x, p.y, p.z, type));
     });
-    hub.OnKitAmmo.Subscribe([&](int clips) { trace.push_back(fmt::format("OnKitAmmo {}", clips)); });
-    hub.OnKill.Subscribe([&](const std::string& type, float score) {
+    kept += hub.OnKitAmmo.Subscribe([&](int clips) { trace.push_back(fmt::format("OnKitAmmo {}", clips)); });
+    kept += hub.OnKill.Subscribe([&](const std::string& type, float score) {
         trace.push_back(fmt::format("OnKill {} {}", type, score));
     });
-    hub.OnRoundEnd.Subscribe([&] { trace.push_back("OnRoundEnd"); });
-    hub.OnSmallImpact.Subscribe([&] { trace.push_back("OnSmallImpact"); });
-    hub.OnLocalPlayerDeath.Subscribe([&] { trace.push_back("OnLocalPlayerDeath"); });
-    hub.OnLocalPlayerSpawn.Subscribe([&] { trace.push_back("OnLocalPlayerSpawn"); });
-    hub.OnLocalPlayerShake.Subscribe([&](float amount, float duration, float intensity, bool aim) {
+    kept += hub.OnRoundEnd.Subscribe([&] { trace.push_back("OnRoundEnd"); });
+    kept += hub.OnSmallImpact.Subscribe([&] { trace.push_back("OnSmallImpact"); });
+    kept += hub.OnLocalPlayerDeath.Subscribe([&] { trace.push_back("OnLocalPlayerDeath"); });
+    kept += hub.OnLocalPlayerSpawn.Subscribe([&] { trace.push_back("OnLocalPlayerSpawn"); });
+    kept += hub.OnLocalPlayerShake.Subscribe([&](float amount, float duration, float intensity, bool aim) {
         trace.push_back(fmt::format("OnLocalPlayerShake {} {} {} {}", amount, duration, intensity, aim));
     });
-    hub.OnEffectChange.Subscribe([&](bool chrab, bool anti, bool bloom, bool ssao) {
+    kept += hub.OnEffectChange.Subscribe([&](bool chrab, bool anti, bool bloom, bool ssao) {
         trace.push_back(fmt::format("OnEffectChange {} {} {} {}", chrab, anti, bloom, ssao));
     });
-    hub.OnPickUpGun.Subscribe([&](const zk_OnPickUpInfo& info) {
+    kept += hub.OnPickUpGun.Subscribe([&](const zk_OnPickUpInfo& info) {
         trace.push_back(fmt::format("OnPickUpGun {} {} {}", info.ID, info.Clips, info.Bullets));
     });
 }
@@ -44,7 +45,8 @@ TEST(EventHandlerTest, EachRaisingOperationReachesItsOwnEventWithItsArguments) {
     sky::App app({});
     sky::App::Scope scope(app);
     Trace trace;
-    SubscribeAll(zk_EventHandler::Instance(), trace);
+    sky::Subscriptions kept;
+    SubscribeAll(zk_EventHandler::Instance(), trace, kept);
 
     zk_EventHandler::KillEvent("Ana", "Bo", "AK-47", "Delta", 1, 1);
     zk_EventHandler::PickUpEvent(25);
@@ -90,9 +92,10 @@ TEST(EventHandlerTest, EachAppHasItsOwnHub) {
     sky::App first({});
     sky::App second({});
     int firstCalls = 0;
+    sky::Subscription counting;
     {
         sky::App::Scope scope(first);
-        zk_EventHandler::Instance().OnRoundEnd.Subscribe([&] { ++firstCalls; });
+        counting = zk_EventHandler::Instance().OnRoundEnd.Subscribe([&] { ++firstCalls; });
     }
     {
         sky::App::Scope scope(second);
@@ -112,12 +115,12 @@ TEST(EventHandlerTest, UnsubscribingDuringARaiseStopsDeliveryFromTheNextRaise) {
     sky::App::Scope scope(app);
     zk_EventHandler& hub = zk_EventHandler::Instance();
     Trace trace;
-    const int hud = 0;
-    hub.OnLocalPlayerDeath.Subscribe([&] {
+    sky::Subscription hud;
+    const sky::Subscription menu = hub.OnLocalPlayerDeath.Subscribe([&] {
         trace.push_back("menu");
-        hub.OnLocalPlayerDeath.UnsubscribeOwner(&hud);
+        hud.Unsubscribe();
     });
-    hub.OnLocalPlayerDeath.Subscribe([&] { trace.push_back("hud"); }, &hud);
+    hud = hub.OnLocalPlayerDeath.Subscribe([&] { trace.push_back("hud"); });
 
     zk_EventHandler::PlayerLocalDeathEvent();
     zk_EventHandler::PlayerLocalDeathEvent();

@@ -83,18 +83,22 @@ TEST_F(ScriptRunnerTest, FailuresNameTheStepAndTheReason) {
     const Case cases[] = {
         {R"({"nosteps": 1})", 0, "array of steps"},
         {R"([{"do": "fly"}])", 1, "unknown step \"fly\""},
-        {R"([{"wait": 1}])", 1, "missing field \"do\""},
-        {R"([{"do": "wait", "seconds": -1}])", 1, "must not be negative"},
+        {R"([{"wait": 1}])", 1, "key \"[0].do\" is missing"},
+        {R"([{"do": "wait", "seconds": -1}])", 1, "key \"[0].seconds\" must not be negative"},
+        {R"({"steps": [{"do": "frames", "count": 1}, {"do": "hold", "key": "Space"}]})", 2,
+         "script: key \"steps[1].seconds\" is missing"},
         {R"([{"do": "press", "key": "Spacebar"}])", 1, "no key named \"Spacebar\""},
         {R"([{"do": "frames", "count": 1}, {"do": "expect", "store": "jumps", "int": 1}])", 2, "is missing"},
         {R"([{"do": "press", "key": "Space"}, {"do": "frames", "count": 1},
-             {"do": "expect", "store": "jumps", "string": "1"}])", 3, "expected string \"1\", found int 1"},
+             {"do": "expect", "store": "jumps", "string": "1"}])",
+         3, "expected string \"1\", found int 1"},
         {R"([{"do": "expect", "object": "Hud/Panel", "active": true}])", 1, "is inactive"},
         {R"([{"do": "expect", "object": "Hud/Missing", "active": true}])", 1, "no object \"Hud/Missing\""},
         {R"([{"do": "expect", "object": "Player", "component": "Rigidbody", "field": "x", "equals": 1}])", 1,
          "has no Rigidbody"},
         {R"([{"do": "expect", "object": "Player", "component": "Transform", "field": "position",
-              "equals": [0, 1, 0]}])", 1, "expected [0,1,0], found [0.0,0.0,0.0]"},
+              "equals": [0, 1, 0]}])",
+         1, "expected [0,1,0], found [0.0,0.0,0.0]"},
         {R"([{"do": "waitUntil", "active": "Hud/Panel", "timeout": 0.5}])", 1,
          "timed out after 0.5 s waiting for object \"Hud/Panel\" to be active"},
         {R"([{"do": "expect", "scene": "GAME"}])", 1, "expected \"GAME\""},
@@ -123,7 +127,8 @@ TEST_F(ScriptRunnerTest, WaitingForASceneSeesTheLoadThroughAndOtherLayersAddStep
     int tapped = 0;
     sky::ScriptRunner::RegisterStep("tap", [&tapped](sky::ScriptContext& context, const json& step) {
         tapped += step.value("times", 1);
-        return context.app.world().FindActive("Arena floor") != nullptr ? std::string{} : std::string{"no floor"};
+        return context.app.world().FindActive("Arena floor") != nullptr ? std::string{}
+                                                                        : std::string{"no floor"};
     });
     const sky::ScriptResult result = Run(R"([
         {"do": "loadScene", "name": "Arena"},

@@ -58,10 +58,12 @@ TEST(ServerProcess, TwoClientsShareARoomOverUdpAndTheServerStopsOnSignal) {
     options.password = "udp-secret";
     a->SendSealed(CreateRoom{"udp", options, {}});
     ASSERT_TRUE(PumpUntil({a.get()}, [&] { return a->Count<RoomJoined>() == 1; }));
-    a->Send(Instantiate{"Player", Vector3(1.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {}, {1001}, false, true});
+    a->Send(
+        Instantiate{"Player", Vector3(1.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {}, {1001}, false, true});
     a->Send(SendRpc{1001, "Hello", RpcTarget::AllBuffered, 0, ValueList{Value("hi")}});
     b->SendSealed(JoinRoom{"udp", "udp-secret", {}});
-    ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] { return b->Count<Rpc>() == 1 && a->Count<PlayerJoined>() == 1; }));
+    ASSERT_TRUE(
+        PumpUntil({a.get(), b.get()}, [&] { return b->Count<Rpc>() == 1 && a->Count<PlayerJoined>() == 1; }));
     EXPECT_EQ(b->Take<Instantiated>().size(), 1u) << "the late joiner got the object before the call";
     // A stream update crosses unreliably; resend until one lands.
     ASSERT_TRUE(PumpUntil({a.get(), b.get()}, [&] {
@@ -238,7 +240,8 @@ TEST(RelayTool, PrintsTheRoomListAndTheCountsAsJson) {
         rooms = RunCommand(RelayTool() + " rooms" + args);
         done = true;
     });
-    PumpUntil({a.get()}, [&] { return done.load(); }, std::chrono::seconds(10));
+    PumpUntil(
+        {a.get()}, [&] { return done.load(); }, std::chrono::seconds(10));
     tool.join();
     const auto json = nlohmann::json::parse(rooms);
     ASSERT_EQ(json.size(), 1u);
@@ -259,12 +262,12 @@ TEST(RelayTool, PrintsTheRoomListAndTheCountsAsJson) {
 }
 
 TEST(ServerConfig, ReadsTheFileAndNamesABadKey) {
-    const auto good = ServerConfig::FromJson(
-        nlohmann::json::parse(R"({"port": 0, "appId": "x", "gameVersions": ["1.0"],
+    const auto good =
+        ServerConfig::FromJson(nlohmann::json::parse(R"({"port": 0, "appId": "x", "gameVersions": ["1.0"],
             "staff": [{"user": "mod", "hash": "$argon2id$v=19$m=8,t=1,p=1$abc$def", "role": "moderator"}],
             "masterOnlyEvents": [101, 7],
             "limits": {"maxClients": 10, "maxPlayersPerRoom": 1000}})"),
-        "test.json");
+                               "test.json");
     EXPECT_EQ(good.port, 0);
     EXPECT_EQ(good.appId, "x");
     EXPECT_TRUE(good.AcceptsVersion("1.0"));
@@ -281,11 +284,13 @@ TEST(ServerConfig, ReadsTheFileAndNamesABadKey) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {R"({"port": "x"})", "test.json: key \"port\" has the wrong type"},
-        {R"({"port": 70000})", "\"port\" is out of range"},
-        {R"({"staff": [{"user": "m", "hash": "plain", "role": "r"}]})", "staff[0]: key \"hash\" is not an Argon2id"},
-        {R"({"limits": {"maxRooms": -1}})", "limits: key \"maxRooms\" has the wrong type"},
-        {R"({"masterOnlyEvents": [300]})", "\"masterOnlyEvents\" holds 300, not an event code"},
+        {R"({"port": "x"})", "test.json: key \"port\" must be a whole number from 0 to 65535"},
+        {R"({"port": 70000})", "key \"port\" must be a whole number from 0 to 65535"},
+        {R"({"staff": [{"user": "m", "hash": "plain", "role": "r"}]})",
+         "key \"staff[0].hash\" is not an Argon2id"},
+        {R"({"staff": [{"hash": "$argon2id$x", "role": "r"}]})", "key \"staff[0].user\" is required"},
+        {R"({"limits": {"maxRooms": -1}})", "key \"limits.maxRooms\" must be a whole number"},
+        {R"({"masterOnlyEvents": [300]})", "key \"masterOnlyEvents\" holds 300, not an event code"},
         {R"([1])", "not a JSON object"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/Settings.h"
 
 namespace sky::adsdk {
@@ -9,54 +10,48 @@ namespace {
 
 using json = nlohmann::json;
 
+// The ads stand-in's own keys under "ads" in the settings file.
 class AdsReader {
 public:
-    AdsReader(const json& ads, const Settings& settings) : m_ads(ads), m_settings(settings) {}
+    AdsReader(const json& ads, const Settings& settings) : m_reader(ads, settings.source(), "ads") {}
 
-    [[noreturn]] void Fail(const std::string& key, const std::string& why) const {
-        throw SettingsError(fmt::format("settings {}: key \"ads.{}\" {}", m_settings.source(), key, why));
-    }
+    [[noreturn]] void Fail(const std::string& key, const std::string& why) const { m_reader.Fail(key, why); }
 
-    void Seconds(const char* key, double& out) const {
-        if (!m_ads.contains(key)) {
+    const json* Find(const char* key) { return m_reader.Find(key); }
+
+    void Seconds(const char* key, double& out) {
+        const json* const value = Find(key);
+        if (value == nullptr) {
             return;
         }
-        const json& value = m_ads.at(key);
-        if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > 3600.0) {
+        if (!value->is_number() || value->get<double>() < 0.0 || value->get<double>() > 3600.0) {
             Fail(key, "must be a number of seconds from 0 to 3600");
         }
-        out = value.get<double>();
+        out = value->get<double>();
     }
 
-    void Flag(const char* key, bool& out) const {
-        if (!m_ads.contains(key)) {
-            return;
-        }
-        if (!m_ads.at(key).is_boolean()) {
-            Fail(key, "must be true or false");
-        }
-        out = m_ads.at(key).get<bool>();
-    }
+    void Flag(const char* key, bool& out) { m_reader.Read(key, out); }
 
-    void Text(const char* key, std::string& out) const {
-        if (!m_ads.contains(key)) {
+    void Text(const char* key, std::string& out) {
+        const json* const value = Find(key);
+        if (value == nullptr) {
             return;
         }
-        if (!m_ads.at(key).is_string() || m_ads.at(key).get<std::string>().empty()) {
+        if (!value->is_string() || value->get<std::string>().empty()) {
             Fail(key, "must be a non-empty string");
         }
-        out = m_ads.at(key).get<std::string>();
+        out = value->get<std::string>();
     }
 
-    void Kinds(const char* key, std::set<AdKind>& out) const {
-        if (!m_ads.contains(key)) {
+    void Kinds(const char* key, std::set<AdKind>& out) {
+        const json* const value = Find(key);
+        if (value == nullptr) {
             return;
         }
-        const json& value = m_ads.at(key);
-        if (!value.is_array()) {
+        if (!value->is_array()) {
             Fail(key, "must list ad kinds: \"banner\", \"interstitial\", \"rewarded\"");
         }
-        for (const json& item : value) {
+        for (const json& item : *value) {
             const std::string name = item.is_string() ? item.get<std::string>() : std::string{};
             bool known = false;
             for (const AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) {
@@ -72,8 +67,7 @@ public:
     }
 
 private:
-    const json& m_ads;
-    const Settings& m_settings;
+    JsonReader m_reader;
 };
 
 }  // namespace
@@ -86,25 +80,24 @@ AdsConfig AdsConfig::FromSettings(const Settings& settings) {
     if (it == raw.end() || !it->is_object()) {
         return config;
     }
-    const AdsReader r(*it, settings);
+    AdsReader r(*it, settings);
     r.Seconds("loadSeconds", config.loadSeconds);
     r.Seconds("closeAfterSeconds", config.closeAfterSeconds);
     r.Flag("failInitialize", config.failInitialize);
     r.Kinds("failLoad", config.failLoad);
     r.Kinds("failShow", config.failShow);
     r.Text("rewardType", config.rewardType);
-    if (it->contains("rewardAmount")) {
-        const json& amount = it->at("rewardAmount");
-        if (!amount.is_number() || amount.get<double>() < 0.0) {
+    if (const json* const amount = r.Find("rewardAmount")) {
+        if (!amount->is_number() || amount->get<double>() < 0.0) {
             r.Fail("rewardAmount", "must be a number of at least 0");
         }
-        config.rewardAmount = amount.get<double>();
+        config.rewardAmount = amount->get<double>();
     }
-    if (it->contains("seed")) {
-        if (!it->at("seed").is_number_unsigned()) {
+    if (const json* const seed = r.Find("seed")) {
+        if (!seed->is_number_unsigned()) {
             r.Fail("seed", "must be a whole number of at least 0");
         }
-        config.seed = it->at("seed").get<unsigned int>();
+        config.seed = seed->get<unsigned int>();
     }
     r.Text("bannerUnitId", config.bannerUnitId);
     r.Text("interstitialUnitId", config.interstitialUnitId);

@@ -61,8 +61,8 @@ std::unique_ptr<PersistentStore> OpenStore(const std::filesystem::path& path, Lo
 App::App(Options options) : m_options(std::move(options)) {
     m_contentRoot = FindContentRoot(m_options.contentRoot);
     m_log = std::make_unique<Logger>(m_options.name, m_options.consoleLog);
-    m_settings = std::make_unique<Settings>(m_options.settingsPath.empty() ? Settings()
-                                                                           : Settings::Load(m_options.settingsPath));
+    m_settings = std::make_unique<Settings>(
+        m_options.settingsPath.empty() ? Settings() : Settings::Load(m_options.settingsPath));
     m_clock = std::make_unique<Clock>(m_options.simulatedRealTime);
     m_input = std::make_unique<InputState>();
     for (const auto& [name, keys] : m_settings->keyBindings()) {
@@ -97,11 +97,17 @@ App& App::Current() {
     return *t_current;
 }
 
-App* App::TryCurrent() { return t_current; }
+App* App::TryCurrent() {
+    return t_current;
+}
 
-App::Scope::Scope(App& app) : m_previous(t_current) { t_current = &app; }
+App::Scope::Scope(App& app) : m_previous(t_current) {
+    t_current = &app;
+}
 
-App::Scope::~Scope() { t_current = m_previous; }
+App::Scope::~Scope() {
+    t_current = m_previous;
+}
 
 void App::Step(double frameSeconds) {
     const Scope scope(*this);
@@ -127,8 +133,24 @@ void App::Step(double frameSeconds) {
     }
     m_world->RunEndOfFrame();
     m_scenes->ProcessPendingLoad();
-    m_store->CommitPending();
+    CommitStore();
     m_input->EndFrame();
+}
+
+void App::CommitStore() {
+    try {
+        m_store->CommitPending();
+    } catch (const StoreError& e) {
+        if (!m_storeFailing) {
+            m_log->Write(LogLevel::Warning, fmt::format("{}; trying again every frame", e.what()));
+        }
+        m_storeFailing = true;
+        return;
+    }
+    if (m_storeFailing) {
+        m_log->Write(LogLevel::Message, fmt::format("store {} saved again", m_store->file().string()));
+    }
+    m_storeFailing = false;
 }
 
 }  // namespace sky

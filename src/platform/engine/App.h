@@ -117,6 +117,10 @@ public:
     void RequestQuit() { m_quitRequested = true; }
 
 private:
+    // Saves the frame's store changes. A failed save (a full disk) keeps them pending for the next
+    // frame and warns once until a save succeeds again; the game goes on.
+    void CommitStore();
+
     Options m_options;
     std::filesystem::path m_contentRoot;
     std::unique_ptr<Logger> m_log;
@@ -133,6 +137,7 @@ private:
     std::vector<std::function<void()>> m_fixedStepHooks;
     std::vector<std::function<void()>> m_frameEndHooks;
     bool m_quitRequested = false;
+    bool m_storeFailing = false;
 };
 
 }  // namespace sky

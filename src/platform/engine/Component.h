@@ -10,6 +10,7 @@
 
 namespace sky {
 
+class App;
 class GameObject;
 class Transform;
 
@@ -29,8 +30,14 @@ class Component : public Object {
 public:
     ~Component() override = default;
 
-    GameObject& gameObject() const { return *m_gameObject; }
-    Transform& transform() const;
+    // A const component hands out its object and transform as const.
+    GameObject& gameObject() { return *m_gameObject; }
+    const GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform();
+    const Transform& transform() const;
+    // The App this component lives in. It is where the component lives, not part of its state, so a
+    // const component reaches the App's services too.
+    App& app() const;
     const std::string& name() const override;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;

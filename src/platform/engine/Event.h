@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Subscription.h"
+
 namespace sky {
 
 // A multicast callback list: the game's events. Callbacks run synchronously, in subscription order,
 // on the thread that raises the event.
+//
+// Subscribing hands back a Subscription that removes the callback when it goes away, so a callback
+// can never outlive the one who subscribed it by mistake.
 //
 // The list behaves like an immutable delegate: every change builds a new list, and a raise walks the
 // list as it stood when the raise began. A callback may therefore subscribe or unsubscribe anything,
@@ -23,46 +27,36 @@ template <class... Args>
 class Event {
 public:
     using Callback = std::function<void(Args...)>;
-    // 0 is never handed out, so a default-initialised id means "not subscribed".
-    using Id = std::uint64_t;
 
     Event() = default;
     // Copying an event would silently duplicate every subscription; events belong to one owner.
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    // `owner` lets one object drop all of its subscriptions at once (UnsubscribeOwner); it is only
-    // compared, never dereferenced. An empty callback is ignored and yields 0.
-    Id Subscribe(Callback callback, const void* owner = nullptr) {
+    // An empty callback is ignored and yields an empty subscription.
+    Subscription Subscribe(Callback callback) {
         if (!callback) {
-            return 0;
+            return {};
         }
-        auto next = std::make_shared<List>(*m_list);
-        const Id id = ++m_lastId;
-        next->push_back(Entry{id, owner, std::move(callback)});
-        m_list = std::move(next);
-        return id;
+        return Subscription(m_state, m_state->Add(std::move(callback)));
     }
 
-    // Returns whether a subscription was removed.
-    bool Unsubscribe(Id id) {
-        return RemoveIf([id](const Entry& e) { return e.id == id; }) > 0;
-    }
-
-    // Returns the number of subscriptions removed.
-    std::size_t UnsubscribeOwner(const void* owner) {
-        if (owner == nullptr) {
-            return 0;
+    // Keeps the callback for as long as the event itself lives, with no handle to end it sooner: for
+    // handlers that the event's own owner installs (an ad's handlers, set up with the ad) and that
+    // go with it. Anything that may go before the event subscribes with Subscribe.
+    void SubscribeForever(Callback callback) {
+        if (callback) {
+            m_state->Add(std::move(callback));
         }
-        return RemoveIf([owner](const Entry& e) { return e.owner == owner; });
     }
 
-    void Clear() { m_list = std::make_shared<const List>(); }
+    // Drops every subscription; their handles become inactive.
+    void Clear() { m_state->list = std::make_shared<const List>(); }
 
     // Raising an empty event does nothing.
     void Invoke(const Args&... args) const {
-        // Holding the list keeps it alive even if a callback replaces m_list (or clears it).
-        const std::shared_ptr<const List> snapshot = m_list;
+        // Holding the list keeps it alive even if a callback replaces it (or clears it).
+        const std::shared_ptr<const List> snapshot = m_state->list;
         for (const Entry& entry : *snapshot) {
             entry.callback(args...);
         }
@@ -71,33 +65,51 @@ public:
     void operator()(const Args&... args) const { Invoke(args...); }
 
     // An empty event is "none".
-    bool empty() const { return m_list->empty(); }
-    std::size_t size() const { return m_list->size(); }
+    bool empty() const { return m_state->list->empty(); }
+    std::size_t size() const { return m_state->list->size(); }
 
 private:
+    using Id = SubscriptionSource::Id;
     struct Entry {
         Id id;
-        const void* owner;
         Callback callback;
     };
     using List = std::vector<Entry>;
 
-    template <class Pred>
-    std::size_t RemoveIf(Pred pred) {
-        const auto count = static_cast<std::size_t>(std::count_if(m_list->begin(), m_list->end(), pred));
-        if (count == 0) {
-            return 0;
-        }
-        auto next = std::make_shared<List>();
-        next->reserve(m_list->size() - count);
-        std::copy_if(m_list->begin(), m_list->end(), std::back_inserter(*next),
-                     [&pred](const Entry& e) { return !pred(e); });
-        m_list = std::move(next);
-        return count;
-    }
+    // Shared with the subscriptions only weakly: an event that is destroyed takes its list with it.
+    struct State final : SubscriptionSource {
+        std::shared_ptr<const List> list = std::make_shared<const List>();
+        // 0 is never handed out, so an empty subscription is "not subscribed".
+        Id lastId = 0;
 
-    std::shared_ptr<const List> m_list = std::make_shared<const List>();
-    Id m_lastId = 0;
+        Id Add(Callback callback) {
+            auto next = std::make_shared<List>(*list);
+            const Id id = ++lastId;
+            next->push_back(Entry{id, std::move(callback)});
+            list = std::move(next);
+            return id;
+        }
+
+        bool Remove(const Id id) override {
+            const auto found =
+                std::find_if(list->begin(), list->end(), [id](const Entry& e) { return e.id == id; });
+            if (found == list->end()) {
+                return false;
+            }
+            auto next = std::make_shared<List>();
+            next->reserve(list->size() - 1);
+            std::copy_if(list->begin(), list->end(), std::back_inserter(*next),
+                         [id](const Entry& e) { return e.id != id; });
+            list = std::move(next);
+            return true;
+        }
+
+        bool Contains(const Id id) const override {
+            return std::any_of(list->begin(), list->end(), [id](const Entry& e) { return e.id == id; });
+        }
+    };
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 }  // namespace sky

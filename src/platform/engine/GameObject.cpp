@@ -8,15 +8,21 @@
 
 namespace sky {
 
-World& CurrentWorld() { return App::Current().world(); }
+World& CurrentWorld() {
+    return App::Current().world();
+}
 
 GameObject::GameObject(World& world, std::string name, Key) : m_world(&world), m_name(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
-GameObject& GameObject::Create(std::string name) { return CurrentWorld().CreateObject(std::move(name)); }
+GameObject& GameObject::Create(std::string name) {
+    return CurrentWorld().CreateObject(std::move(name));
+}
 
-GameObject* GameObject::Find(std::string_view name) { return CurrentWorld().FindActive(name); }
+GameObject* GameObject::Find(std::string_view name) {
+    return CurrentWorld().FindActive(name);
+}
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     for (const auto& object : CurrentWorld().objects()) {
@@ -37,11 +43,15 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return out;
 }
 
-GameObject& GameObject::Instantiate(const GameObject& original) { return original.world().Clone(original); }
+// A copy is made in the original's world; copying reads the original and changes the world.
+GameObject& GameObject::Instantiate(const GameObject& original) {
+    return original.m_world->Clone(original);
+}
 
-GameObject& GameObject::Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation) {
+GameObject& GameObject::Instantiate(const GameObject& original, const Vector3& position,
+                                    const Quaternion& rotation) {
     // The copy is placed before its Awake runs, as a designer expects.
-    World& world = original.world();
+    World& world = *original.m_world;
     world.BeginBatch();
     GameObject& copy = world.Clone(original);
     copy.transform().SetPositionAndRotation(position, rotation);
@@ -50,7 +60,7 @@ GameObject& GameObject::Instantiate(const GameObject& original, const Vector3& p
 }
 
 GameObject& GameObject::Instantiate(const GameObject& original, Transform* parent) {
-    World& world = original.world();
+    World& world = *original.m_world;
     world.BeginBatch();
     GameObject& copy = world.Clone(original);
     if (parent != nullptr) {
@@ -62,8 +72,8 @@ GameObject& GameObject::Instantiate(const GameObject& original, Transform* paren
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer >= kLayerCount) {
-        m_world->app().log().Write(LogLevel::Error,
-                                   fmt::format("layer {} of \"{}\" is outside 0..{}", layer, m_name, kLayerCount - 1));
+        m_world->app().log().Write(LogLevel::Error, fmt::format("layer {} of \"{}\" is outside 0..{}", layer,
+                                                                m_name, kLayerCount - 1));
         return;
     }
     m_layer = layer;
@@ -113,15 +123,17 @@ bool GameObject::DeliverMessage(std::string_view operation, const std::any& argu
     return delivered;
 }
 
-void GameObject::SendMessage(std::string_view operation, const std::any& argument, SendMessageOptions options) {
+void GameObject::SendMessage(std::string_view operation, const std::any& argument,
+                             SendMessageOptions options) {
     const bool delivered = activeInHierarchy() && DeliverMessage(operation, argument);
     if (!delivered && options == SendMessageOptions::RequireReceiver) {
-        m_world->app().log().Write(LogLevel::Error,
-                                   fmt::format("message \"{}\" sent to \"{}\" has no receiver", operation, m_name));
+        m_world->app().log().Write(
+            LogLevel::Error, fmt::format("message \"{}\" sent to \"{}\" has no receiver", operation, m_name));
     }
 }
 
-void GameObject::SendMessageUpwards(std::string_view operation, const std::any& argument, SendMessageOptions options) {
+void GameObject::SendMessageUpwards(std::string_view operation, const std::any& argument,
+                                    SendMessageOptions options) {
     bool delivered = false;
     for (Transform* t = m_transform; t != nullptr; t = t->parent()) {
         GameObject& object = t->gameObject();
@@ -130,9 +142,19 @@ void GameObject::SendMessageUpwards(std::string_view operation, const std::any& 
         }
     }
     if (!delivered && options == SendMessageOptions::RequireReceiver) {
-        m_world->app().log().Write(LogLevel::Error,
-                                   fmt::format("message \"{}\" sent upwards from \"{}\" has no receiver", operation, m_name));
+        m_world->app().log().Write(
+            LogLevel::Error,
+            fmt::format("message \"{}\" sent upwards from \"{}\" has no receiver", operation, m_name));
     }
+}
+
+std::vector<const Component*> GameObject::components() const {
+    std::vector<const Component*> out;
+    out.reserve(m_components.size());
+    for (const auto& component : m_components) {
+        out.push_back(component.get());
+    }
+    return out;
 }
 
 }  // namespace sky

@@ -37,7 +37,8 @@ public:
 
     // A copy of `original` with its children and components, named with "(Clone)".
     static GameObject& Instantiate(const GameObject& original);
-    static GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation);
+    static GameObject& Instantiate(const GameObject& original, const Vector3& position,
+                                   const Quaternion& rotation);
     static GameObject& Instantiate(const GameObject& original, Transform* parent);
 
     ~GameObject() override;
@@ -54,8 +55,10 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
 
-    Transform& transform() const { return *m_transform; }
-    World& world() const { return *m_world; }
+    Transform& transform() { return *m_transform; }
+    const Transform& transform() const { return *m_transform; }
+    World& world() { return *m_world; }
+    const World& world() const { return *m_world; }
     // Objects that survive scene loads report true.
     bool persistent() const { return m_persistent; }
 
@@ -77,63 +80,60 @@ public:
         return ref;
     }
 
+    // A const object hands out its components as const.
     template <class T>
-    T* GetComponent() const {
-        for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed()) {
-                return t;
-            }
-        }
-        return nullptr;
+    T* GetComponent() {
+        return FindComponent<T>();
     }
-
     template <class T>
-    std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed()) {
-                out.push_back(t);
-            }
-        }
-        return out;
+    const T* GetComponent() const {
+        return FindComponent<T>();
+    }
+    template <class T>
+    std::vector<T*> GetComponents() {
+        return FindComponents<T>();
+    }
+    template <class T>
+    std::vector<const T*> GetComponents() const {
+        const std::vector<T*> found = FindComponents<T>();
+        return {found.begin(), found.end()};
     }
 
     // This object first, then its children depth-first; inactive objects only when asked.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) {
-            return nullptr;
-        }
-        if (T* own = GetComponent<T>()) {
-            return own;
-        }
-        for (const Transform* child : m_transform->children()) {
-            if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) {
-                return found;
-            }
-        }
-        return nullptr;
+    T* GetComponentInChildren(bool includeInactive = false) {
+        return FindInChildren<T>(includeInactive);
     }
-
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    const T* GetComponentInChildren(bool includeInactive = false) const {
+        return FindInChildren<T>(includeInactive);
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
         std::vector<T*> out;
         CollectInChildren(out, includeInactive);
         return out;
     }
+    template <class T>
+    std::vector<const T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return {out.begin(), out.end()};
+    }
 
     // This object first, then each parent up to the root.
     template <class T>
-    T* GetComponentInParent() const {
-        for (const Transform* t = m_transform; t != nullptr; t = t->parent()) {
-            if (T* found = t->gameObject().GetComponent<T>()) {
-                return found;
-            }
-        }
-        return nullptr;
+    T* GetComponentInParent() {
+        return FindInParent<T>();
+    }
+    template <class T>
+    const T* GetComponentInParent() const {
+        return FindInParent<T>();
     }
 
-    const std::vector<std::shared_ptr<Component>>& components() const { return m_components; }
+    const std::vector<std::shared_ptr<Component>>& components() { return m_components; }
+    // A list of its own, since the object's list would hand out components that can be changed.
+    std::vector<const Component*> components() const;
 
     // --- messages: named operations registered by behaviours ---
     void SendMessage(std::string_view operation, const std::any& argument = {},
@@ -141,7 +141,9 @@ public:
     void SendMessageUpwards(std::string_view operation, const std::any& argument = {},
                             SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
-    bool IsDescendantOf(const GameObject& ancestor) const { return m_transform->IsChildOf(ancestor.transform()); }
+    bool IsDescendantOf(const GameObject& ancestor) const {
+        return m_transform->IsChildOf(ancestor.transform());
+    }
 
     // Only the World makes objects.
     class Key {
@@ -157,12 +159,57 @@ private:
     void Attach(std::shared_ptr<Component> component);
     bool DeliverMessage(std::string_view operation, const std::any& argument);
 
+    // The searches behind both the const and the mutable lookups; only those wrappers call them, and
+    // they hand the result out as const when the object is.
+    template <class T>
+    T* FindComponent() const {
+        for (const auto& c : m_components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : m_components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed()) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    template <class T>
+    T* FindInChildren(bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) {
+            return nullptr;
+        }
+        if (T* own = FindComponent<T>()) {
+            return own;
+        }
+        for (const Transform* child : m_transform->children()) {
+            if (T* found = child->gameObject().FindInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* FindInParent() const {
+        for (const Transform* t = m_transform; t != nullptr; t = t->parent()) {
+            if (T* found = t->gameObject().FindComponent<T>()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) {
             return;
         }
-        for (T* t : GetComponents<T>()) {
+        for (T* t : FindComponents<T>()) {
             out.push_back(t);
         }
         for (const Transform* child : m_transform->children()) {

@@ -625,6 +625,19 @@ void PersistentStore::Close() {
     ReleaseConnection();
 }
 
+std::int64_t PersistentStore::LimitPages(const std::int64_t pages) {
+    if (inMemory()) {
+        return 0;
+    }
+    sqlite3_stmt* raw = nullptr;
+    // SQLite reads a cap of zero as a question, not a cap.
+    const std::string sql = fmt::format("PRAGMA max_page_count = {}", std::max<std::int64_t>(pages, 1));
+    Check(m_db.get(), sqlite3_prepare_v2(m_db.get(), sql.c_str(), -1, &raw, nullptr));
+    const Statement pragma(raw);
+    Check(m_db.get(), sqlite3_step(pragma.get()));
+    return sqlite3_column_int64(pragma.get(), 0);
+}
+
 std::vector<PersistentStore::Entry> PersistentStore::Entries() const {
     std::vector<Entry> entries;
     entries.reserve(m_values.size());

@@ -108,6 +108,11 @@ public:
     // Commits and closes the file. Afterwards the store goes on working in memory only.
     void Close();
 
+    // Caps the file at `pages` database pages (never below what it already holds) and returns the cap
+    // now in force; a commit that needs more fails as on a full disk. Lasts until the store closes.
+    // This is how a full disk is reproduced without filling one.
+    std::int64_t LimitPages(std::int64_t pages);
+
     bool inMemory() const { return m_db == nullptr; }
     bool hasPending() const { return m_clearPending || !m_pending.empty(); }
     // The absolute path of the file; empty for an in-memory store.

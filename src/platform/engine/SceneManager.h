@@ -64,10 +64,12 @@ public:
     // Raised after a scene has been built, with its name.
     Event<const std::string&> sceneLoaded;
 
+private:
+    friend class App;
+
     // Called by the App at the end of each frame.
     void ProcessPendingLoad();
 
-private:
     void Build(const SceneInfo& scene);
     std::shared_ptr<AsyncOperation> Queue(const SceneInfo* scene, bool async);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
 #include "platform/engine/InputState.h"
+#include "platform/engine/JsonReader.h"
 #include "platform/engine/KeyCode.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/PersistentStore.h"
@@ -34,63 +34,49 @@ struct StepFailure {
     std::string reason;
 };
 
-const json& Required(const json& step, const char* field) {
-    const auto it = step.find(field);
-    if (it == step.end()) {
-        throw StepFailure{fmt::format("missing field \"{}\"", field)};
-    }
-    return *it;
+// Each step is read where it sits in its file ("steps[3]"), so a bad field names the file and the key.
+JsonReader StepReader(const ScriptContext& context, const json& step) {
+    return JsonReader(step, context.source, context.stepPath);
 }
 
-std::string RequiredString(const json& step, const char* field) {
-    const json& value = Required(step, field);
-    if (!value.is_string()) {
-        throw StepFailure{fmt::format("field \"{}\" must be a string", field)};
-    }
-    return value.get<std::string>();
-}
-
-double RequiredNumber(const json& step, const char* field) {
-    const json& value = Required(step, field);
-    if (!value.is_number()) {
-        throw StepFailure{fmt::format("field \"{}\" must be a number", field)};
-    }
-    const double number = value.get<double>();
-    if (!std::isfinite(number)) {
-        throw StepFailure{fmt::format("field \"{}\" must be finite", field)};
-    }
-    return number;
-}
-
-double Seconds(const json& step, const char* field) {
-    const double seconds = RequiredNumber(step, field);
+double Seconds(JsonReader& step, const char* field) {
+    const double seconds = step.RequireNumber(field);
     if (seconds < 0.0) {
-        throw StepFailure{fmt::format("field \"{}\" must not be negative", field)};
+        step.Fail(field, "must not be negative");
     }
     return seconds;
 }
 
+bool RequireFlag(JsonReader& step, const char* field) {
+    bool flag = false;
+    if (!step.Read(field, flag)) {
+        step.Fail(field, "is missing");
+    }
+    return flag;
+}
+
 // Frames needed to cover `seconds` of unscaled time; at least one so a wait always advances.
 std::int64_t FramesFor(const HeadlessDriver& driver, double seconds) {
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(seconds / driver.frameTime() - 1e-9)));
+    return std::max<std::int64_t>(1,
+                                  static_cast<std::int64_t>(std::ceil(seconds / driver.frameTime() - 1e-9)));
 }
 
 // Sets the input a press, release or hold step names.
-void SetInput(App& app, const json& step, bool down) {
+void SetInput(App& app, JsonReader& step, bool down) {
     InputState& input = app.input();
-    if (step.contains("key")) {
-        const std::string name = RequiredString(step, "key");
+    if (step.Has("key")) {
+        const std::string name = step.RequireString("key");
         const KeyCode key = KeyCodeFromName(name);
         if (key == KeyCode::None) {
             throw StepFailure{fmt::format("no key named \"{}\"", name)};
         }
         input.SetKey(key, down);
-    } else if (step.contains("button")) {
-        input.SetButton(RequiredString(step, "button"), down);
-    } else if (step.contains("mouse")) {
-        const double button = RequiredNumber(step, "mouse");
+    } else if (step.Has("button")) {
+        input.SetButton(step.RequireString("button"), down);
+    } else if (step.Has("mouse")) {
+        const double button = step.RequireNumber("mouse");
         if (button != 0.0 && button != 1.0 && button != 2.0) {
-            throw StepFailure{"field \"mouse\" must be 0, 1 or 2"};
+            step.Fail("mouse", "must be 0, 1 or 2");
         }
         input.SetMouseButton(static_cast<int>(button), down);
     } else {
@@ -138,11 +124,11 @@ std::string DescribeValue(const PersistentStore::Value& value) {
     return fmt::format("string \"{}\"", std::get<std::string>(value));
 }
 
-std::string ExpectStore(App& app, const json& step) {
-    const std::string key = RequiredString(step, "store");
+std::string ExpectStore(App& app, JsonReader& step) {
+    const std::string key = step.RequireString("store");
     const PersistentStore& store = app.store();
-    if (step.contains("exists")) {
-        const bool wanted = Required(step, "exists").get<bool>();
+    if (step.Has("exists")) {
+        const bool wanted = RequireFlag(step, "exists");
         if (store.HasKey(key) != wanted) {
             return fmt::format("store key \"{}\" {}", key, wanted ? "is missing" : "exists");
         }
@@ -152,20 +138,22 @@ std::string ExpectStore(App& app, const json& step) {
         return fmt::format("store key \"{}\" is missing", key);
     }
     const auto entries = store.Entries();
-    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == key; });
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.key == key; });
     const PersistentStore::Value& value = entry->value;
     std::string wanted;
     bool same = false;
-    if (step.contains("int")) {
-        const double number = RequiredNumber(step, "int");
+    if (step.Has("int")) {
+        const double number = step.RequireNumber("int");
         wanted = fmt::format("int {}", number);
         same = std::holds_alternative<std::int32_t>(value) && std::get<std::int32_t>(value) == number;
-    } else if (step.contains("float")) {
-        const double number = RequiredNumber(step, "float");
+    } else if (step.Has("float")) {
+        const double number = step.RequireNumber("float");
         wanted = fmt::format("float {}", number);
-        same = std::holds_alternative<float>(value) && std::abs(std::get<float>(value) - number) <= kTolerance;
-    } else if (step.contains("string")) {
-        const std::string text = RequiredString(step, "string");
+        same =
+            std::holds_alternative<float>(value) && std::abs(std::get<float>(value) - number) <= kTolerance;
+    } else if (step.Has("string")) {
+        const std::string text = step.RequireString("string");
         wanted = fmt::format("string \"{}\"", text);
         same = std::holds_alternative<std::string>(value) && std::get<std::string>(value) == text;
     } else {
@@ -177,22 +165,23 @@ std::string ExpectStore(App& app, const json& step) {
     return {};
 }
 
-std::string ExpectObject(App& app, const json& step) {
-    const std::string path = RequiredString(step, "object");
+std::string ExpectObject(App& app, JsonReader& step) {
+    const std::string path = step.RequireString("object");
     GameObject* object = ScriptRunner::FindObject(app, path);
-    if (step.contains("active")) {
-        const bool wanted = Required(step, "active").get<bool>();
+    if (step.Has("active")) {
+        const bool wanted = RequireFlag(step, "active");
         const bool active = object != nullptr && object->activeInHierarchy();
         if (active != wanted) {
-            return object == nullptr ? fmt::format("no object \"{}\"", path)
-                                     : fmt::format("object \"{}\" is {}", path, active ? "active" : "inactive");
+            return object == nullptr
+                       ? fmt::format("no object \"{}\"", path)
+                       : fmt::format("object \"{}\" is {}", path, active ? "active" : "inactive");
         }
     }
-    if (step.contains("component")) {
+    if (step.Has("component")) {
         if (object == nullptr) {
             return fmt::format("no object \"{}\"", path);
         }
-        const std::string type = RequiredString(step, "component");
+        const std::string type = step.RequireString("component");
         const Component* component = nullptr;
         for (const auto& c : object->components()) {
             if (c->TypeName() == type) {
@@ -205,56 +194,60 @@ std::string ExpectObject(App& app, const json& step) {
         }
         json state = json::object();
         component->WriteState(state);
-        const std::string field = RequiredString(step, "field");
+        const std::string field = step.RequireString("field");
         const auto found = state.find(field);
         if (found == state.end()) {
             return fmt::format("{} of \"{}\" shows no field \"{}\"", type, path, field);
         }
-        const json& wanted = Required(step, "equals");
+        const json& wanted = step.Require("equals");
         if (!NumbersMatch(*found, wanted)) {
             return fmt::format("{}.{} of \"{}\": expected {}, found {}", type, field, path, wanted.dump(),
                                found->dump());
         }
     }
-    if (!step.contains("active") && !step.contains("component")) {
+    if (!step.Has("active") && !step.Has("component")) {
         throw StepFailure{"needs \"active\" or \"component\""};
     }
     return {};
 }
 
-std::string Expect(ScriptContext& context, const json& step) {
+std::string Expect(ScriptContext& context, const json& json) {
     App& app = context.app;
-    if (step.contains("store")) {
+    JsonReader step = StepReader(context, json);
+    if (step.Has("store")) {
         return ExpectStore(app, step);
     }
-    if (step.contains("object")) {
+    if (step.Has("object")) {
         return ExpectObject(app, step);
     }
-    if (step.contains("scene")) {
-        const std::string wanted = RequiredString(step, "scene");
+    if (step.Has("scene")) {
+        const std::string wanted = step.RequireString("scene");
         const std::string& active = app.scenes().activeSceneName();
-        return active == wanted ? std::string{} : fmt::format("scene is \"{}\", expected \"{}\"", active, wanted);
+        return active == wanted ? std::string{}
+                                : fmt::format("scene is \"{}\", expected \"{}\"", active, wanted);
     }
-    if (step.contains("log")) {
-        const std::string fragment = RequiredString(step, "log");
-        return app.log().Contains(fragment) ? std::string{} : fmt::format("no log line contains \"{}\"", fragment);
+    if (step.Has("log")) {
+        const std::string fragment = step.RequireString("log");
+        return app.log().Contains(fragment) ? std::string{}
+                                            : fmt::format("no log line contains \"{}\"", fragment);
     }
     throw StepFailure{"needs \"store\", \"object\", \"scene\" or \"log\""};
 }
 
-std::string WaitUntil(ScriptContext& context, const json& step) {
-    const double timeout = step.contains("timeout") ? Seconds(step, "timeout") : ScriptRunner::kDefaultTimeout;
+std::string WaitUntil(ScriptContext& context, const json& json) {
+    JsonReader step = StepReader(context, json);
+    const double timeout = step.Has("timeout") ? Seconds(step, "timeout") : ScriptRunner::kDefaultTimeout;
     std::function<bool()> done;
     std::string what;
-    if (step.contains("active")) {
-        const std::string path = RequiredString(step, "active");
+    if (step.Has("active")) {
+        const std::string path = step.RequireString("active");
         done = [&context, path] {
             const GameObject* object = ScriptRunner::FindObject(context.app, path);
             return object != nullptr && object->activeInHierarchy();
         };
         what = fmt::format("object \"{}\" to be active", path);
-    } else if (step.contains("scene")) {
-        const std::string scene = RequiredString(step, "scene");
+    } else if (step.Has("scene")) {
+        const std::string scene = step.RequireString("scene");
         done = [&context, scene] {
             return context.app.scenes().activeSceneName() == scene && !context.app.scenes().loadPending();
         };
@@ -276,32 +269,39 @@ using StepTable = std::map<std::string, ScriptStep, std::less<>>;
 StepTable BuiltInSteps() {
     StepTable table;
     table["press"] = [](ScriptContext& c, const json& s) {
-        SetInput(c.app, s, true);
+        JsonReader step = StepReader(c, s);
+        SetInput(c.app, step, true);
         return std::string{};
     };
     table["release"] = [](ScriptContext& c, const json& s) {
-        SetInput(c.app, s, false);
+        JsonReader step = StepReader(c, s);
+        SetInput(c.app, step, false);
         return std::string{};
     };
     table["hold"] = [](ScriptContext& c, const json& s) {
-        const double seconds = Seconds(s, "seconds");
-        SetInput(c.app, s, true);
+        JsonReader step = StepReader(c, s);
+        const double seconds = Seconds(step, "seconds");
+        SetInput(c.app, step, true);
         c.driver.RunFrames(FramesFor(c.driver, seconds));
-        SetInput(c.app, s, false);
+        SetInput(c.app, step, false);
         return std::string{};
     };
     table["axis"] = [](ScriptContext& c, const json& s) {
-        c.app.input().SetAxis(RequiredString(s, "name"), static_cast<float>(RequiredNumber(s, "value")));
+        JsonReader step = StepReader(c, s);
+        const std::string name = step.RequireString("name");
+        c.app.input().SetAxis(name, static_cast<float>(step.RequireNumber("value")));
         return std::string{};
     };
     table["wait"] = [](ScriptContext& c, const json& s) {
-        c.driver.RunFrames(FramesFor(c.driver, Seconds(s, "seconds")));
+        JsonReader step = StepReader(c, s);
+        c.driver.RunFrames(FramesFor(c.driver, Seconds(step, "seconds")));
         return std::string{};
     };
     table["frames"] = [](ScriptContext& c, const json& s) {
-        const double count = RequiredNumber(s, "count");
+        JsonReader step = StepReader(c, s);
+        const double count = step.RequireNumber("count");
         if (count < 0.0 || count != std::floor(count)) {
-            throw StepFailure{"field \"count\" must be a whole number of frames"};
+            step.Fail("count", "must be a whole number of frames");
         }
         c.driver.RunFrames(static_cast<std::int64_t>(count));
         return std::string{};
@@ -309,13 +309,14 @@ StepTable BuiltInSteps() {
     table["waitUntil"] = WaitUntil;
     table["expect"] = Expect;
     table["loadScene"] = [](ScriptContext& c, const json& s) {
-        const std::string name = RequiredString(s, "name");
+        const std::string name = StepReader(c, s).RequireString("name");
         return c.app.scenes().LoadScene(name) ? std::string{} : fmt::format("no scene named \"{}\"", name);
     };
     table["timeScale"] = [](ScriptContext& c, const json& s) {
-        const double scale = RequiredNumber(s, "value");
+        JsonReader step = StepReader(c, s);
+        const double scale = step.RequireNumber("value");
         if (scale < 0.0) {
-            throw StepFailure{"field \"value\" must not be negative"};
+            step.Fail("value", "must not be negative");
         }
         c.app.clock().SetTimeScale(static_cast<float>(scale));
         return std::string{};
@@ -356,30 +357,39 @@ GameObject* ScriptRunner::FindObject(App& app, std::string_view path) {
 }
 
 ScriptResult ScriptRunner::Run(App& app, HeadlessDriver& driver, const nlohmann::json& script) {
+    return Run(app, driver, script, "script");
+}
+
+ScriptResult ScriptRunner::Run(App& app, HeadlessDriver& driver, const nlohmann::json& script,
+                               const std::string& source) {
     ScriptResult result;
     const json* steps = &script;
+    std::string stepsPath;
     if (script.is_object()) {
         const auto it = script.find("steps");
         if (it == script.end()) {
             return {false, 0, "a script is an array of steps or an object with \"steps\"", 0};
         }
         steps = &*it;
+        stepsPath = "steps";
     }
     if (!steps->is_array()) {
         return {false, 0, "\"steps\" must be an array", 0};
     }
 
     const App::Scope scope(app);
-    ScriptContext context{app, driver};
+    ScriptContext context{app, driver, source, {}};
     int index = 0;
     for (const json& step : *steps) {
+        context.stepPath = fmt::format("{}[{}]", stepsPath, index);
         ++index;
         std::string reason;
         try {
+            JsonReader reader = StepReader(context, step);
             if (!step.is_object()) {
-                throw StepFailure{"a step must be an object"};
+                reader.Fail("must be an object");
             }
-            const std::string op = RequiredString(step, "do");
+            const std::string op = reader.RequireString("do");
             ScriptStep handler;
             {
                 Registry& registry = Steps();
@@ -393,6 +403,8 @@ ScriptResult ScriptRunner::Run(App& app, HeadlessDriver& driver, const nlohmann:
             reason = handler(context, step);
         } catch (const StepFailure& failure) {
             reason = failure.reason;
+        } catch (const DataError& e) {
+            reason = e.what();
         } catch (const json::exception& e) {
             reason = e.what();
         }
@@ -411,17 +423,13 @@ ScriptResult ScriptRunner::Run(App& app, HeadlessDriver& driver, const nlohmann:
 }
 
 ScriptResult ScriptRunner::RunFile(App& app, HeadlessDriver& driver, const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        return {false, 0, fmt::format("cannot read {}", file.string()), 0};
-    }
     json script;
     try {
-        script = json::parse(in);
-    } catch (const json::parse_error& e) {
-        return {false, 0, fmt::format("{} is not valid JSON: {}", file.string(), e.what()), 0};
+        script = JsonReader::ParseFile(file);
+    } catch (const DataError& e) {
+        return {false, 0, e.what(), 0};
     }
-    return Run(app, driver, script);
+    return Run(app, driver, script, file.string());
 }
 
 }  // namespace sky

@@ -16,6 +16,10 @@ class HeadlessDriver;
 struct ScriptContext {
     App& app;
     HeadlessDriver& driver;
+    // Where the running step sits: the script's file ("script" when it came from memory) and the
+    // step's key path in it ("steps[3]"), for errors that name the file and the key.
+    std::string source;
+    std::string stepPath;
 };
 
 // One kind of script step. Returns an empty string on success, else the reason it failed.
@@ -40,7 +44,8 @@ struct ScriptResult {
 //   {"do": "waitUntil", "active": "Root/Child" | "scene": "Name", "timeout": 30}
 //   {"do": "expect", "store": "key", "int" | "float" | "string": value}  or  "exists": false
 //   {"do": "expect", "object": "Root/Child", "active": true}
-//   {"do": "expect", "object": "Root/Child", "component": "Transform", "field": "position", "equals": [0, 1, 0]}
+//   {"do": "expect", "object": "Root/Child", "component": "Transform", "field": "position", "equals": [0, 1,
+//   0]}
 //   {"do": "expect", "scene": "Name"}   {"do": "expect", "log": "text fragment"}
 //   {"do": "loadScene", "name": "Name"}
 //   {"do": "timeScale", "value": 0.5}
@@ -49,6 +54,10 @@ class ScriptRunner {
 public:
     static ScriptResult Run(App& app, HeadlessDriver& driver, const nlohmann::json& script);
     static ScriptResult RunFile(App& app, HeadlessDriver& driver, const std::filesystem::path& file);
+
+    // `source` names the script in errors (its file).
+    static ScriptResult Run(App& app, HeadlessDriver& driver, const nlohmann::json& script,
+                            const std::string& source);
 
     // Adds or replaces a step kind, for every App of the process. Call before scripts run.
     static void RegisterStep(const std::string& op, ScriptStep step);

@@ -2,18 +2,16 @@
 
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/DataError.h"
+
 namespace sky {
 
 // A settings file that cannot be used: the message names the file and the offending key.
-class SettingsError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using SettingsError = DataError;
 
 struct RegionEndpoint {
     std::string host;

@@ -43,10 +43,16 @@ Transform::Transform(const Transform& other)
       m_localRotation(other.m_localRotation),
       m_localScale(other.m_localScale) {}
 
-void Transform::SetLocalRotation(const Quaternion& rotation) { m_localRotation = glm::normalize(rotation); }
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    m_localRotation = glm::normalize(rotation);
+}
 
-Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(m_localRotation); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { m_localRotation = Quat::Euler(degrees); }
+Vector3 Transform::localEulerAngles() const {
+    return Quat::EulerAngles(m_localRotation);
+}
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    m_localRotation = Quat::Euler(degrees);
+}
 
 Vector3 Transform::position() const {
     if (m_parent == nullptr) {
@@ -69,11 +75,16 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& rotation) {
     const Quaternion world = glm::normalize(rotation);
-    m_localRotation = m_parent == nullptr ? world : glm::normalize(glm::inverse(m_parent->rotation()) * world);
+    m_localRotation =
+        m_parent == nullptr ? world : glm::normalize(glm::inverse(m_parent->rotation()) * world);
 }
 
-Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }
+Vector3 Transform::eulerAngles() const {
+    return Quat::EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(const Vector3& degrees) {
+    SetRotation(Quat::Euler(degrees));
+}
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = m_localScale;
@@ -88,10 +99,18 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
     SetRotation(rotation);
 }
 
-Vector3 Transform::forward() const { return rotation() * Vec3::forward; }
-Vector3 Transform::right() const { return rotation() * Vec3::right; }
-Vector3 Transform::up() const { return rotation() * Vec3::up; }
-void Transform::SetForward(const Vector3& direction) { SetRotation(Quat::LookRotation(direction, Vec3::up)); }
+Vector3 Transform::forward() const {
+    return rotation() * Vec3::forward;
+}
+Vector3 Transform::right() const {
+    return rotation() * Vec3::right;
+}
+Vector3 Transform::up() const {
+    return rotation() * Vec3::up;
+}
+void Transform::SetForward(const Vector3& direction) {
+    SetRotation(Quat::LookRotation(direction, Vec3::up));
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent) {
@@ -143,14 +162,23 @@ Transform& Transform::root() {
     return *t;
 }
 
-Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) {
-        return nullptr;
-    }
-    return m_children[static_cast<size_t>(index)];
+Transform* Transform::GetChild(const int index) {
+    return index < 0 || index >= childCount() ? nullptr : m_children[static_cast<size_t>(index)];
 }
 
-Transform* Transform::Find(std::string_view path) const {
+const Transform* Transform::GetChild(const int index) const {
+    return index < 0 || index >= childCount() ? nullptr : m_children[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(const std::string_view path) {
+    return FindChild(path);
+}
+
+const Transform* Transform::Find(const std::string_view path) const {
+    return FindChild(path);
+}
+
+Transform* Transform::FindChild(std::string_view path) const {
     const Transform* current = this;
     while (!path.empty()) {
         const size_t slash = path.find('/');
@@ -185,7 +213,9 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + clamped, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(std::numeric_limits<int>::max());
+}
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t != nullptr; t = t->m_parent) {
@@ -232,7 +262,9 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     SetRotation(Quat::LookRotation(direction, worldUp));
 }
 
-void Transform::LookAt(const Transform& target, const Vector3& worldUp) { LookAt(target.position(), worldUp); }
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
+    LookAt(target.position(), worldUp);
+}
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
     return Vector3(WorldMatrix(*this) * glm::vec4(point, 1.0f));
@@ -242,7 +274,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     return Vector3(SafeInverse(WorldMatrix(*this)) * glm::vec4(point, 1.0f));
 }
 
-Vector3 Transform::TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+Vector3 Transform::TransformDirection(const Vector3& direction) const {
+    return rotation() * direction;
+}
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
     return glm::inverse(rotation()) * direction;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -43,23 +44,28 @@ public:
     void SetForward(const Vector3& direction);
 
     // --- hierarchy ---
-    Transform* parent() const { return m_parent; }
+    // A const transform hands out its parent and children as const.
+    Transform* parent() { return m_parent; }
+    const Transform* parent() const { return m_parent; }
     // `worldPositionStays` keeps the world pose; otherwise the local values are kept as they are.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     void DetachChildren();
     Transform& root();
     int childCount() const { return static_cast<int>(m_children.size()); }
     // Null when the index is out of range.
-    Transform* GetChild(int index) const;
+    Transform* GetChild(int index);
+    const Transform* GetChild(int index) const;
     // A direct child by name, or a path of names separated by '/'.
-    Transform* Find(std::string_view path) const;
+    Transform* Find(std::string_view path);
+    const Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     // True when this is `ancestor` or lies below it.
     bool IsChildOf(const Transform& ancestor) const;
-    const std::vector<Transform*>& children() const { return m_children; }
+    const std::vector<Transform*>& children() { return m_children; }
+    std::span<const Transform* const> children() const { return m_children; }
 
     // --- moves ---
     void Translate(const Vector3& translation, Space relativeTo = Space::Self);
@@ -84,6 +90,7 @@ private:
     friend class GameObject;
     friend class World;
     void RemoveChild(Transform& child);
+    Transform* FindChild(std::string_view path) const;
 
     Vector3 m_localPosition{0.0f};
     Quaternion m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -53,7 +53,7 @@ void ForEachInSubtree(GameObject& object, const std::function<void(GameObject&)>
     }
 }
 
-std::vector<Behaviour*> BehavioursOf(const GameObject& object) {
+std::vector<Behaviour*> BehavioursOf(GameObject& object) {
     std::vector<Behaviour*> out;
     for (const auto& c : object.components()) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && !b->destroyed()) {
@@ -67,7 +67,9 @@ std::vector<Behaviour*> BehavioursOf(const GameObject& object) {
 
 World::World(App& app) : m_app(app) {}
 
-World::~World() { Shutdown(); }
+World::~World() {
+    Shutdown();
+}
 
 void World::Shutdown() {
     const std::vector<GameObject*> roots = m_roots;
@@ -119,7 +121,9 @@ GameObject& World::CreateObject(std::string name) {
     return ref;
 }
 
-void World::BeginBatch() { ++m_batchDepth; }
+void World::BeginBatch() {
+    ++m_batchDepth;
+}
 
 void World::EndBatch() {
     if (m_batchDepth == 0 || --m_batchDepth > 0) {
@@ -163,8 +167,8 @@ GameObject& CopyTree(World& world, const GameObject& original, Transform* parent
     context.Map(original, copy);
     context.Map(from, copy.transform());
     for (const auto& c : original.components()) {
-        if (c.get() != &from && !c->destroyed()) {
-            components.push_back({c.get(), &copy});
+        if (c != &from && !c->destroyed()) {
+            components.push_back({c, &copy});
         }
     }
     for (const Transform* child : from.children()) {
@@ -184,8 +188,9 @@ GameObject& World::Clone(const GameObject& original) {
         top = &CopyTree(*this, original, nullptr, context, components);
         for (const PendingCopy& pending : components) {
             if (pending.original->m_cloner == nullptr) {
-                m_app.log().Write(LogLevel::Error, fmt::format("{} on \"{}\" cannot be copied; the copy lacks it",
-                                                               pending.original->TypeName(), original.name()));
+                m_app.log().Write(LogLevel::Error,
+                                  fmt::format("{} on \"{}\" cannot be copied; the copy lacks it",
+                                              pending.original->TypeName(), original.name()));
                 continue;
             }
             std::shared_ptr<Component> copy = pending.original->m_cloner(*pending.original);
@@ -417,8 +422,9 @@ void World::DestroyComponentNow(Component& component) {
     }
     GameObject& object = component.gameObject();
     if (&component == &object.transform()) {
-        m_app.log().Write(LogLevel::Error,
-                          fmt::format("the Transform of \"{}\" cannot be destroyed; destroy the object", object.name()));
+        m_app.log().Write(
+            LogLevel::Error,
+            fmt::format("the Transform of \"{}\" cannot be destroyed; destroy the object", object.name()));
         return;
     }
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
@@ -434,7 +440,8 @@ void World::DestroyComponentNow(Component& component) {
     }
     component.m_destroyed = true;
     auto& list = object.m_components;
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
     if (it != list.end()) {
         m_graveyard.push_back(*it);
         list.erase(it);
@@ -491,9 +498,13 @@ void World::ClearScene(int nextSceneId) {
 // ---------------------------------------------------------------------------------------------------
 // Roots and lookups
 
-void World::AddRoot(GameObject& object) { m_roots.push_back(&object); }
+void World::AddRoot(GameObject& object) {
+    m_roots.push_back(&object);
+}
 
-void World::RemoveRoot(GameObject& object) { std::erase(m_roots, &object); }
+void World::RemoveRoot(GameObject& object) {
+    std::erase(m_roots, &object);
+}
 
 int World::RootIndex(const GameObject& object) const {
     const auto it = std::find(m_roots.begin(), m_roots.end(), &object);
@@ -506,7 +517,15 @@ void World::SetRootIndex(GameObject& object, int index) {
     m_roots.insert(m_roots.begin() + clamped, &object);
 }
 
-GameObject* World::Find(std::string_view nameOrPath, const bool includeInactive) const {
+GameObject* World::Find(const std::string_view nameOrPath, const bool includeInactive) {
+    return FindObject(nameOrPath, includeInactive);
+}
+
+const GameObject* World::Find(const std::string_view nameOrPath, const bool includeInactive) const {
+    return FindObject(nameOrPath, includeInactive);
+}
+
+GameObject* World::FindObject(std::string_view nameOrPath, const bool includeInactive) const {
     const auto usable = [includeInactive](const GameObject& object) {
         return includeInactive ? !object.destroyed() : object.activeInHierarchy();
     };
@@ -517,7 +536,8 @@ GameObject* World::Find(std::string_view nameOrPath, const bool includeInactive)
         }
         const size_t slash = path.find('/');
         const std::string_view rootName = path.substr(0, slash);
-        const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const std::string_view rest =
+            slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         for (GameObject* root : m_roots) {
             if (root->name() != rootName) {
                 continue;
@@ -581,7 +601,9 @@ void World::RunFixedUpdate() {
     CompactPhases();
 }
 
-void World::RunAfterFixedStep() { ResumeRoutines(WaitKind::NextFixedStep); }
+void World::RunAfterFixedStep() {
+    ResumeRoutines(WaitKind::NextFixedStep);
+}
 
 void World::RunUpdate() {
     for (size_t i = 0; i < m_update.size(); ++i) {
@@ -608,7 +630,7 @@ void World::RunLateUpdate() {
     CompactPhases();
 }
 
-void World::ForEachLive(const std::function<void(Behaviour&)>& visit) const {
+void World::ForEachLive(const std::function<void(Behaviour&)>& visit) {
     for (const auto& object : m_objects) {
         if (object->destroyed() || !object->activeInHierarchy()) {
             continue;
@@ -647,8 +669,9 @@ RoutineHandle World::StartRoutine(Behaviour& owner, Routine routine) {
         return {};
     }
     if (owner.destroyed() || !owner.gameObject().activeInHierarchy()) {
-        m_app.log().Write(LogLevel::Error, fmt::format("a routine of \"{}\" cannot start: the object is inactive",
-                                                       owner.gameObject().name()));
+        m_app.log().Write(LogLevel::Error,
+                          fmt::format("a routine of \"{}\" cannot start: the object is inactive",
+                                      owner.gameObject().name()));
         return {};
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -734,7 +757,8 @@ void World::ResumeRoutines(WaitKind kind) {
                 ready = kind == WaitKind::NextFrame && frame > p.frame;
                 break;
             case WaitKind::Seconds:
-                ready = kind == WaitKind::NextFrame && frame > p.frame && clock.timeAsDouble() >= p.until - 1e-6;
+                ready =
+                    kind == WaitKind::NextFrame && frame > p.frame && clock.timeAsDouble() >= p.until - 1e-6;
                 break;
             case WaitKind::RealSeconds:
                 ready = kind == WaitKind::NextFrame && frame > p.frame &&
@@ -785,8 +809,8 @@ void World::StopRoutinesOn(const GameObject& object) {
 }
 
 size_t World::routineCount() const {
-    return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(),
-                                             [](const auto& r) { return !r->stopped; }));
+    return static_cast<size_t>(
+        std::count_if(m_routines.begin(), m_routines.end(), [](const auto& r) { return !r->stopped; }));
 }
 
 // ---------------------------------------------------------------------------------------------------

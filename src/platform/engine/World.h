@@ -17,6 +17,8 @@ class App;
 class GameObject;
 class Component;
 class Transform;
+class GuiService;
+class SceneManager;
 
 // The objects of one App and the machinery that runs them: the life cycle, the per-frame hook lists,
 // delayed routines, repeating timers and deferred destruction.
@@ -25,11 +27,10 @@ public:
     explicit World(App& app);
     ~World();
     World(const World&) = delete;
-    // Quitting: disables and destroys every object, persistent ones included, with their hooks.
-    void Shutdown();
     World& operator=(const World&) = delete;
 
-    App& app() const { return m_app; }
+    App& app() { return m_app; }
+    const App& app() const { return m_app; }
 
     GameObject& CreateObject(std::string name);
     // Copies an object with its children and components; handles inside the copy that named parts of
@@ -41,19 +42,46 @@ public:
     void BeginBatch();
     void EndBatch();
 
+    int currentSceneId() const { return m_sceneId; }
+
+    const std::vector<std::shared_ptr<GameObject>>& objects() { return m_objects; }
+    const std::vector<GameObject*>& roots() { return m_roots; }
+    GameObject* FindActive(std::string_view nameOrPath) { return Find(nameOrPath, false); }
+    const GameObject* FindActive(std::string_view nameOrPath) const { return Find(nameOrPath, false); }
+    // An object by name, or by path "Root/Child/Leaf" from the roots. With `includeInactive`, an
+    // inactive one answers when no active one does.
+    GameObject* Find(std::string_view nameOrPath, bool includeInactive);
+    const GameObject* Find(std::string_view nameOrPath, bool includeInactive) const;
+
+    // Every live behaviour, in creation order, for services that deliver callbacks to whoever
+    // implements them (network callbacks, for instance). The visitor must not create or destroy objects.
+    void ForEachLive(const std::function<void(Behaviour&)>& visit);
+
+    // The routines still running, of every behaviour.
+    size_t routineCount() const;
+
+    // Logs an exception thrown by a behaviour's hook with the object's name; the frame goes on.
+    void ReportException(const Component& component, std::string_view hook, std::exception_ptr error);
+
+private:
+    // The engine's own calls: each class below drives the part of the world it owns, and nothing
+    // else reaches these.
+    friend class App;           // the frame phases and shutting down
+    friend class SceneManager;  // clearing the scene on a load
+    friend class GuiService;    // the interface passes
+    friend class Object;        // destruction and surviving scene loads
+    friend class GameObject;    // components added, activity changed
+    friend class Transform;     // the root list
+    friend class Behaviour;     // enabling, routines and timers
+
+    // Quitting: disables and destroys every object, persistent ones included, with their hooks.
+    void Shutdown();
+
     void Destroy(Object& object, double delaySeconds);
     void DestroyImmediate(Object& object);
     void MarkPersistent(GameObject& object);
     // Destroys every object that does not survive scene loads; `sceneId` becomes the current scene.
     void ClearScene(int nextSceneId);
-    int currentSceneId() const { return m_sceneId; }
-
-    const std::vector<std::shared_ptr<GameObject>>& objects() const { return m_objects; }
-    const std::vector<GameObject*>& roots() const { return m_roots; }
-    GameObject* FindActive(std::string_view nameOrPath) const { return Find(nameOrPath, false); }
-    // An object by name, or by path "Root/Child/Leaf" from the roots. With `includeInactive`, an
-    // inactive one answers when no active one does.
-    GameObject* Find(std::string_view nameOrPath, bool includeInactive) const;
 
     // --- frame phases, driven by the App ---
     void RunStarts();
@@ -64,24 +92,20 @@ public:
     void RunLateUpdate();
     void RunEndOfFrame();
     // One immediate-mode interface pass: OnGUI of every live behaviour that overrides it, in the order
-    // they became live. The interface layer calls it (layout and repaint passes).
+    // they became live (layout and repaint passes).
     void RunGui();
-    // Every live behaviour, in creation order, for services that deliver callbacks to whoever
-    // implements them (network callbacks, for instance). The visitor must not create or destroy objects.
-    void ForEachLive(const std::function<void(Behaviour&)>& visit) const;
 
     // --- routines and timers of behaviours ---
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
     void StopRoutine(const Behaviour& owner, RoutineHandle handle);
     void StopRoutinesOf(const Behaviour& owner);
     void StopRoutinesOn(const GameObject& object);
-    size_t routineCount() const;
 
     void AddTimer(Behaviour& owner, std::string operation, double delay, double repeat);
     void CancelTimers(const Behaviour& owner, std::string_view operation);
     bool HasTimer(const Behaviour& owner, std::string_view operation) const;
 
-    // --- used by GameObject, Behaviour and Transform ---
+    // --- the hierarchy ---
     void AddRoot(GameObject& object);
     void RemoveRoot(GameObject& object);
     int RootIndex(const GameObject& object) const;
@@ -89,10 +113,10 @@ public:
     void OnComponentAdded(Component& component);
     void OnHierarchyActivityMaybeChanged(GameObject& object, bool wasActive);
     void OnBehaviourEnabledChanged(Behaviour& behaviour);
-    // Logs an exception thrown by a behaviour's hook with the object's name; the frame goes on.
-    void ReportException(const Component& component, std::string_view hook, std::exception_ptr error);
 
-private:
+    // Both Finds in one place; only they may hand out what it finds.
+    GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
+
     struct RoutineEntry;
     struct Timer;
     struct DelayedDestroy {

@@ -26,7 +26,7 @@ void RelayBehaviour::OnLiveChanged(bool live) {
 }
 
 RelayView* RelayBehaviour::relayView() const {
-    return gameObject().GetComponentInParent<RelayView>();
+    return const_cast<RelayBehaviour&>(*this).gameObject().GetComponentInParent<RelayView>();
 }
 
 bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<Value>& args,

@@ -12,7 +12,7 @@
 namespace sky {
 
 RelayClient* RelayView::Client() const {
-    return &gameObject().world().app().Service<RelayClient>();
+    return &app().Service<RelayClient>();
 }
 
 RelayPlayer* RelayView::owner() const {

@@ -45,7 +45,7 @@ ScreenBox ToBox(const UiRect& rect, const float screenHeight) {
             ImVec2(rect.x + rect.width, screenHeight - rect.y)};
 }
 
-void CollectCanvases(const GameObject& object, std::vector<Canvas*>& out) {
+void CollectCanvases(GameObject& object, std::vector<Canvas*>& out) {
     if (!object.activeInHierarchy()) {
         return;
     }
@@ -55,7 +55,7 @@ void CollectCanvases(const GameObject& object, std::vector<Canvas*>& out) {
         out.push_back(canvas);
         return;
     }
-    for (const Transform* child : object.transform().children()) {
+    for (Transform* child : object.transform().children()) {
         CollectCanvases(child->gameObject(), out);
     }
 }
@@ -133,7 +133,7 @@ ImGuiLayer::TextStyle StyleOf(const Text& text, const float scale) {
 
 std::vector<Canvas*> UiRenderer::RootCanvases() const {
     std::vector<Canvas*> canvases;
-    for (const GameObject* root : App::Current().world().roots()) {
+    for (GameObject* root : App::Current().world().roots()) {
         CollectCanvases(*root, canvases);
     }
     std::stable_sort(canvases.begin(), canvases.end(),

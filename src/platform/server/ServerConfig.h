@@ -3,21 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/engine/DataError.h"
 #include "platform/wire/Codec.h"
 #include "platform/wire/Messages.h"
 
 namespace sky::server {
 
-class ConfigError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A configuration file that cannot be used: names the file, the key path and the reason.
+using ConfigError = DataError;
 
 // One staff account: the login name, its Argon2id hash (crypto_pwhash_str) and the role tag the
 // server writes into the player's "UserRole" property after a checked login.
@@ -45,11 +43,11 @@ struct ServerConfig {
     std::size_t maxClients = 4096;
     std::size_t maxRooms = 10000;
     std::size_t maxPlayersPerRoom = 255;  // also the cap of a room created with no limit
-    std::size_t maxCachePerRoom = 4096;  // instantiations, buffered calls and cached events
+    std::size_t maxCachePerRoom = 4096;   // instantiations, buffered calls and cached events
     std::size_t maxPropertiesPerTable = 256;
     std::size_t maxNameLength = 128;  // room names, nicknames, user ids, template and method names
     std::size_t maxChatLength = 1024;
-    std::size_t maxChatChannels = 16;  // per client
+    std::size_t maxChatChannels = 16;     // per client
     std::uint32_t helloTimeoutMs = 5000;  // a peer that never says Hello is dropped
     std::uint32_t peerTimeoutMs = 10000;
     std::uint32_t maxLoginFailures = 5;  // per connection

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/PhysicsFixture.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Logger.h"
 
 using namespace sky;
@@ -205,7 +206,8 @@ TEST_F(PhysicsTest, CopiesSimulateOnTheirOwnAndTheWorldEmptiesWithTheScene) {
     EXPECT_EQ(physics().bodyCount(), 2u);
     EXPECT_EQ(physics().colliderCount(), 3u);
 
-    app.world().ClearScene(2);
+    app.scenes().Register("Empty", 7, [] {});
+    ASSERT_TRUE(app.scenes().LoadSceneNow("Empty"));
     Frames(1);
     EXPECT_EQ(physics().bodyCount(), 0u);
     EXPECT_EQ(physics().colliderCount(), 0u);

@@ -36,7 +36,9 @@ const char* TypeLabel(Type type) {
     return "?";
 }
 
-size_t GoalIndex(AvatarIKGoal goal) { return static_cast<size_t>(goal); }
+size_t GoalIndex(AvatarIKGoal goal) {
+    return static_cast<size_t>(goal);
+}
 
 struct Limb {
     HumanBodyBones upper;
@@ -98,8 +100,8 @@ void Animator::Warn(std::string_view key, const std::string& text) const {
 
 const Animator::Value* Animator::Param(std::string_view name, Type type) const {
     if (!m_controller) {
-        Warn("(no controller)", fmt::format("Animator on \"{}\" is not playing an AnimatorController",
-                                            gameObject().name()));
+        Warn("(no controller)",
+             fmt::format("Animator on \"{}\" is not playing an AnimatorController", gameObject().name()));
         return nullptr;
     }
     const auto index = m_controller->FindParameter(name);
@@ -112,7 +114,8 @@ const Animator::Value* Animator::Param(std::string_view name, Type type) const {
     const bool compatible = actual == type || (type == Type::Bool && actual == Type::Trigger) ||
                             (type == Type::Trigger && actual == Type::Bool);
     if (!compatible) {
-        Warn(name, fmt::format("Parameter '{}' is a {}, not a {}.", name, TypeLabel(actual), TypeLabel(type)));
+        Warn(name,
+             fmt::format("Parameter '{}' is a {}, not a {}.", name, TypeLabel(actual), TypeLabel(type)));
         return nullptr;
     }
     return &m_values[*index];
@@ -191,7 +194,9 @@ bool Animator::HasParameter(std::string_view name) const {
     return m_controller && m_controller->FindParameter(name).has_value();
 }
 
-int Animator::parameterCount() const { return m_controller ? static_cast<int>(m_values.size()) : 0; }
+int Animator::parameterCount() const {
+    return m_controller ? static_cast<int>(m_values.size()) : 0;
+}
 
 const AnimatorState* Animator::CurrentState() const {
     return m_controller ? m_controller->FindState(m_state) : nullptr;
@@ -215,13 +220,14 @@ void Animator::Enter(const std::string& state, double time) {
 
 void Animator::Play(std::string_view state, int /*layer*/, float normalizedTime) {
     if (!m_controller) {
-        Warn("(no controller)", fmt::format("Animator on \"{}\" is not playing an AnimatorController",
-                                            gameObject().name()));
+        Warn("(no controller)",
+             fmt::format("Animator on \"{}\" is not playing an AnimatorController", gameObject().name()));
         return;
     }
     const AnimatorState* s = m_controller->FindState(state);
     if (s == nullptr) {
-        Warn(fmt::format("state:{}", state), fmt::format("Animator.Play: State '{}' could not be found", state));
+        Warn(fmt::format("state:{}", state),
+             fmt::format("Animator.Play: State '{}' could not be found", state));
         return;
     }
     if (normalizedTime == kKeepTime) {
@@ -233,7 +239,8 @@ void Animator::Play(std::string_view state, int /*layer*/, float normalizedTime)
     Enter(s->name, static_cast<double>(normalizedTime) * (s->clip ? s->clip->length() : 0.0f));
 }
 
-void Animator::CrossFade(std::string_view state, float /*normalizedDuration*/, int layer, float normalizedTime) {
+void Animator::CrossFade(std::string_view state, float /*normalizedDuration*/, int layer,
+                         float normalizedTime) {
     Play(state, layer, normalizedTime);
 }
 
@@ -264,9 +271,11 @@ bool Animator::Holds(const AnimatorCondition& condition) const {
         case AnimatorConditionMode::IfNot:
             return !v.b;
         case AnimatorConditionMode::Greater:
-            return type == Type::Int ? static_cast<float>(v.i) > condition.threshold : v.f > condition.threshold;
+            return type == Type::Int ? static_cast<float>(v.i) > condition.threshold
+                                     : v.f > condition.threshold;
         case AnimatorConditionMode::Less:
-            return type == Type::Int ? static_cast<float>(v.i) < condition.threshold : v.f < condition.threshold;
+            return type == Type::Int ? static_cast<float>(v.i) < condition.threshold
+                                     : v.f < condition.threshold;
         case AnimatorConditionMode::Equals:
             return v.i == static_cast<int>(std::lround(condition.threshold));
         case AnimatorConditionMode::NotEqual:
@@ -357,11 +366,15 @@ void Animator::Step(float deltaSeconds) {
     }
 }
 
-void Animator::LateUpdate() { Step(Time::deltaTime()); }
+void Animator::LateUpdate() {
+    Step(Time::deltaTime());
+}
 
 // --- inverse kinematics ---
 
-void Animator::SetLookAtPosition(const Vector3& position) { m_lookAtPosition = position; }
+void Animator::SetLookAtPosition(const Vector3& position) {
+    m_lookAtPosition = position;
+}
 
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
                                float clampWeight) {
@@ -388,15 +401,23 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
     m_goals[GoalIndex(goal)].rotationWeight = Mathf::Clamp01(weight);
 }
 
-Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const { return m_goals[GoalIndex(goal)].position; }
+Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+    return m_goals[GoalIndex(goal)].position;
+}
 
-Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const { return m_goals[GoalIndex(goal)].rotation; }
+Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
+    return m_goals[GoalIndex(goal)].rotation;
+}
 
-float Animator::GetIKPositionWeight(AvatarIKGoal goal) const { return m_goals[GoalIndex(goal)].positionWeight; }
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    return m_goals[GoalIndex(goal)].positionWeight;
+}
 
-float Animator::GetIKRotationWeight(AvatarIKGoal goal) const { return m_goals[GoalIndex(goal)].rotationWeight; }
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    return m_goals[GoalIndex(goal)].rotationWeight;
+}
 
-Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
+Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
     const auto slot = static_cast<size_t>(bone);
     if (slot >= m_bones.size() || HumanoidRig::BoneName(bone).empty()) {
         return nullptr;
@@ -415,7 +436,20 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
     return found;
 }
 
-bool Animator::isHuman() const { return GetBoneTransform(HumanBodyBones::Hips) != nullptr; }
+const Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
+    const auto slot = static_cast<size_t>(bone);
+    if (slot >= m_bones.size() || HumanoidRig::BoneName(bone).empty()) {
+        return nullptr;
+    }
+    if (const Transform* cached = m_bones[slot].get()) {
+        return cached;
+    }
+    return HumanoidRig::Find(transform(), bone);
+}
+
+bool Animator::isHuman() const {
+    return GetBoneTransform(HumanBodyBones::Hips) != nullptr;
+}
 
 void Animator::SetBoneLocalRotation(HumanBodyBones bone, const Quaternion& rotation) {
     if (!m_inIKPass) {
@@ -466,8 +500,8 @@ void Animator::SolveLimb(AvatarIKGoal goal) {
         const float b = Vec3::Magnitude(bc);
         if (a > 1e-4f && b > 1e-4f) {
             // Bend the middle joint so the limb spans the distance to the target (law of cosines)...
-            const float c = std::clamp(Vec3::Distance(upper->position(), target), std::abs(a - b) + 1e-4f,
-                                       a + b - 1e-4f);
+            const float c =
+                std::clamp(Vec3::Distance(upper->position(), target), std::abs(a - b) + 1e-4f, a + b - 1e-4f);
             Vector3 axis = Vec3::Cross(ab, bc);
             if (Vec3::Magnitude(axis) < 1e-6f) {
                 axis = Vec3::Cross(ab, transform().up());

@@ -78,8 +78,8 @@ public:
 
     // --- inverse kinematics (set during OnAnimatorIK) ---
     void SetLookAtPosition(const Vector3& position);
-    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
-                         float clampWeight = 0.5f);
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f,
+                         float eyesWeight = 0.0f, float clampWeight = 0.5f);
     void SetIKPosition(AvatarIKGoal goal, const Vector3& position);
     void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation);
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
@@ -92,7 +92,9 @@ public:
     // --- the humanoid rig ---
     bool isHuman() const;
     // Null when the object has no such bone.
-    Transform* GetBoneTransform(HumanBodyBones bone) const;
+    Transform* GetBoneTransform(HumanBodyBones bone);
+    // The same bone without remembering it.
+    const Transform* GetBoneTransform(HumanBodyBones bone) const;
     // During the IK pass: applied after the pass's solve. Otherwise at once.
     void SetBoneLocalRotation(HumanBodyBones bone, const Quaternion& rotation);
 

@@ -34,14 +34,17 @@ constexpr BoneSpec kSpecs[] = {
     {HumanBodyBones::RightFoot, HumanBodyBones::RightLowerLeg, {0.0f, -0.45f, 0.0f}},
 };
 
-Transform* FindBelow(const Transform& node, std::string_view name) {
-    for (Transform* child : node.children()) {
+// Breadth first on each level, so a bone's own name wins over a deeper namesake. Written once for
+// both the mutable and the const hierarchy.
+template <class Node>
+Node* FindBelow(Node& node, std::string_view name) {
+    for (Node* child : node.children()) {
         if (child->gameObject().name() == name) {
             return child;
         }
     }
-    for (Transform* child : node.children()) {
-        if (Transform* found = FindBelow(*child, name)) {
+    for (Node* child : node.children()) {
+        if (Node* found = FindBelow(*child, name)) {
             return found;
         }
     }
@@ -52,23 +55,40 @@ Transform* FindBelow(const Transform& node, std::string_view name) {
 
 std::string_view HumanoidRig::BoneName(HumanBodyBones bone) {
     switch (bone) {
-        case HumanBodyBones::Hips: return "Hips";
-        case HumanBodyBones::LeftUpperLeg: return "LeftUpperLeg";
-        case HumanBodyBones::RightUpperLeg: return "RightUpperLeg";
-        case HumanBodyBones::LeftLowerLeg: return "LeftLowerLeg";
-        case HumanBodyBones::RightLowerLeg: return "RightLowerLeg";
-        case HumanBodyBones::LeftFoot: return "LeftFoot";
-        case HumanBodyBones::RightFoot: return "RightFoot";
-        case HumanBodyBones::Spine: return "Spine";
-        case HumanBodyBones::Chest: return "Chest";
-        case HumanBodyBones::Neck: return "Neck";
-        case HumanBodyBones::Head: return "Head";
-        case HumanBodyBones::LeftUpperArm: return "LeftUpperArm";
-        case HumanBodyBones::RightUpperArm: return "RightUpperArm";
-        case HumanBodyBones::LeftLowerArm: return "LeftLowerArm";
-        case HumanBodyBones::RightLowerArm: return "RightLowerArm";
-        case HumanBodyBones::LeftHand: return "LeftHand";
-        case HumanBodyBones::RightHand: return "RightHand";
+        case HumanBodyBones::Hips:
+            return "Hips";
+        case HumanBodyBones::LeftUpperLeg:
+            return "LeftUpperLeg";
+        case HumanBodyBones::RightUpperLeg:
+            return "RightUpperLeg";
+        case HumanBodyBones::LeftLowerLeg:
+            return "LeftLowerLeg";
+        case HumanBodyBones::RightLowerLeg:
+            return "RightLowerLeg";
+        case HumanBodyBones::LeftFoot:
+            return "LeftFoot";
+        case HumanBodyBones::RightFoot:
+            return "RightFoot";
+        case HumanBodyBones::Spine:
+            return "Spine";
+        case HumanBodyBones::Chest:
+            return "Chest";
+        case HumanBodyBones::Neck:
+            return "Neck";
+        case HumanBodyBones::Head:
+            return "Head";
+        case HumanBodyBones::LeftUpperArm:
+            return "LeftUpperArm";
+        case HumanBodyBones::RightUpperArm:
+            return "RightUpperArm";
+        case HumanBodyBones::LeftLowerArm:
+            return "LeftLowerArm";
+        case HumanBodyBones::RightLowerArm:
+            return "RightLowerArm";
+        case HumanBodyBones::LeftHand:
+            return "LeftHand";
+        case HumanBodyBones::RightHand:
+            return "RightHand";
     }
     return {};
 }
@@ -82,7 +102,12 @@ std::optional<HumanBodyBones> HumanoidRig::ParseBone(std::string_view name) {
     return std::nullopt;
 }
 
-Transform* HumanoidRig::Find(const Transform& root, HumanBodyBones bone) {
+Transform* HumanoidRig::Find(Transform& root, HumanBodyBones bone) {
+    const std::string_view name = BoneName(bone);
+    return name.empty() ? nullptr : FindBelow(root, name);
+}
+
+const Transform* HumanoidRig::Find(const Transform& root, HumanBodyBones bone) {
     const std::string_view name = BoneName(bone);
     return name.empty() ? nullptr : FindBelow(root, name);
 }
@@ -92,7 +117,8 @@ HumanoidRig HumanoidRig::Build(GameObject& root) {
     for (const BoneSpec& entry : kSpecs) {
         Transform* existing = Find(root.transform(), entry.bone);
         if (existing == nullptr) {
-            Transform& parent = entry.bone == HumanBodyBones::Hips ? root.transform() : *rig.bone(entry.parent);
+            Transform& parent =
+                entry.bone == HumanBodyBones::Hips ? root.transform() : *rig.bone(entry.parent);
             GameObject& object = root.world().CreateObject(std::string(BoneName(entry.bone)));
             object.transform().SetParent(&parent, false);
             object.transform().SetLocalPosition(entry.offset);

@@ -43,18 +43,19 @@ class HumanoidRig {
 public:
     static constexpr int kBoneSlots = 19;
     static constexpr std::array<HumanBodyBones, 17> kBones = {
-        HumanBodyBones::Hips,          HumanBodyBones::Spine,         HumanBodyBones::Chest,
-        HumanBodyBones::Neck,          HumanBodyBones::Head,          HumanBodyBones::LeftUpperArm,
-        HumanBodyBones::LeftLowerArm,  HumanBodyBones::LeftHand,      HumanBodyBones::RightUpperArm,
-        HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand,     HumanBodyBones::LeftUpperLeg,
-        HumanBodyBones::LeftLowerLeg,  HumanBodyBones::LeftFoot,      HumanBodyBones::RightUpperLeg,
+        HumanBodyBones::Hips,          HumanBodyBones::Spine,     HumanBodyBones::Chest,
+        HumanBodyBones::Neck,          HumanBodyBones::Head,      HumanBodyBones::LeftUpperArm,
+        HumanBodyBones::LeftLowerArm,  HumanBodyBones::LeftHand,  HumanBodyBones::RightUpperArm,
+        HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand, HumanBodyBones::LeftUpperLeg,
+        HumanBodyBones::LeftLowerLeg,  HumanBodyBones::LeftFoot,  HumanBodyBones::RightUpperLeg,
         HumanBodyBones::RightLowerLeg, HumanBodyBones::RightFoot,
     };
 
     // Builds the bones under `root` (idempotent: bones that exist already are kept).
     static HumanoidRig Build(GameObject& root);
     // The bone named for `bone` below `root`, or null.
-    static Transform* Find(const Transform& root, HumanBodyBones bone);
+    static Transform* Find(Transform& root, HumanBodyBones bone);
+    static const Transform* Find(const Transform& root, HumanBodyBones bone);
     // "Hips", "LeftUpperArm", ...; empty for a number that is not a bone of the rig.
     static std::string_view BoneName(HumanBodyBones bone);
     static std::optional<HumanBodyBones> ParseBone(std::string_view name);

@@ -46,7 +46,9 @@ AudioSource& AudioSource::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip,
     return source;
 }
 
-AudioEngine& AudioSource::Engine() const { return gameObject().world().app().Service<AudioEngine>(); }
+AudioEngine& AudioSource::Engine() const {
+    return app().Service<AudioEngine>();
+}
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     if (clip == m_clip) {
@@ -194,23 +196,41 @@ void AudioSource::SetTime(float seconds) {
     }
 }
 
-void AudioSource::SetVolume(float volume) { m_volume = std::clamp(volume, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float volume) {
+    m_volume = std::clamp(volume, 0.0f, 1.0f);
+}
 
-void AudioSource::SetPitch(float pitch) { m_pitch = std::clamp(pitch, -3.0f, 3.0f); }
+void AudioSource::SetPitch(float pitch) {
+    m_pitch = std::clamp(pitch, -3.0f, 3.0f);
+}
 
-void AudioSource::SetLoop(bool loop) { m_loop = loop; }
+void AudioSource::SetLoop(bool loop) {
+    m_loop = loop;
+}
 
-void AudioSource::SetSpread(float degrees) { m_spread = std::clamp(degrees, 0.0f, 360.0f); }
+void AudioSource::SetSpread(float degrees) {
+    m_spread = std::clamp(degrees, 0.0f, 360.0f);
+}
 
-void AudioSource::SetSpatialBlend(float blend) { m_spatialBlend = std::clamp(blend, 0.0f, 1.0f); }
+void AudioSource::SetSpatialBlend(float blend) {
+    m_spatialBlend = std::clamp(blend, 0.0f, 1.0f);
+}
 
-void AudioSource::SetMinDistance(float distance) { m_minDistance = std::max(0.0f, distance); }
+void AudioSource::SetMinDistance(float distance) {
+    m_minDistance = std::max(0.0f, distance);
+}
 
-void AudioSource::SetMaxDistance(float distance) { m_maxDistance = std::max(0.0f, distance); }
+void AudioSource::SetMaxDistance(float distance) {
+    m_maxDistance = std::max(0.0f, distance);
+}
 
-void AudioSource::SetPriority(int priority) { m_priority = std::clamp(priority, 0, 256); }
+void AudioSource::SetPriority(int priority) {
+    m_priority = std::clamp(priority, 0, 256);
+}
 
-void AudioSource::SetPanStereo(float pan) { m_panStereo = std::clamp(pan, -1.0f, 1.0f); }
+void AudioSource::SetPanStereo(float pan) {
+    m_panStereo = std::clamp(pan, -1.0f, 1.0f);
+}
 
 void AudioSource::Reap(AudioBackend& backend) {
     if (m_playing.hasMain && !backend.IsAlive(m_playing.main.id)) {
@@ -226,7 +246,9 @@ void AudioSource::Reap(AudioBackend& backend) {
     });
 }
 
-void AudioSource::Awake() { Engine().Register(*this); }
+void AudioSource::Awake() {
+    Engine().Register(*this);
+}
 
 void AudioSource::OnEnable() {
     if (m_playOnAwake && m_clip) {
@@ -234,7 +256,9 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     Stop();

@@ -25,7 +25,9 @@ constexpr float kArriveEpsilon = 1e-3f;
 // A slide over the mesh ending this far from the walked point means the mesh blocked the walk.
 constexpr float kBlockedEpsilon = 0.05f;
 
-float HorizontalDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float HorizontalDistance(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 const char* StatusName(NavMeshPathStatus status) {
     switch (status) {
@@ -56,7 +58,9 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       m_destination(other.m_destination),
       m_isStopped(other.m_isStopped) {}
 
-NavMeshWorld& NavMeshAgent::Navigation() const { return gameObject().world().app().Service<NavMeshWorld>(); }
+NavMeshWorld& NavMeshAgent::Navigation() const {
+    return app().Service<NavMeshWorld>();
+}
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     m_destination = target;
@@ -146,8 +150,9 @@ void NavMeshAgent::Update() {
     if (m_autoBraking && m_acceleration > 0.0f) {
         targetSpeed = std::min(targetSpeed, std::sqrt(2.0f * m_acceleration * (remaining - stopAt)));
     }
-    m_currentSpeed = m_acceleration > 0.0f ? Mathf::MoveTowards(m_currentSpeed, targetSpeed, m_acceleration * deltaTime)
-                                           : targetSpeed;
+    m_currentSpeed = m_acceleration > 0.0f
+                         ? Mathf::MoveTowards(m_currentSpeed, targetSpeed, m_acceleration * deltaTime)
+                         : targetSpeed;
 
     // Walk the corners: each straight leg between two of them lies on the mesh.
     float step = std::min(m_currentSpeed * deltaTime, remaining - stopAt);
@@ -167,7 +172,8 @@ void NavMeshAgent::Update() {
 
     NavMeshWorld& navigation = Navigation();
     Vector3 reached;
-    const NavPolyRef polygon = navigation.MoveAlongSurface(m_polygon, m_position, walked, m_areaMask, reached);
+    const NavPolyRef polygon =
+        navigation.MoveAlongSurface(m_polygon, m_position, walked, m_areaMask, reached);
     if (polygon == 0) {
         m_placed = false;
         return;

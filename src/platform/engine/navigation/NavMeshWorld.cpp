@@ -18,7 +18,9 @@ namespace sky {
 
 static_assert(std::is_same_v<dtPolyRef, NavPolyRef>, "Detour's polygon references are 32-bit in this build");
 
-void DetourQueryDeleter::operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+void DetourQueryDeleter::operator()(dtNavMeshQuery* query) const {
+    dtFreeNavMeshQuery(query);
+}
 
 namespace {
 
@@ -34,9 +36,13 @@ dtQueryFilter MakeFilter(int areaMask) {
     return filter;
 }
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-Vector3 ToVector(const float* p) { return Vector3(p[0], p[1], p[2]); }
+Vector3 ToVector(const float* p) {
+    return Vector3(p[0], p[1], p[2]);
+}
 
 }  // namespace
 
@@ -51,7 +57,9 @@ float NavMeshPath::Length() const {
 NavMeshWorld::NavMeshWorld(App& app)
     : m_app(app), m_polygons(kMaxPathPolygons), m_corners(static_cast<size_t>(kMaxPathPolygons) * 3) {}
 
-NavMeshWorld::~NavMeshWorld() { SetBuildOnSceneLoad(false); }
+NavMeshWorld::~NavMeshWorld() {
+    SetBuildOnSceneLoad(false);
+}
 
 NavBuildResult NavMeshWorld::Build(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
                                    const NavBuildSettings& settings) {
@@ -73,8 +81,8 @@ NavBuildResult NavMeshWorld::Build(const std::vector<Vector3>& vertices, const s
     m_tileCount = result.tileCount;
     m_polygonCount = result.polygonCount;
     ++m_version;
-    m_app.log().Write(LogLevel::Message, fmt::format("Navigation mesh built: {} tiles, {} polygons", result.tileCount,
-                                                     result.polygonCount));
+    m_app.log().Write(LogLevel::Message, fmt::format("Navigation mesh built: {} tiles, {} polygons",
+                                                     result.tileCount, result.polygonCount));
     return result;
 }
 
@@ -99,10 +107,9 @@ void NavMeshWorld::SetBuildOnSceneLoad(bool on) {
         return;
     }
     if (on) {
-        m_sceneLoadedId = m_app.scenes().sceneLoaded.Subscribe([this](const std::string&) { OnSceneLoaded(); }, this);
+        m_sceneLoaded = m_app.scenes().sceneLoaded.Subscribe([this](const std::string&) { OnSceneLoaded(); });
     } else {
-        m_app.scenes().sceneLoaded.Unsubscribe(m_sceneLoadedId);
-        m_sceneLoadedId = 0;
+        m_sceneLoaded.Unsubscribe();
     }
 }
 
@@ -147,14 +154,16 @@ NavPolyRef NavMeshWorld::FindNearest(const Vector3& position, const Vector3& hal
     const dtQueryFilter filter = MakeFilter(areaMask);
     dtPolyRef ref = 0;
     float point[3];
-    if (dtStatusFailed(m_query->findNearestPoly(&position.x, &halfExtents.x, &filter, &ref, point)) || ref == 0) {
+    if (dtStatusFailed(m_query->findNearestPoly(&position.x, &halfExtents.x, &filter, &ref, point)) ||
+        ref == 0) {
         return 0;
     }
     nearest = ToVector(point);
     return ref;
 }
 
-bool NavMeshWorld::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask) const {
+bool NavMeshWorld::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance,
+                                  int areaMask) const {
     hit = NavMeshHit{};
     if (!(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) {
         return false;
@@ -179,7 +188,8 @@ bool NavMeshWorld::SamplePosition(const Vector3& source, NavMeshHit& hit, float 
     return true;
 }
 
-bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int areaMask, NavMeshPath& path) const {
+bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int areaMask,
+                                 NavMeshPath& path) const {
     path.ClearCorners();
     Vector3 start;
     Vector3 end;
@@ -191,8 +201,8 @@ bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int are
     const dtQueryFilter filter = MakeFilter(areaMask);
     std::vector<dtPolyRef>& polygons = m_polygons;
     int count = 0;
-    const dtStatus status =
-        m_query->findPath(startRef, endRef, &start.x, &end.x, &filter, polygons.data(), &count, kMaxPathPolygons);
+    const dtStatus status = m_query->findPath(startRef, endRef, &start.x, &end.x, &filter, polygons.data(),
+                                              &count, kMaxPathPolygons);
     if (dtStatusFailed(status) || count == 0) {
         return false;
     }
@@ -203,8 +213,8 @@ bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int are
     }
     const std::vector<float>& corners = m_corners;
     int cornerCount = 0;
-    if (dtStatusFailed(m_query->findStraightPath(&start.x, &end.x, polygons.data(), count, m_corners.data(), nullptr,
-                                                 nullptr, &cornerCount, kMaxPathPolygons)) ||
+    if (dtStatusFailed(m_query->findStraightPath(&start.x, &end.x, polygons.data(), count, m_corners.data(),
+                                                 nullptr, nullptr, &cornerCount, kMaxPathPolygons)) ||
         cornerCount == 0) {
         return false;
     }
@@ -231,8 +241,8 @@ bool NavMeshWorld::Raycast(const Vector3& from, const Vector3& to, NavMeshHit& h
     int count = 0;
     float t = 0.0f;
     Vector3 normal(0.0f);
-    if (dtStatusFailed(m_query->raycast(startRef, &start.x, &to.x, &filter, &t, &normal.x, polygons.data(), &count,
-                                        kMaxPathPolygons)) ||
+    if (dtStatusFailed(m_query->raycast(startRef, &start.x, &to.x, &filter, &t, &normal.x, polygons.data(),
+                                        &count, kMaxPathPolygons)) ||
         count == 0) {
         hit.position = start;
         hit.hit = true;
@@ -254,8 +264,8 @@ bool NavMeshWorld::Raycast(const Vector3& from, const Vector3& to, NavMeshHit& h
     return blocked;
 }
 
-NavPolyRef NavMeshWorld::MoveAlongSurface(NavPolyRef from, const Vector3& start, const Vector3& target, int areaMask,
-                                          Vector3& reached) const {
+NavPolyRef NavMeshWorld::MoveAlongSurface(NavPolyRef from, const Vector3& start, const Vector3& target,
+                                          int areaMask, Vector3& reached) const {
     if (!IsValid(from) || !IsFinite(start) || !IsFinite(target)) {
         return 0;
     }
@@ -263,8 +273,8 @@ NavPolyRef NavMeshWorld::MoveAlongSurface(NavPolyRef from, const Vector3& start,
     dtPolyRef visited[kMaxSurfaceSteps];
     int visitedCount = 0;
     float result[3];
-    if (dtStatusFailed(m_query->moveAlongSurface(from, &start.x, &target.x, &filter, result, visited, &visitedCount,
-                                                 kMaxSurfaceSteps)) ||
+    if (dtStatusFailed(m_query->moveAlongSurface(from, &start.x, &target.x, &filter, result, visited,
+                                                 &visitedCount, kMaxSurfaceSteps)) ||
         visitedCount == 0) {
         return 0;
     }
@@ -277,6 +287,8 @@ NavPolyRef NavMeshWorld::MoveAlongSurface(NavPolyRef from, const Vector3& start,
     return ref;
 }
 
-bool NavMeshWorld::IsValid(NavPolyRef ref) const { return m_mesh && ref != 0 && m_mesh->isValidPolyRef(ref); }
+bool NavMeshWorld::IsValid(NavPolyRef ref) const {
+    return m_mesh && ref != 0 && m_mesh->isValidPolyRef(ref);
+}
 
 }  // namespace sky

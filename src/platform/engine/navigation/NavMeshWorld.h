@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Subscription.h"
 #include "platform/engine/navigation/NavBuildSettings.h"
 #include "platform/engine/navigation/NavMeshBuilder.h"
 #include "platform/engine/navigation/NavMeshTypes.h"
@@ -49,7 +50,7 @@ public:
     // objects are live; a scene whose source gives no triangles (a menu) has no mesh, and a failed
     // build leaves none rather than the previous scene's.
     void SetBuildOnSceneLoad(bool on);
-    bool buildOnSceneLoad() const { return m_sceneLoadedId != 0; }
+    bool buildOnSceneLoad() const { return m_sceneLoaded.active(); }
     // Drops the mesh: every query fails and agents leave it.
     void Clear();
 
@@ -74,7 +75,8 @@ public:
 
     // --- polygon-level steps for agents ---
     // The polygon nearest position within the half extents, and the point on it; 0 when none.
-    NavPolyRef FindNearest(const Vector3& position, const Vector3& halfExtents, int areaMask, Vector3& nearest) const;
+    NavPolyRef FindNearest(const Vector3& position, const Vector3& halfExtents, int areaMask,
+                           Vector3& nearest) const;
     // Slides from start (on polygon `from`) towards target over the surface, stopped by the mesh's
     // edges. Returns the polygon reached (0 when `from` is stale) and sets `reached`, at mesh height.
     NavPolyRef MoveAlongSurface(NavPolyRef from, const Vector3& start, const Vector3& target, int areaMask,
@@ -98,7 +100,7 @@ private:
     int m_tileCount = 0;
     int m_polygonCount = 0;
     std::uint64_t m_version = 0;
-    std::uint64_t m_sceneLoadedId = 0;
+    Subscription m_sceneLoaded;
 };
 
 }  // namespace sky

@@ -33,7 +33,11 @@ void Collider::ShapeChanged() {
     }
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::attachedRigidbody() {
+    return gameObject().GetComponentInParent<Rigidbody>();
+}
+
+const Rigidbody* Collider::attachedRigidbody() const {
     return gameObject().GetComponentInParent<Rigidbody>();
 }
 

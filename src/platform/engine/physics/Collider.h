@@ -43,7 +43,8 @@ public:
     void SetIsTrigger(bool trigger);
 
     // The body this collider belongs to: the nearest Rigidbody on its object or a parent.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* attachedRigidbody();
+    const Rigidbody* attachedRigidbody() const;
     // World-space box around the collider.
     Bounds bounds() const;
 

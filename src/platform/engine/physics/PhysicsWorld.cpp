@@ -191,7 +191,7 @@ void PhysicsWorld::Impl::Refresh(const Collider& collider) {
 
 BodyNode* PhysicsWorld::Impl::FindBody(const Collider& collider) const {
     for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
-        if (Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
+        if (const Rigidbody* body = t->gameObject().GetComponent<Rigidbody>();
             body != nullptr && body->m_node != nullptr) {
             return body->m_node;
         }

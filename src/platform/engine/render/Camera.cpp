@@ -85,10 +85,10 @@ void Camera::SetFieldOfView(float degrees) {
 }
 
 int Camera::pixelWidth() const {
-    return gameObject().world().app().Service<ScreenState>().width();
+    return app().Service<ScreenState>().width();
 }
 int Camera::pixelHeight() const {
-    return gameObject().world().app().Service<ScreenState>().height();
+    return app().Service<ScreenState>().height();
 }
 
 float Camera::aspect() const {

@@ -25,7 +25,7 @@ const Canvas* EnabledCanvasAbove(const Canvas& canvas) {
 }  // namespace
 
 Vector2 Canvas::ScreenSize() const {
-    const ScreenState& screen = gameObject().world().app().Service<ScreenState>();
+    const ScreenState& screen = app().Service<ScreenState>();
     return Vector2(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
 }
 

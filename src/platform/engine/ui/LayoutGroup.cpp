@@ -15,9 +15,9 @@ void LayoutGroup::OnDisable() {
     gameObject().world().app().Service<UiLayoutService>().Remove(*this);
 }
 
-std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
+std::vector<RectTransform*> LayoutGroup::LayoutChildren() {
     std::vector<RectTransform*> out;
-    for (const Transform* child : transform().children()) {
+    for (Transform* child : transform().children()) {
         if (!child->gameObject().activeSelf()) {
             continue;
         }

@@ -29,7 +29,7 @@ protected:
     LayoutGroup(const LayoutGroup&) = default;
 
     // The children to place, in sibling order.
-    std::vector<RectTransform*> LayoutChildren() const;
+    std::vector<RectTransform*> LayoutChildren();
     // The group's own size in canvas units.
     Vector2 GroupSize() const;
     // Puts `child` at (x, y) from the group's upper-left corner, y counted downwards, with `size`.

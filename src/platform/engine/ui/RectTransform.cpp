@@ -48,7 +48,7 @@ UiRect RectTransform::parentRect() const {
         }
     }
     // Outside every canvas: the screen at scale 1.
-    const ScreenState& screen = gameObject().world().app().Service<ScreenState>();
+    const ScreenState& screen = app().Service<ScreenState>();
     return UiRect{0, 0, static_cast<float>(screen.width()), static_cast<float>(screen.height())};
 }
 
