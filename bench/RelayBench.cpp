@@ -246,7 +246,7 @@ public:
     Result Run(RelayCpu relayCpu) {
         const double relayStart = relayCpu();
         std::vector<std::int64_t> latencies;
-        latencies.reserve(static_cast<std::size_t>(m_clients * kClientsPerRoom * 11 * kRunSeconds));
+        latencies.reserve(static_cast<std::size_t>(static_cast<double>(m_clients * kClientsPerRoom * 11) * kRunSeconds));
         std::uint64_t delivered = 0;
         const double cpuStart = ThreadCpuSeconds();
         const auto start = Clock::now();
@@ -293,12 +293,12 @@ public:
                 const IntArray* stamp = nullptr;
                 if (const auto* s = std::get_if<Stream>(&m)) {
                     stamp = s->values.empty() ? nullptr : s->values[0].Get<IntArray>();
-                } else if (const auto* s = std::get_if<SendStream>(&m)) {
-                    stamp = s->values.empty() ? nullptr : s->values[0].Get<IntArray>();
+                } else if (const auto* sent = std::get_if<SendStream>(&m)) {
+                    stamp = sent->values.empty() ? nullptr : sent->values[0].Get<IntArray>();
                 } else if (const auto* r = std::get_if<Rpc>(&m)) {
                     stamp = r->args.empty() ? nullptr : r->args[0].Get<IntArray>();
-                } else if (const auto* r = std::get_if<SendRpc>(&m)) {
-                    stamp = r->args.empty() ? nullptr : r->args[0].Get<IntArray>();
+                } else if (const auto* call = std::get_if<SendRpc>(&m)) {
+                    stamp = call->args.empty() ? nullptr : call->args[0].Get<IntArray>();
                 }
                 if (stamp && stamp->size() == 2) {
                     const std::int64_t sent = (static_cast<std::int64_t>((*stamp)[0]) << 32) |

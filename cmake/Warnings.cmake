@@ -1,6 +1,7 @@
 # Every project target builds with warnings as errors.
 add_library(skydrop_warnings INTERFACE)
-target_compile_options(skydrop_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+target_compile_options(skydrop_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror
+  -Wno-missing-field-initializers)
 # g++ 12 reports a vector's own deallocation as a free of a non-heap pointer once enough of a batch
 # inlines into one function (a known false positive of its -O2 analysis).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

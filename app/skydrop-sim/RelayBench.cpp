@@ -507,10 +507,10 @@ private:
         } else if (const auto* r = std::get_if<Rpc>(&message)) {
             stamp = r->args.empty() ? -1 : r->args[0].AsInt(-1);
             serverStamp = r->serverTimeMs;
-        } else if (const auto* s = std::get_if<SendStream>(&message)) {
-            stamp = s->values.size() == 3 ? s->values[2].AsInt(-1) : -1;
-        } else if (const auto* r = std::get_if<SendRpc>(&message)) {
-            stamp = r->args.empty() ? -1 : r->args[0].AsInt(-1);
+        } else if (const auto* update = std::get_if<SendStream>(&message)) {
+            stamp = update->values.size() == 3 ? update->values[2].AsInt(-1) : -1;
+        } else if (const auto* call = std::get_if<SendRpc>(&message)) {
+            stamp = call->args.empty() ? -1 : call->args[0].AsInt(-1);
         }
         if (stamp < 0) {
             return;  // room bookkeeping (a player joining late, a master change)

@@ -46,8 +46,10 @@ struct RelayBenchResult {
         return clients > 0 && seconds > 0.0 ? 1e6 * serverCpuSeconds / seconds / static_cast<double>(clients) : 0.0;
     }
     // Deliveries per second of relay CPU: the relay's throughput per core.
-    double deliveredPerCpuSecond() const { return serverCpuSeconds > 0.0 ? delivered / serverCpuSeconds : 0.0; }
-    double clientsPerCore() const { return serverCores() > 0.0 ? clients / serverCores() : 0.0; }
+    double deliveredPerCpuSecond() const {
+        return serverCpuSeconds > 0.0 ? static_cast<double>(delivered) / serverCpuSeconds : 0.0;
+    }
+    double clientsPerCore() const { return serverCores() > 0.0 ? static_cast<double>(clients) / serverCores() : 0.0; }
 };
 
 RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBenchOptions& options);

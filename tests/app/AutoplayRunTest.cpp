@@ -61,8 +61,8 @@ TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(QuietOrEchoed, AutoplayRunTest,
                          ::testing::Values(Echo{"quiet", "--quiet"}, Echo{"echoed", ""}),
-                         [](const ::testing::TestParamInfo<Echo>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Echo>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace

@@ -211,8 +211,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Backing, PersistentStoreSemanticsTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "File" : "Memory";
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "File" : "Memory";
                          });
 
 TEST_P(PersistentStoreSemanticsTest, EveryValueOfEachTypeComesBackExactly) {
@@ -591,8 +591,8 @@ class PersistentStoreUnreadableTest : public PersistentStoreTest,
                                       public testing::WithParamInterface<mode_t> {};
 
 INSTANTIATE_TEST_SUITE_P(Mode, PersistentStoreUnreadableTest, testing::Values(mode_t{0000}, mode_t{0444}),
-                         [](const testing::TestParamInfo<mode_t>& info) {
-                             return info.param == 0 ? std::string("NoAccess") : std::string("ReadOnly");
+                         [](const testing::TestParamInfo<mode_t>& param) {
+                             return param.param == 0 ? std::string("NoAccess") : std::string("ReadOnly");
                          });
 
 TEST_P(PersistentStoreUnreadableTest, IsMovedAside) {
@@ -626,8 +626,8 @@ enum class Save { CommitPending, Flush };
 class PersistentStoreKillTest : public PersistentStoreTest, public testing::WithParamInterface<Save> {};
 
 INSTANTIATE_TEST_SUITE_P(Save, PersistentStoreKillTest, testing::Values(Save::CommitPending, Save::Flush),
-                         [](const testing::TestParamInfo<Save>& info) {
-                             return info.param == Save::Flush ? std::string("Flush")
+                         [](const testing::TestParamInfo<Save>& param) {
+                             return param.param == Save::Flush ? std::string("Flush")
                                                               : std::string("CommitPending");
                          });
 

@@ -211,9 +211,9 @@ std::string ExpectObject(App& app, JsonReader& step) {
     return {};
 }
 
-std::string Expect(ScriptContext& context, const json& json) {
+std::string Expect(ScriptContext& context, const json& document) {
     App& app = context.app;
-    JsonReader step = StepReader(context, json);
+    JsonReader step = StepReader(context, document);
     if (step.Has("store")) {
         return ExpectStore(app, step);
     }
@@ -234,8 +234,8 @@ std::string Expect(ScriptContext& context, const json& json) {
     throw StepFailure{"needs \"store\", \"object\", \"scene\" or \"log\""};
 }
 
-std::string WaitUntil(ScriptContext& context, const json& json) {
-    JsonReader step = StepReader(context, json);
+std::string WaitUntil(ScriptContext& context, const json& document) {
+    JsonReader step = StepReader(context, document);
     const double timeout = step.Has("timeout") ? Seconds(step, "timeout") : ScriptRunner::kDefaultTimeout;
     std::function<bool()> done;
     std::string what;

@@ -29,6 +29,10 @@ public:
 };
 
 // The msgpack extension types that box the values msgpack has no type for.
+// Scoped enumerators are always named with their enum, so IntArray and StringArray here never hide the
+// array types of the same names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class ExtType : std::int8_t {
     Byte = 1,
     Vector = 2,
@@ -37,6 +41,7 @@ enum class ExtType : std::int8_t {
     IntArray = 5,
     StringArray = 6,
 };
+#pragma GCC diagnostic pop
 
 // One value alone, as a self-contained msgpack document.
 Bytes EncodeValue(const Value& value);

@@ -52,6 +52,10 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// Scoped enumerators are always named with their enum, so IntArray and StringArray here never hide the
+// array types of the same names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class ValueKind : std::uint8_t {
     Null,
     Bool,
@@ -67,6 +71,7 @@ enum class ValueKind : std::uint8_t {
     List,
     Player,
 };
+#pragma GCC diagnostic pop
 
 const char* ValueKindName(ValueKind kind);
 

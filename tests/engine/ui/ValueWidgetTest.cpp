@@ -61,7 +61,7 @@ TEST_F(ToggleTest, AGroupKeepsOneToggleOn) {
     std::vector<Toggle*> toggles;
     std::vector<std::string> changes;
     for (int i = 0; i < 3; ++i) {
-        Toggle& t = Widget<Toggle>("Mode" + std::to_string(i), {0, 40.0f * i});
+        Toggle& t = Widget<Toggle>("Mode" + std::to_string(i), {0, 40.0f * static_cast<float>(i)});
         t.SetGroup(&group);
         t.onValueChanged().AddListener(
             [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });

@@ -104,6 +104,6 @@ TEST_P(JitteryPhoneTest, StreamUpdatesThatArriveAreApplied) {
 INSTANTIATE_TEST_SUITE_P(Jitter, JitteryPhoneTest,
                          ::testing::Values(JitterCase{"Jitter60ms", 0.0, 0.95},
                                            JitterCase{"Jitter60msLoss20", 0.2, 0.70}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

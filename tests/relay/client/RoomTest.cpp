@@ -285,8 +285,8 @@ TEST_F(DelayedRoomTest, NetworkClockFollowsTheServerWithinTheRoundTrip) {
     net.Advance(10000);  // the server has run 10 s longer than the device
     Device& ana = InLobby("ana");
     Ticks(50 * 5);  // a few clock pings
-    const double server = static_cast<double>(net.nowMs()) / 1000.0;
-    EXPECT_NEAR(ana.client().time(), server, 0.1);
+    const double serverTime = static_cast<double>(net.nowMs()) / 1000.0;
+    EXPECT_NEAR(ana.client().time(), serverTime, 0.1);
     EXPECT_NEAR(ana.client().ping(), 80, 25);
 }
 

@@ -199,7 +199,7 @@ unsigned int OpenALAudioBackend::BufferFor(const std::shared_ptr<const AudioClip
             for (int c = 0; c < channels; ++c) {
                 sum += data[frame * static_cast<size_t>(channels) + static_cast<size_t>(c)];
             }
-            pcm[frame] = static_cast<ALshort>(std::lround(std::clamp(sum / channels, -1.0f, 1.0f) * 32767.0f));
+            pcm[frame] = static_cast<ALshort>(std::lround(std::clamp(sum / static_cast<float>(channels), -1.0f, 1.0f) * 32767.0f));
         }
     }
     alGetError();
