@@ -20,10 +20,10 @@
 #include <enet/enet.h>
 #include <fmt/core.h>
 
+#include "platform/server/RoomServer.h"
 #include "platform/wire/EnetTransport.h"
 #include "platform/wire/Messages.h"
 #include "platform/wire/SessionCrypto.h"
-#include "platform/server/RoomServer.h"
 
 namespace {
 
@@ -97,8 +97,9 @@ private:
                     const std::size_t last = std::min(bySlot.size(), first + kClientsPerRoom);
                     for (std::size_t i = first; i < last; ++i) {
                         if (bySlot[i] != ev.peer) {
-                            ENetPacket* copy = enet_packet_create(ev.packet->data, ev.packet->dataLength,
-                                                                  ev.packet->flags & ENET_PACKET_FLAG_RELIABLE);
+                            ENetPacket* copy =
+                                enet_packet_create(ev.packet->data, ev.packet->dataLength,
+                                                   ev.packet->flags & ENET_PACKET_FLAG_RELIABLE);
                             if (enet_peer_send(bySlot[i], ev.channelID, copy) != 0) {
                                 enet_packet_destroy(copy);
                             }
@@ -190,9 +191,9 @@ public:
         }
         if (!m_protocol) {
             // The bare relay groups peers by connect order; give it a moment to see every connect.
-            return PumpUntil([](const TransportEvent&) {}, [start = Clock::now()] {
-                return Clock::now() - start > std::chrono::milliseconds(200);
-            });
+            return PumpUntil(
+                [](const TransportEvent&) {},
+                [start = Clock::now()] { return Clock::now() - start > std::chrono::milliseconds(200); });
         }
         SessionCrypto key(SessionCrypto::Role::Client);
         std::size_t welcomed = 0;
@@ -246,7 +247,8 @@ public:
     Result Run(RelayCpu relayCpu) {
         const double relayStart = relayCpu();
         std::vector<std::int64_t> latencies;
-        latencies.reserve(static_cast<std::size_t>(static_cast<double>(m_clients * kClientsPerRoom * 11) * kRunSeconds));
+        latencies.reserve(
+            static_cast<std::size_t>(static_cast<double>(m_clients * kClientsPerRoom * 11) * kRunSeconds));
         std::uint64_t delivered = 0;
         const double cpuStart = ThreadCpuSeconds();
         const auto start = Clock::now();
@@ -256,8 +258,8 @@ public:
         std::vector<Clock::time_point> next(m_clients);
         std::vector<Clock::time_point> nextCall(m_clients);
         for (std::size_t i = 0; i < m_clients; ++i) {
-            next[i] = start + std::chrono::microseconds(static_cast<std::int64_t>(100000.0 * static_cast<double>(i) /
-                                                                                  static_cast<double>(m_clients)));
+            next[i] = start + std::chrono::microseconds(static_cast<std::int64_t>(
+                                  100000.0 * static_cast<double>(i) / static_cast<double>(m_clients)));
             nextCall[i] = next[i] + std::chrono::milliseconds(50);
         }
         std::vector<TransportEvent> events;
@@ -267,8 +269,9 @@ public:
                 const std::int32_t view = std::max(1, m_actor[i]) * kViewIdsPerActor + 1;
                 if (now >= next[i]) {
                     next[i] += std::chrono::milliseconds(100);
-                    SendTo(i, SendStream{view, ValueList{Value(Stamp()), Value(sky::Vector3(1.0f, 2.0f, 3.0f)),
-                                                         Value(sky::Quaternion(1.0f, 0.0f, 0.0f, 0.0f))}},
+                    SendTo(i,
+                           SendStream{view, ValueList{Value(Stamp()), Value(sky::Vector3(1.0f, 2.0f, 3.0f)),
+                                                      Value(sky::Quaternion(1.0f, 0.0f, 0.0f, 0.0f))}},
                            Delivery::UnreliableFragment);
                 }
                 if (now >= nextCall[i]) {
@@ -389,7 +392,8 @@ void BM_RoomRelayAgainstBareEnet(benchmark::State& state) {
     state.counters["clients"] = static_cast<double>(clients);
     state.counters["delivered/s"] = ours.deliveredPerSecond;
     state.counters["floor delivered/s"] = floor.deliveredPerSecond;
-    state.counters["ratio"] = floor.deliveredPerSecond > 0 ? ours.deliveredPerSecond / floor.deliveredPerSecond : 0;
+    state.counters["ratio"] =
+        floor.deliveredPerSecond > 0 ? ours.deliveredPerSecond / floor.deliveredPerSecond : 0;
     state.counters["p50 us"] = ours.p50Us;
     state.counters["p99 us"] = ours.p99Us;
     state.counters["floor p99 us"] = floor.p99Us;
@@ -397,16 +401,26 @@ void BM_RoomRelayAgainstBareEnet(benchmark::State& state) {
     state.counters["floor cores"] = floor.serverCpuSeconds / floor.wallSeconds;
     state.counters["clients/core"] = serverCores > 0 ? static_cast<double>(clients) / serverCores : 0;
     state.counters["loadgen cores"] = ours.loadCpuSeconds / ours.wallSeconds;
-    fmt::print(stderr,
-               "relay R={:>3} clients={:>4}: {:>9.0f} delivered/s (floor {:>9.0f}, ratio {:.2f}), p50 {:.0f} us, "
-               "p99 {:.0f} us (floor p99 {:.0f} us), server {:.2f} cores = {:.0f} clients/core, loadgen {:.2f} cores\n",
-               rooms, clients, ours.deliveredPerSecond, floor.deliveredPerSecond,
-               floor.deliveredPerSecond > 0 ? ours.deliveredPerSecond / floor.deliveredPerSecond : 0, ours.p50Us,
-               ours.p99Us, floor.p99Us, serverCores, serverCores > 0 ? static_cast<double>(clients) / serverCores : 0,
-               ours.loadCpuSeconds / ours.wallSeconds);
+    fmt::print(
+        stderr,
+        "relay R={:>3} clients={:>4}: {:>9.0f} delivered/s (floor {:>9.0f}, ratio {:.2f}), p50 {:.0f} us, "
+        "p99 {:.0f} us (floor p99 {:.0f} us), server {:.2f} cores = {:.0f} clients/core, loadgen {:.2f} "
+        "cores\n",
+        rooms, clients, ours.deliveredPerSecond, floor.deliveredPerSecond,
+        floor.deliveredPerSecond > 0 ? ours.deliveredPerSecond / floor.deliveredPerSecond : 0, ours.p50Us,
+        ours.p99Us, floor.p99Us, serverCores,
+        serverCores > 0 ? static_cast<double>(clients) / serverCores : 0,
+        ours.loadCpuSeconds / ours.wallSeconds);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RoomRelayAgainstBareEnet)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Repetitions(1)->UseRealTime()
+BENCHMARK(BM_RoomRelayAgainstBareEnet)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Message second = Decode(again);
     // NaN floats compare unequal; the bytes must still agree.
     if (Encode(second) != again) {
-        std::fprintf(stderr, "codec fuzz: %s does not survive a round trip\n", MessageTypeName(TypeOf(first)));
+        std::fprintf(stderr, "codec fuzz: %s does not survive a round trip\n",
+                     MessageTypeName(TypeOf(first)));
         std::abort();
     }
     return 0;

@@ -42,15 +42,38 @@ std::vector<std::pair<std::string, FuzzScript>> Seeds() {
     add("hello-refused", FuzzScript().Hello(0, "x", 2).Hello(1, "y", 1).Step().Hello(2, "", 4).Step());
     add("before-hello", FuzzScript().Send(0, JoinLobby{}).Send(1, CreateRoom{}).Step().Advance(250).Step());
     add("second-hello", FuzzScript().Hello(0, "a").Step().Hello(0, "b").Send(0, Welcome{}).Step());
-    add("lobby", FuzzScript().Hello(0, "a").Step().Send(0, JoinLobby{}).Send(0, GetStats{}).Step().Send(0, LeaveLobby{}).Step());
+    add("lobby", FuzzScript()
+                     .Hello(0, "a")
+                     .Step()
+                     .Send(0, JoinLobby{})
+                     .Send(0, GetStats{})
+                     .Step()
+                     .Send(0, LeaveLobby{})
+                     .Step());
     add("room", InRoom().Send(1, LeaveRoom{}).Step().Send(0, LeaveRoom{}).Step());
-    add("room-lobby-watch",
-        InRoom().Hello(2, "c").Step().Send(2, JoinLobby{}).Step().Send(0, SetRoomProperties{Table{{"map", Value(5)}}, false, true}).Step());
-    add("join-random",
-        InRoom().Hello(2, "c").Step().Send(2, JoinRandom{Table{{"map", Value(2)}}, 4, Table{}}).Step().Send(2, JoinRandom{}).Step());
-    add("join-guarded",
-        FuzzScript().Hello(0, "a").Step().Send(0, JoinRoom{"calm-closed", "", {}}).Seal(0, JoinRoom{"calm-private", "guess", {}})
-            .Step().Send(0, JoinRandom{}).Send(0, JoinRoom{"calm-private", "guess", {}}).Step());
+    add("room-lobby-watch", InRoom()
+                                .Hello(2, "c")
+                                .Step()
+                                .Send(2, JoinLobby{})
+                                .Step()
+                                .Send(0, SetRoomProperties{Table{{"map", Value(5)}}, false, true})
+                                .Step());
+    add("join-random", InRoom()
+                           .Hello(2, "c")
+                           .Step()
+                           .Send(2, JoinRandom{Table{{"map", Value(2)}}, 4, Table{}})
+                           .Step()
+                           .Send(2, JoinRandom{})
+                           .Step());
+    add("join-guarded", FuzzScript()
+                            .Hello(0, "a")
+                            .Step()
+                            .Send(0, JoinRoom{"calm-closed", "", {}})
+                            .Seal(0, JoinRoom{"calm-private", "guess", {}})
+                            .Step()
+                            .Send(0, JoinRandom{})
+                            .Send(0, JoinRoom{"calm-private", "guess", {}})
+                            .Step());
     {
         RoomOptions options;
         options.password = "pw";
@@ -61,56 +84,83 @@ std::vector<std::pair<std::string, FuzzScript>> Seeds() {
         s.Send(1, CreateRoom{"plain", options, {}}).Step();
         add("sealed-rooms", s);
     }
-    add("create-taken", InRoom().Hello(2, "c").Step().Send(2, CreateRoom{"fz", {}, {}}).Send(2, CreateRoom{"calm-private", {}, {}}).Step());
-    add("properties", InRoom()
-                          .Send(0, SetPlayerProperties{1, Table{{"kills", Value(3)}, {"team", Value()}}})
-                          .Send(1, SetPlayerProperties{1, Table{{"kills", Value(99)}}})
-                          .Send(1, SetPlayerProperties{2, Table{{"UserRole", Value("admin")}}})
-                          .Send(1, SetRoomProperties{Table{{"bots", Value(4)}, {"map", Value()}}, std::nullopt, false})
-                          .Step());
-    add("master", InRoom().Send(1, SetMaster{1}).Send(0, SetMaster{2}).Step().Send(0, SetMaster{7}).Send(1, SetMaster{1}).Step());
+    add("create-taken", InRoom()
+                            .Hello(2, "c")
+                            .Step()
+                            .Send(2, CreateRoom{"fz", {}, {}})
+                            .Send(2, CreateRoom{"calm-private", {}, {}})
+                            .Step());
+    add("properties",
+        InRoom()
+            .Send(0, SetPlayerProperties{1, Table{{"kills", Value(3)}, {"team", Value()}}})
+            .Send(1, SetPlayerProperties{1, Table{{"kills", Value(99)}}})
+            .Send(1, SetPlayerProperties{2, Table{{"UserRole", Value("admin")}}})
+            .Send(1, SetRoomProperties{Table{{"bots", Value(4)}, {"map", Value()}}, std::nullopt, false})
+            .Step());
+    add("master", InRoom()
+                      .Send(1, SetMaster{1})
+                      .Send(0, SetMaster{2})
+                      .Step()
+                      .Send(0, SetMaster{7})
+                      .Send(1, SetMaster{1})
+                      .Step());
     {
         FuzzScript s = InRoom();
         for (std::uint8_t t = 0; t <= static_cast<std::uint8_t>(RpcTarget::MaxValue); ++t) {
-            s.Send(t % 2, SendRpc{1001 + 1000 * (t % 2), "Fire", static_cast<RpcTarget>(t), 2, {Value(t), Value("x")}});
+            s.Send(
+                t % 2,
+                SendRpc{1001 + 1000 * (t % 2), "Fire", static_cast<RpcTarget>(t), 2, {Value(t), Value("x")}});
         }
         s.Step().Send(0, SendRpc{0, "", RpcTarget::Player, 9, {}}).Step();
         add("rpc-targets", s);
     }
-    add("events", InRoom()
-                      .Send(0, RaiseEvent{3, Value(Table{{"a", Value(1)}}), ReceiverGroup::All, {}, true, EventCaching::AddToRoomCache})
-                      .Send(1, RaiseEvent{101, Value(1), ReceiverGroup::Others, {}, true, EventCaching::DoNotCache})
-                      .Send(0, RaiseEvent{101, Value(2), ReceiverGroup::Others, {2}, true, EventCaching::DoNotCache})
-                      .Send(1, RaiseEvent{4, Value(), ReceiverGroup::MasterClient, {1, 2, 3}, false, EventCaching::DoNotCache})
-                      .Send(0, RaiseEvent{3, Value(), ReceiverGroup::Others, {}, true, EventCaching::RemoveFromRoomCache})
-                      .Step());
-    add("instantiate", InRoom()
-                           .Send(0, Instantiate{"Player", Vector3(1.0f), kIdentity, 0, {Value(1)}, {1001, 1002}, false, true})
-                           .Send(1, Instantiate{"Bullet", Vector3(0.0f), kIdentity, 2, {}, {2001}, false, false})
-                           .Send(0, Instantiate{"Door", Vector3(0.0f), kIdentity, 0, {}, {5}, true, true})
-                           .Send(1, Instantiate{"Steal", Vector3(0.0f), kIdentity, 0, {}, {1003}, false, true})
-                           .Send(1, SendRpc{1001, "Hit", RpcTarget::AllBuffered, 0, {}})
-                           .Step()
-                           .Send(1, Destroy{1001})
-                           .Send(0, Destroy{5})
-                           .Send(0, Destroy{1001})
-                           .Step());
-    add("leave-cleanup", InRoom(true)
-                             .Send(1, Instantiate{"Player", Vector3(0.0f), kIdentity, 0, {}, {2001}, false, true})
-                             .Send(1, SendRpc{2001, "Hi", RpcTarget::OthersBuffered, 0, {}})
-                             .Step()
-                             .Reconnect(1, 3)
-                             .Step()
-                             .Send(0, LeaveRoom{})
-                             .Step());
-    add("leave-keep", InRoom(false)
-                          .Send(0, Instantiate{"Player", Vector3(0.0f), kIdentity, 0, {}, {1001}, false, true})
-                          .Step()
-                          .Sever(0)
-                          .Advance(220)
-                          .Step()
-                          .Send(1, Destroy{1001})
-                          .Step());
+    add("events",
+        InRoom()
+            .Send(0, RaiseEvent{3,
+                                Value(Table{{"a", Value(1)}}),
+                                ReceiverGroup::All,
+                                {},
+                                true,
+                                EventCaching::AddToRoomCache})
+            .Send(1, RaiseEvent{101, Value(1), ReceiverGroup::Others, {}, true, EventCaching::DoNotCache})
+            .Send(0, RaiseEvent{101, Value(2), ReceiverGroup::Others, {2}, true, EventCaching::DoNotCache})
+            .Send(1,
+                  RaiseEvent{
+                      4, Value(), ReceiverGroup::MasterClient, {1, 2, 3}, false, EventCaching::DoNotCache})
+            .Send(0,
+                  RaiseEvent{3, Value(), ReceiverGroup::Others, {}, true, EventCaching::RemoveFromRoomCache})
+            .Step());
+    add("instantiate",
+        InRoom()
+            .Send(0,
+                  Instantiate{"Player", Vector3(1.0f), kIdentity, 0, {Value(1)}, {1001, 1002}, false, true})
+            .Send(1, Instantiate{"Bullet", Vector3(0.0f), kIdentity, 2, {}, {2001}, false, false})
+            .Send(0, Instantiate{"Door", Vector3(0.0f), kIdentity, 0, {}, {5}, true, true})
+            .Send(1, Instantiate{"Steal", Vector3(0.0f), kIdentity, 0, {}, {1003}, false, true})
+            .Send(1, SendRpc{1001, "Hit", RpcTarget::AllBuffered, 0, {}})
+            .Step()
+            .Send(1, Destroy{1001})
+            .Send(0, Destroy{5})
+            .Send(0, Destroy{1001})
+            .Step());
+    add("leave-cleanup",
+        InRoom(true)
+            .Send(1, Instantiate{"Player", Vector3(0.0f), kIdentity, 0, {}, {2001}, false, true})
+            .Send(1, SendRpc{2001, "Hi", RpcTarget::OthersBuffered, 0, {}})
+            .Step()
+            .Reconnect(1, 3)
+            .Step()
+            .Send(0, LeaveRoom{})
+            .Step());
+    add("leave-keep",
+        InRoom(false)
+            .Send(0, Instantiate{"Player", Vector3(0.0f), kIdentity, 0, {}, {1001}, false, true})
+            .Step()
+            .Sever(0)
+            .Advance(220)
+            .Step()
+            .Send(1, Destroy{1001})
+            .Step());
     add("streams", InRoom()
                        .Send(0, Instantiate{"Player", Vector3(0.0f), kIdentity, 0, {}, {1001}, false, true})
                        .Step()
@@ -132,8 +182,12 @@ std::vector<std::pair<std::string, FuzzScript>> Seeds() {
                     .Send(1, ChatSend{"other", "nobody"})
                     .Send(1, ChatLeave{"general"})
                     .Step());
-    add("staff-login",
-        FuzzScript().Hello(0, "a").Step().Send(0, StaffLogin{"mod", "pw"}).Seal(0, StaffLogin{"mod", "pw"}).Step());
+    add("staff-login", FuzzScript()
+                           .Hello(0, "a")
+                           .Step()
+                           .Send(0, StaffLogin{"mod", "pw"})
+                           .Seal(0, StaffLogin{"mod", "pw"})
+                           .Step());
     add("sealed-bad", FuzzScript().Hello(0, "a").Step().Seal(0, Ping{1}).Seal(0, Sealed{Bytes{1, 2}}).Step());
     {
         const Bytes good = Encode(CreateRoom{"trunc", {}, {}});
@@ -165,7 +219,8 @@ std::vector<std::pair<std::string, FuzzScript>> Seeds() {
                           .Step());
     }
     add("server-messages", InRoom().Send(0, RoomJoined{}).Send(1, Stream{}).Send(0, Refused{}).Step());
-    add("timeout", FuzzScript().Hello(0, "a").Step().Advance(255).Advance(255).Step().Sever(1).Advance(255).Step());
+    add("timeout",
+        FuzzScript().Hello(0, "a").Step().Advance(255).Advance(255).Step().Sever(1).Advance(255).Step());
     return seeds;
 }
 

@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/server/RoomServer.h"
 #include "platform/wire/LoopbackTransport.h"
 #include "platform/wire/SessionCrypto.h"
-#include "platform/server/RoomServer.h"
 
 namespace sky::fuzz {
 
@@ -57,7 +57,8 @@ public:
     bool SetUp() {
         Pump(2);
         for (std::size_t i = 0; i < m_bystanders.size(); ++i) {
-            SendHello(m_bystanders[i], kFuzzGameVersion, kFuzzAppId, fmt::format("calm-{}", i), fmt::format("c-{}", i));
+            SendHello(m_bystanders[i], kFuzzGameVersion, kFuzzAppId, fmt::format("calm-{}", i),
+                      fmt::format("c-{}", i));
         }
         Pump(1);
         Peer& a = m_bystanders[0];
@@ -73,12 +74,21 @@ public:
         Pump(1);
         SendSealed(b, JoinRoom{kPrivateRoom, kPrivatePassword, Table{{"team", Value(2)}}});
         Pump(1);
-        SendPlain(a, Instantiate{"Player", Vector3(1.0f, 0.0f, 2.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {},
-                                 {1001, 1002}, false, true});
+        SendPlain(a, Instantiate{"Player",
+                                 Vector3(1.0f, 0.0f, 2.0f),
+                                 Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
+                                 0,
+                                 {},
+                                 {1001, 1002},
+                                 false,
+                                 true});
         SendPlain(a, SendRpc{1001, "SetColor", RpcTarget::AllBuffered, 0, {Value(3)}});
-        SendPlain(a, RaiseEvent{7, Value("hello"), ReceiverGroup::Others, {}, true, EventCaching::AddToRoomCache});
+        SendPlain(
+            a, RaiseEvent{7, Value("hello"), ReceiverGroup::Others, {}, true, EventCaching::AddToRoomCache});
         SendPlain(b, SetPlayerProperties{2, Table{{"kills", Value(0)}}});
-        SendPlain(b, Instantiate{"Player", Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {}, {2001}, false, true});
+        SendPlain(
+            b, Instantiate{
+                   "Player", Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {}, {2001}, false, true});
 
         RoomOptions closed;
         closed.maxPlayers = 4;
@@ -86,15 +96,22 @@ public:
         closed.lobbyProperties = {"map"};
         SendPlain(c, CreateRoom{kClosedRoom, closed, Table{}});
         Pump(1);
-        SendPlain(c, Instantiate{"Crate", Vector3(5.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 1, {Value(9)}, {1001},
-                                 false, true});
+        SendPlain(c, Instantiate{"Crate",
+                                 Vector3(5.0f),
+                                 Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
+                                 1,
+                                 {Value(9)},
+                                 {1001},
+                                 false,
+                                 true});
         SendPlain(c, SetRoomProperties{Table{{"round", Value(1)}}, false, std::nullopt});
         Pump(2);
 
         const auto privateRoom = m_server->FindRoom(kFuzzGameVersion, kPrivateRoom);
         const auto closedRoom = m_server->FindRoom(kFuzzGameVersion, kClosedRoom);
-        if (!privateRoom || privateRoom->actors != std::vector<std::int32_t>{1, 2} || privateRoom->cacheSize != 4 ||
-            !closedRoom || closedRoom->isOpen || closedRoom->objectCount != 1) {
+        if (!privateRoom || privateRoom->actors != std::vector<std::int32_t>{1, 2} ||
+            privateRoom->cacheSize != 4 || !closedRoom || closedRoom->isOpen ||
+            closedRoom->objectCount != 1) {
             Violation("the bystanders' rooms were not built as planned");
             return false;
         }
@@ -115,7 +132,8 @@ public:
             at += n;
             return out;
         };
-        for (std::size_t records = 0; at < input.size() && records < kMaxRecords && m_violations.empty(); ++records) {
+        for (std::size_t records = 0; at < input.size() && records < kMaxRecords && m_violations.empty();
+             ++records) {
             const std::uint8_t head = byte();
             const auto op = static_cast<FuzzOp>(head & 0x07);
             Peer& peer = m_fuzzers[(head >> 3) % kFuzzPeers];
@@ -125,8 +143,9 @@ public:
                     const std::size_t n = byte() | (static_cast<std::size_t>(byte()) << 8);
                     const auto bytes = chunk(n);
                     if (peer.connected) {
-                        peer.transport->Send(peer.server, kRoomChannel, bytes,
-                                             op == FuzzOp::Reliable ? Delivery::Reliable : Delivery::UnreliableFragment);
+                        peer.transport->Send(
+                            peer.server, kRoomChannel, bytes,
+                            op == FuzzOp::Reliable ? Delivery::Reliable : Delivery::UnreliableFragment);
                     }
                     break;
                 }
@@ -134,20 +153,23 @@ public:
                     const std::size_t n = byte() | (static_cast<std::size_t>(byte()) << 8);
                     const auto bytes = chunk(n);
                     // Without keys the bytes go as the box itself: a box that can never open.
-                    const Sealed sealed = peer.crypto->ready() ? Sealed{peer.crypto->Seal(bytes)}
-                                                               : Sealed{wire::Bytes(bytes.begin(), bytes.end())};
+                    const Sealed sealed = peer.crypto->ready()
+                                              ? Sealed{peer.crypto->Seal(bytes)}
+                                              : Sealed{wire::Bytes(bytes.begin(), bytes.end())};
                     SendPlain(peer, sealed);
                     break;
                 }
                 case FuzzOp::Hello: {
                     const std::uint8_t flags = byte();
                     const auto nick = chunk(byte());
-                    SendHello(peer, (flags & 1) ? "2.0" : kFuzzGameVersion, (flags & 2) ? "another-app" : kFuzzAppId,
-                              std::string(nick.begin(), nick.end()),
+                    SendHello(peer, (flags & 1) ? "2.0" : kFuzzGameVersion,
+                              (flags & 2) ? "another-app" : kFuzzAppId, std::string(nick.begin(), nick.end()),
                               (flags & 4) ? std::string() : fmt::format("f-{}", &peer - m_fuzzers.data()));
                     break;
                 }
-                case FuzzOp::Step: Pump(1 + byte() % 8); break;
+                case FuzzOp::Step:
+                    Pump(1 + byte() % 8);
+                    break;
                 case FuzzOp::Advance:
                     m_net.Advance(25u * byte());
                     Pump(1);
@@ -185,13 +207,14 @@ public:
             if (now->actors != was.actors || now->master != was.master) {
                 Violation(fmt::format("room \"{}\" changed its members or master", names[i]));
             }
-            if (!(now->properties == was.properties) || now->isOpen != was.isOpen || now->isVisible != was.isVisible ||
-                now->isPrivate != was.isPrivate) {
+            if (!(now->properties == was.properties) || now->isOpen != was.isOpen ||
+                now->isVisible != was.isVisible || now->isPrivate != was.isPrivate) {
                 Violation(fmt::format("room \"{}\" changed its properties or flags", names[i]));
             }
             if (now->cacheSize != was.cacheSize || now->objectCount != was.objectCount) {
-                Violation(fmt::format("room \"{}\" changed its cache ({} -> {} entries, {} -> {} objects)", names[i],
-                                      was.cacheSize, now->cacheSize, was.objectCount, now->objectCount));
+                Violation(fmt::format("room \"{}\" changed its cache ({} -> {} entries, {} -> {} objects)",
+                                      names[i], was.cacheSize, now->cacheSize, was.objectCount,
+                                      now->objectCount));
             }
         }
         for (std::size_t i = 0; i < m_bystanders.size(); ++i) {
@@ -219,11 +242,14 @@ private:
         }
     }
 
-    void SendSealed(Peer& peer, const Message& message) { SendPlain(peer, peer.crypto->SealMessage(message)); }
+    void SendSealed(Peer& peer, const Message& message) {
+        SendPlain(peer, peer.crypto->SealMessage(message));
+    }
 
-    void SendHello(Peer& peer, const std::string& version, const std::string& appId, const std::string& nickname,
-                   const std::string& userId) {
-        SendPlain(peer, wire::Hello{kProtocolVersion, appId, version, nickname, userId, peer.crypto->publicKey()});
+    void SendHello(Peer& peer, const std::string& version, const std::string& appId,
+                   const std::string& nickname, const std::string& userId) {
+        SendPlain(peer,
+                  wire::Hello{kProtocolVersion, appId, version, nickname, userId, peer.crypto->publicKey()});
     }
 
     // Steps the server `steps` times; after each step the bystanders stream their views and every peer
@@ -249,7 +275,8 @@ private:
 
     void SendStreamOf(Peer& peer, std::int32_t viewId, float x) {
         if (peer.connected) {
-            const wire::Bytes bytes = Encode(SendStream{viewId, {Value(Vector3(x, 0.0f, 0.0f)), Value(x > 1.5f)}});
+            const wire::Bytes bytes =
+                Encode(SendStream{viewId, {Value(Vector3(x, 0.0f, 0.0f)), Value(x > 1.5f)}});
             peer.transport->Send(peer.server, kRoomChannel, bytes, Delivery::UnreliableFragment);
         }
     }
@@ -259,7 +286,9 @@ private:
         peer.transport->Service(m_events);
         for (auto& ev : m_events) {
             switch (ev.type) {
-                case TransportEvent::Type::Connect: peer.connected = true; break;
+                case TransportEvent::Type::Connect:
+                    peer.connected = true;
+                    break;
                 case TransportEvent::Type::Disconnect:
                     peer.connected = false;
                     peer.disconnected = true;
@@ -272,7 +301,8 @@ private:
                         Violation(fmt::format("the server sent bytes that do not decode: {}", e.what()));
                         break;
                     }
-                    if (const auto* welcome = std::get_if<Welcome>(&*message); welcome && !peer.crypto->ready()) {
+                    if (const auto* welcome = std::get_if<Welcome>(&*message);
+                        welcome && !peer.crypto->ready()) {
                         peer.crypto->Derive(welcome->publicKey);
                     }
                     if (bystander) {
@@ -286,9 +316,8 @@ private:
 
     // Once the rooms are built, a bystander hears only the other bystander's stream of its own room.
     void CheckBystanderTraffic() {
-        static const std::array<std::set<std::int32_t>, 3> kExpectedViews{std::set<std::int32_t>{2001},
-                                                                           std::set<std::int32_t>{1001},
-                                                                           std::set<std::int32_t>{}};
+        static const std::array<std::set<std::int32_t>, 3> kExpectedViews{
+            std::set<std::int32_t>{2001}, std::set<std::int32_t>{1001}, std::set<std::int32_t>{}};
         for (std::size_t b = 0; b < m_bystanders.size(); ++b) {
             for (const Message& message : m_bystanders[b].received) {
                 const auto* stream = std::get_if<Stream>(&message);

@@ -30,14 +30,14 @@ std::string RunRoomFuzz(std::span<const std::uint8_t> input);
 // Script records. The first byte of a record holds the action in its low 3 bits and the peer (modulo
 // kFuzzPeers) above them; lengths are little-endian and clamped to what is left of the input.
 enum class FuzzOp : std::uint8_t {
-    Reliable = 0,  // u16 length, bytes: sent as one reliable packet
+    Reliable = 0,    // u16 length, bytes: sent as one reliable packet
     Unreliable = 1,  // u16 length, bytes: sent unreliably (as stream updates travel)
-    Sealed = 2,  // u16 length, bytes: sealed with the peer's session keys, sent in a Sealed message
-    Hello = 3,  // flags (1: game version "2.0", 2: another app id, 4: empty user id), u8 length, nickname
-    Step = 4,  // count: 1 + count % 8 server steps
-    Advance = 5,  // n: the clock moves n * 25 ms, then one step
+    Sealed = 2,      // u16 length, bytes: sealed with the peer's session keys, sent in a Sealed message
+    Hello = 3,      // flags (1: game version "2.0", 2: another app id, 4: empty user id), u8 length, nickname
+    Step = 4,       // count: 1 + count % 8 server steps
+    Advance = 5,    // n: the clock moves n * 25 ms, then one step
     Reconnect = 6,  // code: the peer disconnects with it and connects anew
-    Sever = 7,  // the peer's link is cut without a word, and it connects anew
+    Sever = 7,      // the peer's link is cut without a word, and it connects anew
 };
 
 // Writes scripts for the seed corpus and for tests.
@@ -70,7 +70,9 @@ public:
     }
     FuzzScript& Step(std::uint8_t count = 0) { return Op(FuzzOp::Step, 0, count); }
     FuzzScript& Advance(std::uint8_t quarters) { return Op(FuzzOp::Advance, 0, quarters); }
-    FuzzScript& Reconnect(std::size_t peer, std::uint8_t code = 0) { return Op(FuzzOp::Reconnect, peer, code); }
+    FuzzScript& Reconnect(std::size_t peer, std::uint8_t code = 0) {
+        return Op(FuzzOp::Reconnect, peer, code);
+    }
     FuzzScript& Sever(std::size_t peer) {
         Record(FuzzOp::Sever, peer);
         return *this;
@@ -80,7 +82,8 @@ public:
 
 private:
     void Record(FuzzOp op, std::size_t peer) {
-        m_bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(op) | ((peer % kFuzzPeers) << 3)));
+        m_bytes.push_back(
+            static_cast<std::uint8_t>(static_cast<std::uint8_t>(op) | ((peer % kFuzzPeers) << 3)));
     }
     FuzzScript& Op(FuzzOp op, std::size_t peer, std::uint8_t arg) {
         Record(op, peer);

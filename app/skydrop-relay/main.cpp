@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/wire/EnetTransport.h"
@@ -125,8 +125,8 @@ private:
     bool m_closed = false;
 };
 
-int Run(const std::string& command, const std::string& server, const std::string& appId, const std::string& version,
-        int timeoutMs) {
+int Run(const std::string& command, const std::string& server, const std::string& appId,
+        const std::string& version, int timeoutMs) {
     const auto colon = server.rfind(':');
     if (colon == std::string::npos) {
         fmt::print(stderr, "skydrop-relay: --server must be HOST:PORT\n");
@@ -196,8 +196,9 @@ int main(int argc, char** argv) {
     std::string version;
     int timeoutMs = 5000;
     for (const char* name : {"rooms", "stats"}) {
-        auto* sub = cli.add_subcommand(name, std::string(name) == "rooms" ? "print the lobby's room list as JSON"
-                                                                           : "print the counts as JSON");
+        auto* sub =
+            cli.add_subcommand(name, std::string(name) == "rooms" ? "print the lobby's room list as JSON"
+                                                                  : "print the counts as JSON");
         sub->add_option("--server", server, "HOST:PORT of the room server")->required();
         sub->add_option("--app-id", appId, "application id")->required();
         sub->add_option("--version", version, "game version whose rooms to show")->required();

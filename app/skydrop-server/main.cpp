@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "platform/server/ServerRunner.h"
 
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         config.gameVersions = versions;
     }
     if (config.appId.empty()) {
-        fmt::print(stderr, "skydrop-server: an application id is required (--app-id or \"appId\" in --config)\n");
+        fmt::print(stderr,
+                   "skydrop-server: an application id is required (--app-id or \"appId\" in --config)\n");
         return 2;
     }
 

@@ -17,10 +17,10 @@
 #include <enet/enet.h>
 #include <fmt/format.h>
 
+#include "platform/server/RoomServer.h"
 #include "platform/wire/EnetTransport.h"
 #include "platform/wire/Messages.h"
 #include "platform/wire/SessionCrypto.h"
-#include "platform/server/RoomServer.h"
 
 namespace sky::sim {
 
@@ -36,7 +36,8 @@ constexpr const char* kGameVersion = "bench";
 // this benchmark reads them).
 std::int64_t MicrosNow() {
     static const auto epoch = std::chrono::steady_clock::now();
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch).count();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - epoch)
+        .count();
 }
 
 double ThreadCpuSeconds(std::thread& thread) {
@@ -54,7 +55,8 @@ class Histogram {
 public:
     Histogram() : m_buckets(kBuckets, 0) {}
     void Add(std::int64_t us) {
-        const auto bucket = static_cast<std::size_t>(std::clamp<std::int64_t>(us / kWidthUs, 0, kBuckets - 1));
+        const auto bucket =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(us / kWidthUs, 0, kBuckets - 1));
         ++m_buckets[bucket];
         ++m_count;
     }
@@ -96,7 +98,9 @@ struct Window {
     std::atomic<std::size_t> ready{0};
     std::size_t threads = 1;
     std::atomic<bool> failed{false};
-    bool Contains(std::int64_t t) const { return t >= start.load(std::memory_order_relaxed) && t < end.load(std::memory_order_relaxed); }
+    bool Contains(std::int64_t t) const {
+        return t >= start.load(std::memory_order_relaxed) && t < end.load(std::memory_order_relaxed);
+    }
 };
 
 // --- the relays ------------------------------------------------------------------------------------
@@ -237,8 +241,9 @@ private:
             enet_peer_send(from, kRoomChannel, enet_packet_create(&ack, 1, ENET_PACKET_FLAG_RELIABLE));
             return;
         }
-        const enet_uint32 flags = (packet->flags & ENET_PACKET_FLAG_RELIABLE) ? ENET_PACKET_FLAG_RELIABLE
-                                                                               : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        const enet_uint32 flags = (packet->flags & ENET_PACKET_FLAG_RELIABLE)
+                                      ? ENET_PACKET_FLAG_RELIABLE
+                                      : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
         ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, flags);
         for (ENetPeer* peer : m_rooms[room - 1]) {
             if (peer != from) {
@@ -282,8 +287,8 @@ struct SimClient {
 // One thread's share of the clients: whole rooms, on one ENet client host.
 class LoadThread {
 public:
-    LoadThread(RelayKind kind, std::uint16_t port, std::vector<std::uint32_t> rooms, const RelayBenchOptions& options,
-               Window& window)
+    LoadThread(RelayKind kind, std::uint16_t port, std::vector<std::uint32_t> rooms,
+               const RelayBenchOptions& options, Window& window)
         : m_kind(kind), m_port(port), m_options(options), m_window(window) {
         for (const std::uint32_t room : rooms) {
             for (std::size_t seat = 0; seat < options.clientsPerRoom; ++seat) {
@@ -340,12 +345,13 @@ private:
             }
             m_byPeer[m_clients[i].peer] = i;
         }
-        const std::int64_t deadline = MicrosNow() + static_cast<std::int64_t>(m_options.setupTimeoutSeconds * 1e6);
+        const std::int64_t deadline =
+            MicrosNow() + static_cast<std::int64_t>(m_options.setupTimeoutSeconds * 1e6);
         std::size_t joined = 0;
         while (joined < m_clients.size()) {
             if (MicrosNow() > deadline) {
-                throw std::runtime_error(fmt::format("set-up timed out with {} of {} clients in their rooms", joined,
-                                                     m_clients.size()));
+                throw std::runtime_error(fmt::format("set-up timed out with {} of {} clients in their rooms",
+                                                     joined, m_clients.size()));
             }
             if (m_window.failed) {
                 throw std::runtime_error("another load thread failed");
@@ -389,8 +395,8 @@ private:
                 std::memcpy(bytes.data(), &room, 4);
                 m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::Reliable);
             } else {
-                SendMessage(c, Hello{kProtocolVersion, kAppId, kGameVersion, fmt::format("sim-{}-{}", c.room, c.seat),
-                                     "", c.crypto->publicKey()});
+                SendMessage(c, Hello{kProtocolVersion, kAppId, kGameVersion,
+                                     fmt::format("sim-{}-{}", c.room, c.seat), "", c.crypto->publicKey()});
             }
             return 0;
         }
@@ -418,8 +424,8 @@ private:
             }
             return 1;
         } else if (const auto* failed = std::get_if<OperationFailed>(&message)) {
-            throw std::runtime_error(fmt::format("the server refused {}: {}", MessageTypeName(failed->operation),
-                                                 failed->text));
+            throw std::runtime_error(
+                fmt::format("the server refused {}: {}", MessageTypeName(failed->operation), failed->text));
         } else if (const auto* refused = std::get_if<Refused>(&message)) {
             throw std::runtime_error(fmt::format("the server refused a client: {}", refused->text));
         }
@@ -468,15 +474,20 @@ private:
                 while (c.nextStream <= now) {
                     const auto stamp = static_cast<std::int32_t>(now);
                     const float x = static_cast<float>(stamp % 1000) * 0.01f;
-                    const Bytes bytes = Encode(SendStream{
-                        view, {Value(Vector3(x, 1.0f, -x)), Value(Quaternion(1.0f, 0.0f, 0.0f, 0.0f)), Value(stamp)}});
+                    const Bytes bytes =
+                        Encode(SendStream{view,
+                                          {Value(Vector3(x, 1.0f, -x)),
+                                           Value(Quaternion(1.0f, 0.0f, 0.0f, 0.0f)), Value(stamp)}});
                     m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::UnreliableFragment);
                     Count(now, others);
                     c.nextStream += streamPeriod;
                 }
                 while (c.nextRpc <= now) {
                     const auto stamp = static_cast<std::int32_t>(now);
-                    const Bytes bytes = Encode(SendRpc{view, "Fire", RpcTarget::Others, 0,
+                    const Bytes bytes = Encode(SendRpc{view,
+                                                       "Fire",
+                                                       RpcTarget::Others,
+                                                       0,
                                                        {Value(stamp), Value(Vector3(0.0f, 1.0f, 0.0f))}});
                     m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::Reliable);
                     Count(now, others);
@@ -553,7 +564,8 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     relay->Start();
 
     Window window;
-    const std::size_t threads = std::clamp<std::size_t>(options.loadThreads, 1, std::max<std::size_t>(rooms, 1));
+    const std::size_t threads =
+        std::clamp<std::size_t>(options.loadThreads, 1, std::max<std::size_t>(rooms, 1));
     window.threads = threads;
     std::vector<std::unique_ptr<LoadThread>> load;
     for (std::size_t t = 0; t < threads; ++t) {
@@ -579,7 +591,8 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
         window.end = end;
         auto sleepUntil = [](std::int64_t t) {
             while (MicrosNow() < t) {
-                std::this_thread::sleep_for(std::chrono::microseconds(std::min<std::int64_t>(t - MicrosNow(), 20000)));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::min<std::int64_t>(t - MicrosNow(), 20000)));
             }
         };
         sleepUntil(start);

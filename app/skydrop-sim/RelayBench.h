@@ -13,9 +13,9 @@ namespace sky::sim {
 struct RelayBenchOptions {
     std::size_t clientsPerRoom = 30;
     double streamHz = 10.0;  // stream updates per client per second
-    double rpcHz = 2.0;  // remote calls per client per second
+    double rpcHz = 2.0;      // remote calls per client per second
     double warmupSeconds = 1.0;
-    double seconds = 3.0;  // the measured window
+    double seconds = 3.0;         // the measured window
     std::size_t loadThreads = 4;  // load generator threads (rooms are spread over them)
     double setupTimeoutSeconds = 60.0;
 };
@@ -26,9 +26,9 @@ struct RelayBenchResult {
     RelayKind kind = RelayKind::Server;
     std::size_t rooms = 0;
     std::size_t clients = 0;
-    double seconds = 0.0;  // the measured window
-    std::uint64_t sent = 0;  // messages the clients sent in the window
-    std::uint64_t expected = 0;  // deliveries those messages owe (each goes to the room's other members)
+    double seconds = 0.0;         // the measured window
+    std::uint64_t sent = 0;       // messages the clients sent in the window
+    std::uint64_t expected = 0;   // deliveries those messages owe (each goes to the room's other members)
     std::uint64_t delivered = 0;  // messages received in the window
     double deliveredPerSecond = 0.0;
     // Sender to recipient, from the sender's stamp in the message.
@@ -38,18 +38,21 @@ struct RelayBenchResult {
     double relayP50Us = 0.0;
     double relayP99Us = 0.0;
     double serverCpuSeconds = 0.0;  // the relay thread's CPU time in the window
-    double loadCpuSeconds = 0.0;  // the load generator threads' CPU time in the window
-    std::string error;  // set when the run could not be made
+    double loadCpuSeconds = 0.0;    // the load generator threads' CPU time in the window
+    std::string error;              // set when the run could not be made
 
     double serverCores() const { return seconds > 0.0 ? serverCpuSeconds / seconds : 0.0; }
     double serverCpuPerClientUs() const {
-        return clients > 0 && seconds > 0.0 ? 1e6 * serverCpuSeconds / seconds / static_cast<double>(clients) : 0.0;
+        return clients > 0 && seconds > 0.0 ? 1e6 * serverCpuSeconds / seconds / static_cast<double>(clients)
+                                            : 0.0;
     }
     // Deliveries per second of relay CPU: the relay's throughput per core.
     double deliveredPerCpuSecond() const {
         return serverCpuSeconds > 0.0 ? static_cast<double>(delivered) / serverCpuSeconds : 0.0;
     }
-    double clientsPerCore() const { return serverCores() > 0.0 ? static_cast<double>(clients) / serverCores() : 0.0; }
+    double clientsPerCore() const {
+        return serverCores() > 0.0 ? static_cast<double>(clients) / serverCores() : 0.0;
+    }
 };
 
 RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBenchOptions& options);

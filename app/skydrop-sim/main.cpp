@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "RelayBench.h"
 
@@ -22,13 +22,15 @@ using sky::sim::RelayKind;
 
 void PrintRow(const RelayBenchResult& r) {
     const bool server = r.kind == RelayKind::Server;
-    fmt::print("{:>6} {:>7} {:>6} {:>11.0f} {:>7.1f}% {:>8.2f} {:>8.2f} {:>8} {:>8} {:>9.2f} {:>8.2f} {:>11.0f} {:>9.2f}\n",
-               server ? "server" : "floor", r.rooms, r.clients, r.deliveredPerSecond,
-               r.expected ? 100.0 * static_cast<double>(r.delivered) / static_cast<double>(r.expected) : 0.0,
-               r.endToEndP50Us / 1000.0, r.endToEndP99Us / 1000.0,
-               server ? fmt::format("{:.2f}", r.relayP50Us / 1000.0) : std::string("-"),
-               server ? fmt::format("{:.2f}", r.relayP99Us / 1000.0) : std::string("-"), r.serverCores(),
-               r.serverCpuPerClientUs(), r.deliveredPerCpuSecond(), r.loadCpuSeconds / r.seconds);
+    fmt::print(
+        "{:>6} {:>7} {:>6} {:>11.0f} {:>7.1f}% {:>8.2f} {:>8.2f} {:>8} {:>8} {:>9.2f} {:>8.2f} {:>11.0f} "
+        "{:>9.2f}\n",
+        server ? "server" : "floor", r.rooms, r.clients, r.deliveredPerSecond,
+        r.expected ? 100.0 * static_cast<double>(r.delivered) / static_cast<double>(r.expected) : 0.0,
+        r.endToEndP50Us / 1000.0, r.endToEndP99Us / 1000.0,
+        server ? fmt::format("{:.2f}", r.relayP50Us / 1000.0) : std::string("-"),
+        server ? fmt::format("{:.2f}", r.relayP99Us / 1000.0) : std::string("-"), r.serverCores(),
+        r.serverCpuPerClientUs(), r.deliveredPerCpuSecond(), r.loadCpuSeconds / r.seconds);
     std::fflush(stdout);
 }
 
@@ -55,8 +57,8 @@ bool RunPair(std::size_t rooms, const RelayBenchOptions& options, bool serverFir
     }
     for (const auto* r : {&server, &floor}) {
         if (!r->error.empty()) {
-            fmt::print(stderr, "{} with {} rooms failed: {}\n", r->kind == RelayKind::Server ? "server" : "floor",
-                       r->rooms, r->error);
+            fmt::print(stderr, "{} with {} rooms failed: {}\n",
+                       r->kind == RelayKind::Server ? "server" : "floor", r->rooms, r->error);
             return false;
         }
         PrintRow(*r);
@@ -64,20 +66,24 @@ bool RunPair(std::size_t rooms, const RelayBenchOptions& options, bool serverFir
     return true;
 }
 
-double Ratio(double a, double b) { return b > 0.0 ? a / b : 0.0; }
-
-void PrintHeader() {
-    fmt::print("{:>6} {:>7} {:>6} {:>11} {:>8} {:>8} {:>8} {:>8} {:>8} {:>9} {:>8} {:>11} {:>9}\n", "relay", "rooms",
-               "clients", "deliv/s", "deliv%", "e2e p50", "e2e p99", "rly p50", "rly p99", "srv cores", "us/cli/s",
-               "deliv/cpu-s", "gen cores");
+double Ratio(double a, double b) {
+    return b > 0.0 ? a / b : 0.0;
 }
 
-int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptions& options, double saturateHz,
-               std::size_t saturateRooms) {
-    fmt::print("relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured after "
-               "{} s warm-up, {} load threads\n",
-               options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
-               options.loadThreads);
+void PrintHeader() {
+    fmt::print("{:>6} {:>7} {:>6} {:>11} {:>8} {:>8} {:>8} {:>8} {:>8} {:>9} {:>8} {:>11} {:>9}\n", "relay",
+               "rooms", "clients", "deliv/s", "deliv%", "e2e p50", "e2e p99", "rly p50", "rly p99",
+               "srv cores", "us/cli/s", "deliv/cpu-s", "gen cores");
+}
+
+int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptions& options,
+               double saturateHz, std::size_t saturateRooms) {
+    fmt::print(
+        "relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured "
+        "after "
+        "{} s warm-up, {} load threads\n",
+        options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
+        options.loadThreads);
     PrintHeader();
     std::vector<std::pair<RelayBenchResult, RelayBenchResult>> runs;
     for (std::size_t i = 0; i < roomCounts.size(); ++i) {
@@ -100,18 +106,22 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
             saturated.emplace(server, floor);
         }
     }
-    fmt::print("(latencies in ms; e2e: sender's stamp to recipient; rly: the server's receipt stamp to recipient;\n"
-               " srv cores: relay thread CPU / wall time; us/cli/s: relay CPU microseconds per client per second;\n"
-               " deliv/cpu-s: deliveries per relay CPU second; gen cores: the load generator's CPU / wall time)\n\n");
+    fmt::print(
+        "(latencies in ms; e2e: sender's stamp to recipient; rly: the server's receipt stamp to recipient;\n"
+        " srv cores: relay thread CPU / wall time; us/cli/s: relay CPU microseconds per client per second;\n"
+        " deliv/cpu-s: deliveries per relay CPU second; gen cores: the load generator's CPU / wall "
+        "time)\n\n");
     const RelayBenchResult* passed = nullptr;
     const RelayBenchResult* under = nullptr;
     for (const auto& [server, floor] : runs) {
-        fmt::print("rooms {:>4}: delivered {:.2f} of the floor's rate ({:.0f} vs {:.0f} per second), {:.2f} of its "
-                   "deliveries per relay CPU second; {:.0f} clients per server core, {:.1f} us server CPU per "
-                   "client-second\n",
-                   server.rooms, Ratio(server.deliveredPerSecond, floor.deliveredPerSecond), server.deliveredPerSecond,
-                   floor.deliveredPerSecond, Ratio(server.deliveredPerCpuSecond(), floor.deliveredPerCpuSecond()),
-                   server.clientsPerCore(), server.serverCpuPerClientUs());
+        fmt::print(
+            "rooms {:>4}: delivered {:.2f} of the floor's rate ({:.0f} vs {:.0f} per second), {:.2f} of its "
+            "deliveries per relay CPU second; {:.0f} clients per server core, {:.1f} us server CPU per "
+            "client-second\n",
+            server.rooms, Ratio(server.deliveredPerSecond, floor.deliveredPerSecond),
+            server.deliveredPerSecond, floor.deliveredPerSecond,
+            Ratio(server.deliveredPerCpuSecond(), floor.deliveredPerCpuSecond()), server.clientsPerCore(),
+            server.serverCpuPerClientUs());
         if (server.relayP99Us > 5000.0 && !passed) {
             passed = &server;
         }
@@ -120,30 +130,38 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
         }
     }
     if (passed) {
-        fmt::print("p99 relay latency passes 5 ms at {} clients ({} rooms, {:.2f} ms): {:.0f} clients per server core",
-                   passed->clients, passed->rooms, passed->relayP99Us / 1000.0, passed->clientsPerCore());
+        fmt::print(
+            "p99 relay latency passes 5 ms at {} clients ({} rooms, {:.2f} ms): {:.0f} clients per server "
+            "core",
+            passed->clients, passed->rooms, passed->relayP99Us / 1000.0, passed->clientsPerCore());
         if (under) {
             fmt::print("; under it at {} clients ({:.2f} ms)", under->clients, under->relayP99Us / 1000.0);
         }
         fmt::print("\n");
     } else if (under) {
-        fmt::print("p99 relay latency stays under 5 ms up to {} clients ({:.0f} clients per server core there); "
-                   "add room counts to find where it passes\n",
-                   under->clients, under->clientsPerCore());
+        fmt::print(
+            "p99 relay latency stays under 5 ms up to {} clients ({:.0f} clients per server core there); "
+            "add room counts to find where it passes\n",
+            under->clients, under->clientsPerCore());
     }
     if (saturated) {
         const auto& [server, floor] = *saturated;
-        fmt::print("throughput ratio to floor: {:.2f} (goal >= 0.8)  [{:.0f} vs {:.0f} deliveries per second by one "
-                   "saturated relay thread]\n",
-                   Ratio(server.deliveredPerSecond, floor.deliveredPerSecond), server.deliveredPerSecond,
-                   floor.deliveredPerSecond);
+        fmt::print(
+            "throughput ratio to floor: {:.2f} (goal >= 0.8)  [{:.0f} vs {:.0f} deliveries per second by one "
+            "saturated relay thread]\n",
+            Ratio(server.deliveredPerSecond, floor.deliveredPerSecond), server.deliveredPerSecond,
+            floor.deliveredPerSecond);
         if (server.serverCores() < 0.95) {
-            fmt::print("(the server was not saturated, {:.2f} of a core: raise --saturate-hz for a capacity figure)\n",
-                       server.serverCores());
+            fmt::print(
+                "(the server was not saturated, {:.2f} of a core: raise --saturate-hz for a capacity "
+                "figure)\n",
+                server.serverCores());
         }
         if (floor.expected > 0 && floor.delivered * 100 < floor.expected * 95) {
-            fmt::print("(the floor fell behind too, {:.0f}% delivered: both relays were overloaded; lower --saturate-hz)\n",
-                       100.0 * static_cast<double>(floor.delivered) / static_cast<double>(floor.expected));
+            fmt::print(
+                "(the floor fell behind too, {:.0f}% delivered: both relays were overloaded; lower "
+                "--saturate-hz)\n",
+                100.0 * static_cast<double>(floor.delivered) / static_cast<double>(floor.expected));
         }
     }
     return 0;
@@ -154,21 +172,26 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
 int main(int argc, char** argv) {
     CLI::App cli{"Skydrop load and benchmark scenarios"};
     cli.require_subcommand(1);
-    auto* bench = cli.add_subcommand("relay-bench", "rooms of clients over ENet on loopback: room server against a bare ENet relay");
+    auto* bench = cli.add_subcommand(
+        "relay-bench", "rooms of clients over ENet on loopback: room server against a bare ENet relay");
     std::vector<std::size_t> rooms{1, 10, 100};
     RelayBenchOptions options;
     bench->add_option("--rooms", rooms, "room counts to run, e.g. 1,10,100")->delimiter(',');
     bench->add_option("--clients", options.clientsPerRoom, "clients a room")->check(CLI::Range(2, 255));
-    bench->add_option("--stream-hz", options.streamHz, "stream updates per client per second")->check(CLI::Range(0.1, 1000.0));
-    bench->add_option("--rpc-hz", options.rpcHz, "remote calls per client per second")->check(CLI::Range(0.1, 1000.0));
+    bench->add_option("--stream-hz", options.streamHz, "stream updates per client per second")
+        ->check(CLI::Range(0.1, 1000.0));
+    bench->add_option("--rpc-hz", options.rpcHz, "remote calls per client per second")
+        ->check(CLI::Range(0.1, 1000.0));
     bench->add_option("--seconds", options.seconds, "measured seconds a run")->check(CLI::Range(0.1, 600.0));
-    bench->add_option("--warmup", options.warmupSeconds, "seconds of traffic before measuring")->check(CLI::Range(0.0, 60.0));
+    bench->add_option("--warmup", options.warmupSeconds, "seconds of traffic before measuring")
+        ->check(CLI::Range(0.0, 60.0));
     bench->add_option("--threads", options.loadThreads, "load generator threads")->check(CLI::Range(1, 64));
     double saturateHz = 60.0;
     std::size_t saturateRooms = 25;
     bench->add_option("--saturate-hz", saturateHz, "stream rate of the closing saturation run (0: none)")
         ->check(CLI::Range(0.0, 1000.0));
-    bench->add_option("--saturate-rooms", saturateRooms, "room count of the closing saturation run (0: none)");
+    bench->add_option("--saturate-rooms", saturateRooms,
+                      "room count of the closing saturation run (0: none)");
     CLI11_PARSE(cli, argc, argv);
     if (bench->parsed()) {
         return RelayBench(rooms, options, saturateHz, saturateRooms);

@@ -10,10 +10,11 @@
 #include <random>
 #include <string>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "content/ContentRegistry.h"
+#include "platform/embedded/EmbeddedServer.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/HeadlessDriver.h"
@@ -24,7 +25,6 @@
 #include "platform/engine/StateDump.h"
 #include "platform/engine/World.h"
 #include "platform/engine/os/SystemUrlOpener.h"
-#include "platform/embedded/EmbeddedServer.h"
 #ifdef SKYDROP_WINDOWED
 #include "platform/render/FrontEnd.h"
 #include "platform/render/GlWindow.h"
@@ -90,7 +90,8 @@ std::string CheckOptions(const Options& options, const bool framesGiven) {
 int RunHeadless(const Options& options) {
     // With nothing to do and no display, a run walks the shipped autoplay script on a fresh in-memory
     // store (so every walk starts from a first start), unless a store is named.
-    const bool autoplay = options.script.empty() && options.frames < 0 && options.scene.empty() && !HasDisplay();
+    const bool autoplay =
+        options.script.empty() && options.frames < 0 && options.scene.empty() && !HasDisplay();
     const std::filesystem::path storePath =
         options.store.empty() ? sky::PersistentStore::DefaultPath() : std::filesystem::path(options.store);
     sky::App::Options appOptions;
@@ -116,7 +117,8 @@ int RunHeadless(const Options& options) {
         }
     }
     std::printf("skydrop: headless, store %s, scene \"%s\", frame time %.4f s\n",
-                appOptions.storePath.empty() ? "(memory)" : storePath.c_str(), scene.c_str(), options.frameTime);
+                appOptions.storePath.empty() ? "(memory)" : storePath.c_str(), scene.c_str(),
+                options.frameTime);
     // Seen at once by whoever watches the output, even through a pipe or a file.
     std::fflush(stdout);
 
@@ -242,7 +244,8 @@ int main(int argc, char** argv) {
     cli.add_option("--store", options.store, "Persistent store file");
     cli.add_option("--settings", options.settings,
                    "Settings file (default: beside the store, may be absent)");
-    cli.add_option("--script", options.script, "Automation script (JSON) to run headless")->check(CLI::ExistingFile);
+    cli.add_option("--script", options.script, "Automation script (JSON) to run headless")
+        ->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dump, "Write the App's state as JSON here at exit");
     cli.add_option("--scene", options.scene, "Scene to start in");
     CLI::Option* seed =

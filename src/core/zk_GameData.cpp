@@ -109,10 +109,11 @@ std::optional<GameTeamInfo> ReadStaff(sky::JsonReader reader) {
     if (reader.Find("Password") != nullptr) {
         // The server checks staff logins against its own configuration; a client copy would only
         // hand out the hash.
-        sky::Debug::LogWarning(sky::DataError(reader.file(), reader.KeyPath("Password"),
-                                              "is ignored: staff passwords belong in the room server's \"staff\" "
-                                              "configuration")
-                                   .what());
+        sky::Debug::LogWarning(
+            sky::DataError(reader.file(), reader.KeyPath("Password"),
+                           "is ignored: staff passwords belong in the room server's \"staff\" "
+                           "configuration")
+                .what());
     }
     reader.RejectUnknownKeys(kUnknownKey);
     if (staff.UserName.empty()) {
@@ -258,5 +259,6 @@ std::string zk_GameData::RolePrefix() const {
 }
 
 std::string zk_GameData::StaffTag(const GameTeamInfo& staff) {
-    return sky::TextFormat::Format(" <color=#{1}>[{0}]</color>", ToText(staff.m_Role), staff.m_Color.ToHexRGBA());
+    return sky::TextFormat::Format(" <color=#{1}>[{0}]</color>", ToText(staff.m_Role),
+                                   staff.m_Color.ToHexRGBA());
 }

@@ -16,7 +16,15 @@ void zk_PulseBehaviour::Unregister() {
     }
 }
 
-void zk_PulseBehaviour::Awake() { Register(); }
-void zk_PulseBehaviour::OnEnable() { Register(); }
-void zk_PulseBehaviour::OnDisable() { Unregister(); }
-void zk_PulseBehaviour::OnDestroy() { Unregister(); }
+void zk_PulseBehaviour::Awake() {
+    Register();
+}
+void zk_PulseBehaviour::OnEnable() {
+    Register();
+}
+void zk_PulseBehaviour::OnDisable() {
+    Unregister();
+}
+void zk_PulseBehaviour::OnDestroy() {
+    Unregister();
+}

@@ -77,7 +77,9 @@ void zk_UpdateManager::RemoveSpecificItemAndDestroyIt(zk_PulseBehaviour& behavio
     sky::Object::Destroy(behaviour.gameObject());
 }
 
-void zk_UpdateManager::Awake() { m_createdFrame = sky::Time::frameCount(); }
+void zk_UpdateManager::Awake() {
+    m_createdFrame = sky::Time::frameCount();
+}
 
 bool zk_UpdateManager::CheckInitialized() {
     if (!Initializate && sky::Time::frameCount() > m_createdFrame) {

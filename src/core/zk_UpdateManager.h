@@ -38,8 +38,8 @@ public:
 private:
     // Set on the manager's first frame: nothing is dispatched in the frame that created it.
     bool CheckInitialized();
-    void Dispatch(std::vector<sky::Ref<zk_PulseBehaviour>>& list, const int& count, void (zk_PulseBehaviour::*call)(),
-                  bool enabledOnly, const char* phase);
+    void Dispatch(std::vector<sky::Ref<zk_PulseBehaviour>>& list, const int& count,
+                  void (zk_PulseBehaviour::*call)(), bool enabledOnly, const char* phase);
 
     std::int64_t m_createdFrame = 0;
 };

@@ -3,7 +3,9 @@
 #include "platform/engine/Routine.h"
 #include "platform/engine/SceneManager.h"
 
-void LAODER::Start() { StartRoutine(Wait()); }
+void LAODER::Start() {
+    StartRoutine(Wait());
+}
 
 sky::Routine LAODER::Wait() {
     co_await sky::Seconds(tempo);

@@ -2,4 +2,6 @@
 
 #include "platform/engine/App.h"
 
-LobbyStatics& Lobby() { return sky::App::Current().Slot<LobbyStatics>(); }
+LobbyStatics& Lobby() {
+    return sky::App::Current().Slot<LobbyStatics>();
+}

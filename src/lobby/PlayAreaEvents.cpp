@@ -26,13 +26,21 @@ PlayAreaEvents::PlayAreaEvents() {
     RegisterOperation("OnClickPrivacyPolicy", &PlayAreaEvents::OnClickPrivacyPolicy);
 }
 
-bool PlayAreaEvents::AgreeState() { return sky::Store::GetInt(Agreement) == 1; }
-bool PlayAreaEvents::PrivacyState() { return sky::Store::GetInt(PrivacyPolicy) == 1; }
+bool PlayAreaEvents::AgreeState() {
+    return sky::Store::GetInt(Agreement) == 1;
+}
+bool PlayAreaEvents::PrivacyState() {
+    return sky::Store::GetInt(PrivacyPolicy) == 1;
+}
 
 void PlayAreaEvents::OnEnable() {
     ShowTick(Agreement, _AgreeImgObj);
     ShowTick(PrivacyPolicy, _PrivacyImgObj);
 }
 
-void PlayAreaEvents::OnClickAgreeMent() { Toggle(Agreement, _AgreeImgObj); }
-void PlayAreaEvents::OnClickPrivacyPolicy() { Toggle(PrivacyPolicy, _PrivacyImgObj); }
+void PlayAreaEvents::OnClickAgreeMent() {
+    Toggle(Agreement, _AgreeImgObj);
+}
+void PlayAreaEvents::OnClickPrivacyPolicy() {
+    Toggle(PrivacyPolicy, _PrivacyImgObj);
+}

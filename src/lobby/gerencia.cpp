@@ -17,5 +17,9 @@ void gerencia::Update() {
     }
 }
 
-void gerencia::chamartreino() { sky::Scenes::LoadScene("load_treino"); }
-void gerencia::chamarloja() { sky::Scenes::LoadScene("loja"); }
+void gerencia::chamartreino() {
+    sky::Scenes::LoadScene("load_treino");
+}
+void gerencia::chamarloja() {
+    sky::Scenes::LoadScene("loja");
+}

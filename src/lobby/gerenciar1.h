@@ -9,4 +9,3 @@ public:
     void carregar();
     std::string TypeName() const override { return "gerenciar1"; }
 };
-

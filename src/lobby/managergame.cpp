@@ -50,6 +50,10 @@ void managergame::Choose(const int mode) {
     Show(telaview, true);
 }
 
-void managergame::chamarloja() { sky::Scenes::LoadScene("loja"); }
+void managergame::chamarloja() {
+    sky::Scenes::LoadScene("loja");
+}
 
-void managergame::WriteState(nlohmann::json& out) const { out["modojogo"] = modojogo; }
+void managergame::WriteState(nlohmann::json& out) const {
+    out["modojogo"] = modojogo;
+}

@@ -1,9 +1,9 @@
 #include "lobby/zk_Lobby.h"
 
 #include <algorithm>
-#include <utility>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -45,7 +45,8 @@ bool zk_LobbyChat::Send(const std::string& text) {
     return m_connected && !text.empty() && sky::RelayNetwork::ChatSend(kChannel, text);
 }
 
-void zk_LobbyChat::OnChatMessage(const std::string& channel, const std::string& sender, const std::string& text) {
+void zk_LobbyChat::OnChatMessage(const std::string& channel, const std::string& sender,
+                                 const std::string& text) {
     if (!m_connected || channel != kChannel) {
         return;
     }

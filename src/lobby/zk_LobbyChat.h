@@ -33,7 +33,8 @@ public:
 
     void OnConnectedToMaster() override;
     void OnDisconnected(sky::DisconnectCause cause) override;
-    void OnChatMessage(const std::string& channel, const std::string& sender, const std::string& text) override;
+    void OnChatMessage(const std::string& channel, const std::string& sender,
+                       const std::string& text) override;
     void WriteState(nlohmann::json& out) const override;
 
 private:

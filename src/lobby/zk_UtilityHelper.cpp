@@ -16,4 +16,6 @@ void zk_UtilityHelper::LoadLevel(std::string_view /*scene*/) {
     }
 }
 
-void zk_UtilityHelper::LoadLevel(const int scene) { sky::Scenes::LoadSceneAsync(scene); }
+void zk_UtilityHelper::LoadLevel(const int scene) {
+    sky::Scenes::LoadSceneAsync(scene);
+}

@@ -75,7 +75,7 @@ TEST_F(HeadlessRunTest, SameScriptTwiceGivesByteIdenticalDumps) {
     for (const char* name : {"a", "b"}) {
         const fs::path store = dir / (std::string(name) + ".db");
         const ClientRun run = RunClient("--headless --quiet --store " + store.string() + " --script " +
-                                  Script("smoke.json") + " --dump " + (dir / name).string() + ".json");
+                                        Script("smoke.json") + " --dump " + (dir / name).string() + ".json");
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("passed (10 steps)"), std::string::npos) << run.output;
     }
@@ -89,9 +89,10 @@ TEST_F(HeadlessRunTest, SameScriptTwiceGivesByteIdenticalDumps) {
 
 TEST_F(HeadlessRunTest, FailedExpectationExitsNonZeroWithStepAndReason) {
     const ClientRun run = RunClient("--headless --quiet --store " + (dir / "s.db").string() + " --script " +
-                              Script("failing.json"));
+                                    Script("failing.json"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("failed at step 2: scene is \"MainMenu\", expected \"GAME\""), std::string::npos)
+    EXPECT_NE(run.output.find("failed at step 2: scene is \"MainMenu\", expected \"GAME\""),
+              std::string::npos)
         << run.output;
 }
 

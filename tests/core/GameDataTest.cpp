@@ -158,8 +158,9 @@ TEST_F(GameDataTest, AnOrdinaryNameClearsTheStaffLogin) {
 }
 
 TEST_F(GameDataTest, TheServersAnswerSetsOrClearsTheStaffLoginOfTheFirstEntry) {
-    zk_GameData* data = LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}, {}]}})", Staff("Alice", "Moderator"),
-                                                 Staff("Alice", "Admin"), Staff("Mo", "Moderator")));
+    zk_GameData* data =
+        LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}, {}]}})", Staff("Alice", "Moderator"),
+                                 Staff("Alice", "Admin"), Staff("Mo", "Moderator")));
     ASSERT_NE(data, nullptr);
 
     data->StaffLoginChecked("Alice", true);
@@ -176,8 +177,9 @@ TEST_F(GameDataTest, TheServersAnswerSetsOrClearsTheStaffLoginOfTheFirstEntry) {
 }
 
 TEST_F(GameDataTest, TheStaffTagIsTheRoleInItsColour) {
-    zk_GameData* data = LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}]}})", Staff("Alice", "Admin", "[0, 0, 1, 1]"),
-                                                 Staff("Mo", "Moderator", "[1, 0, 0, 1]")));
+    zk_GameData* data =
+        LoadGameData(fmt::format(R"({{"GameTeam": [{}, {}]}})", Staff("Alice", "Admin", "[0, 0, 1, 1]"),
+                                 Staff("Mo", "Moderator", "[1, 0, 0, 1]")));
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->GameTeam.size(), 2u);
     EXPECT_EQ(zk_GameData::StaffTag(data->GameTeam[0]), " <color=#0000FFFF>[Admin]</color>");

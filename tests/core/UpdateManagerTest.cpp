@@ -79,7 +79,8 @@ TEST_F(UpdateManagerTest, ABehaviourGoesOnlyIntoTheListsOfThePhasesItOverrides) 
     EXPECT_EQ(manager->fixedUpdateArrayCount, 0);
     EXPECT_EQ(manager->lateUpdateArrayCount, 1);
     GameObject::Create("plain").AddComponent<zk_PulseBehaviour>();
-    EXPECT_EQ(manager->regularUpdateArrayCount + manager->fixedUpdateArrayCount + manager->lateUpdateArrayCount, 1);
+    EXPECT_EQ(
+        manager->regularUpdateArrayCount + manager->fixedUpdateArrayCount + manager->lateUpdateArrayCount, 1);
 }
 
 TEST_F(UpdateManagerTest, NothingIsDispatchedInTheFrameThatCreatedTheManager) {

@@ -11,8 +11,8 @@ using sky::Vector3;
 namespace {
 
 void ExpectNear(const Vector3& a, const Vector3& b) {
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << "," << a.y << "," << a.z << " vs " << b.x << ","
-                                                        << b.y << "," << b.z;
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f)))
+        << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
 }
 
 class Gun : public sky::Behaviour {
@@ -132,7 +132,8 @@ TEST_F(HierarchyTest, ACopyIsNamedCloneAndItsHandlesNameItsOwnParts) {
     const Gun* cg = copy.GetComponent<Gun>();
     ASSERT_NE(cg, nullptr);
     EXPECT_EQ(cg->damage, 33);
-    EXPECT_EQ(cg->muzzle.get(), copy.transform().GetChild(0)) << "a handle inside the copied hierarchy moves to the copy";
+    EXPECT_EQ(cg->muzzle.get(), copy.transform().GetChild(0))
+        << "a handle inside the copied hierarchy moves to the copy";
     EXPECT_EQ(cg->outside.get(), &other) << "a handle outside it stays";
     ExpectNear(cg->muzzle->position(), {0, 1, 1});
     GameObject& second = GameObject::Instantiate(copy);

@@ -628,7 +628,7 @@ class PersistentStoreKillTest : public PersistentStoreTest, public testing::With
 INSTANTIATE_TEST_SUITE_P(Save, PersistentStoreKillTest, testing::Values(Save::CommitPending, Save::Flush),
                          [](const testing::TestParamInfo<Save>& param) {
                              return param.param == Save::Flush ? std::string("Flush")
-                                                              : std::string("CommitPending");
+                                                               : std::string("CommitPending");
                          });
 
 TEST_P(PersistentStoreKillTest, KeepsWhatWasSavedAndDropsWhatWasPending) {

@@ -174,7 +174,8 @@ TEST_F(TimeTest, ClocksAdvance) {
     Frames(10);
     EXPECT_NEAR(sky::Time::time(), 0.1f, 1e-5);
     EXPECT_NEAR(sky::Time::unscaledTime(), 0.2f, 1e-5);
-    EXPECT_NEAR(sky::Time::realtimeSinceStartup(), 0.2f, 1e-5) << "a simulated device's real time is its unscaled time";
+    EXPECT_NEAR(sky::Time::realtimeSinceStartup(), 0.2f, 1e-5)
+        << "a simulated device's real time is its unscaled time";
     EXPECT_NEAR(sky::Time::timeSinceLevelLoad(), 0.1f, 1e-5);
     EXPECT_FLOAT_EQ(sky::Time::fixedDeltaTime(), 0.01f);
 }

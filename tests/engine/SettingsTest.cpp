@@ -12,7 +12,8 @@
 namespace {
 
 std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / ("skydrop-settings-" + std::to_string(::getpid()) + "-" + name);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("skydrop-settings-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(path) << text;
     return path;
 }

@@ -19,10 +19,10 @@
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiScriptSteps.h"
-#include "platform/wire/LoopbackTransport.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayWireConnection.h"
 #include "platform/server/RoomServer.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "relay/client/RoomFixture.h"
 
 // A client link that keeps every byte the phone receives, to prove what never reached it.

@@ -2,8 +2,8 @@
 #include <set>
 
 #include "ads/AdNetController.h"
-#include "core/zk_GameData.h"
 #include "core/PropertiesKeys.h"
+#include "core/zk_GameData.h"
 #include "core/zk_RelayGame.h"
 #include "lobby/LobbyFixture.h"
 #include "lobby/zk_RoomInfo.h"
@@ -114,7 +114,8 @@ TEST_F(LobbyTest, AStaffPasswordIsCheckedByTheServerWhichWritesTheRoleTag) {
     const std::string tag = " <color=#FF0000FF>[Moderator]</color>";
     sky::server::ServerConfig config;
     config.appId = "skydrop-dev";
-    config.staff = {{"Mod", sky::server::StaffPassword::Hash("right", sky::server::StaffPassword::Minimum()), tag}};
+    config.staff = {
+        {"Mod", sky::server::StaffPassword::Hash("right", sky::server::StaffPassword::Minimum()), tag}};
     const std::uint16_t port = server->port();
     server.reset();
     server = std::make_unique<sky::server::RoomServer>(config, net.Listen(port));
@@ -139,7 +140,9 @@ TEST_F(LobbyTest, AStaffPasswordIsCheckedByTheServerWhichWritesTheRoleTag) {
     EXPECT_EQ(phone.client().nickName(), guest);
     EXPECT_FALSE(phone.With([] { return zk_GameData::Instance()->CurrentTeamUser.has_value(); }));
     EXPECT_EQ(phone.With([] {
-        return sky::GameObject::Find("Canvas/StaffPassword/PasswordField")->GetComponent<sky::InputField>()->text();
+        return sky::GameObject::Find("Canvas/StaffPassword/PasswordField")
+            ->GetComponent<sky::InputField>()
+            ->text();
     }),
               "");
 
@@ -619,9 +622,9 @@ TEST_F(LobbyTest, RoomEntriesShowFullAndLockMarksAndCheckThePingLimit) {
         room.maxPlayers = 4;
         room.playerCount = 4;
         room.properties = {{PropertiesKeys::CustomSceneName, "Island"},
-                                 {PropertiesKeys::GameModeKey, "FFA"},
-                                 {PropertiesKeys::RoomMaxKills, 100},
-                                 {PropertiesKeys::MaxPing, 0}};
+                           {PropertiesKeys::GameModeKey, "FFA"},
+                           {PropertiesKeys::RoomMaxKills, 100},
+                           {PropertiesKeys::MaxPing, 0}};
         zk_RoomInfo* full = entry(room);
         EXPECT_FALSE(full->JoinButton->activeSelf());
         EXPECT_TRUE(full->FullText->activeSelf());

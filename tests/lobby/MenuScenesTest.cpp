@@ -18,7 +18,8 @@ using sky::GameObject;
 class MenuTest : public EngineTest {
 protected:
     MenuTest() {
-        for (const char* name : {"MainMenu", "load_home", "load", "load_treino", "GAME", "GAMETREINO", "loja"}) {
+        for (const char* name :
+             {"MainMenu", "load_home", "load", "load_treino", "GAME", "GAMETREINO", "loja"}) {
             app.scenes().Register(name, index++, [] {});
         }
         app.scenes().LoadSceneNow("MainMenu");
@@ -28,7 +29,8 @@ protected:
 };
 
 TEST_F(MenuTest, RouterLoadsByPlayModeWhateverNameItIsGiven) {
-    const std::pair<int, const char*> cases[] = {{0, "GAME"}, {1, "GAMETREINO"}, {2, "MainMenu"}, {-1, "MainMenu"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "GAME"}, {1, "GAMETREINO"}, {2, "MainMenu"}, {-1, "MainMenu"}};
     for (const auto& [mode, expected] : cases) {
         app.scenes().LoadSceneNow("MainMenu");
         Lobby().modojogo = mode;

@@ -115,12 +115,14 @@ TEST(Codec, BoundsOnSizeCountLengthAndDepthHold) {
     EXPECT_NE(DecodeFailure(Encode(SendStream{1, ValueList(9, Value(1))}), limits), "");
     EXPECT_EQ(DecodeFailure(stream(Value(IntArray(8, 1))), limits), "");
     EXPECT_NE(DecodeFailure(stream(Value(IntArray(9, 1))), limits).find("int array of 9"), std::string::npos);
-    EXPECT_NE(DecodeFailure(stream(Value(StringArray(9, "s"))), limits).find("string array"), std::string::npos);
+    EXPECT_NE(DecodeFailure(stream(Value(StringArray(9, "s"))), limits).find("string array"),
+              std::string::npos);
     EXPECT_NE(DecodeFailure(stream(Value(StringArray{std::string(17, 's')})), limits), "");
 
     // Message array, args list, then two more levels: depth 4.
     EXPECT_EQ(DecodeFailure(stream(Value(ValueList{Value(ValueList{})})), limits), "");
-    const std::string deep = DecodeFailure(stream(Value(ValueList{Value(ValueList{Value(ValueList{})})})), limits);
+    const std::string deep =
+        DecodeFailure(stream(Value(ValueList{Value(ValueList{Value(ValueList{})})})), limits);
     EXPECT_NE(deep.find("deeper"), std::string::npos) << deep;
 
     const std::string big = DecodeFailure(stream(Value(std::string(300, 'a'))), limits);

@@ -1,5 +1,5 @@
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ using Type = TransportEvent::Type;
 
 // Services every transport until `done` holds or the deadline passes.
 bool PumpUntil(std::vector<Transport*> transports, std::vector<std::vector<TransportEvent>*> sinks,
-               const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+               const std::function<bool()>& done,
+               std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
@@ -49,7 +50,8 @@ TEST(EnetTransport, ConnectsSendsInOrderAndReportsTheDisconnectCode) {
     }
     // A large unreliable packet crosses too, fragmented without turning reliable.
     EXPECT_TRUE(client->Send(peer, 0, Bytes(5000, 7), Delivery::UnreliableFragment));
-    ASSERT_TRUE(PumpUntil({server.get(), client.get()}, {&se, &ce}, [&] { return Count(se, Type::Receive) == 21; }));
+    ASSERT_TRUE(
+        PumpUntil({server.get(), client.get()}, {&se, &ce}, [&] { return Count(se, Type::Receive) == 21; }));
     std::uint8_t next = 0;
     for (const auto& e : se) {
         if (e.type == Type::Receive && e.data.size() == 1) {
@@ -58,11 +60,13 @@ TEST(EnetTransport, ConnectsSendsInOrderAndReportsTheDisconnectCode) {
     }
     const PeerId onServer = se.front().peer;
     server->Disconnect(onServer, 5);
-    ASSERT_TRUE(PumpUntil({server.get(), client.get()}, {&se, &ce}, [&] { return Count(ce, Type::Disconnect) == 1; }));
+    ASSERT_TRUE(PumpUntil({server.get(), client.get()}, {&se, &ce},
+                          [&] { return Count(ce, Type::Disconnect) == 1; }));
     const auto& bye = ce.back();
     EXPECT_EQ(bye.cause, DisconnectCause::Remote);
     EXPECT_EQ(bye.code, 5u);
-    ASSERT_TRUE(PumpUntil({server.get(), client.get()}, {&se, &ce}, [&] { return Count(se, Type::Disconnect) == 1; }));
+    ASSERT_TRUE(PumpUntil({server.get(), client.get()}, {&se, &ce},
+                          [&] { return Count(se, Type::Disconnect) == 1; }));
     EXPECT_EQ(se.back().cause, DisconnectCause::Local);
 }
 

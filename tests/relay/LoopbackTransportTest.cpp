@@ -9,7 +9,9 @@ namespace {
 
 using Type = TransportEvent::Type;
 
-Bytes Packet(std::uint8_t n) { return Bytes{n}; }
+Bytes Packet(std::uint8_t n) {
+    return Bytes{n};
+}
 
 struct Pair {
     LoopbackNetwork net;

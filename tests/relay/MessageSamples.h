@@ -65,28 +65,58 @@ inline std::vector<Sample> AllSamples() {
     s.push_back({"JoinRoom", JoinRoom{"r1", "pw", Table{}}});
     s.push_back({"JoinRandom", JoinRandom{Table{{"map", Value(2)}}, 30, Table{}}});
     s.push_back({"LeaveRoom", LeaveRoom{}});
-    s.push_back({"RoomJoined", RoomJoined{"r1", 2, 1, false, 30, true, true, true, false, false,
-                                          Table{{"map", Value(2)}}, {"map"}, {player}, 99}});
+    s.push_back({"RoomJoined", RoomJoined{"r1",
+                                          2,
+                                          1,
+                                          false,
+                                          30,
+                                          true,
+                                          true,
+                                          true,
+                                          false,
+                                          false,
+                                          Table{{"map", Value(2)}},
+                                          {"map"},
+                                          {player},
+                                          99}});
     s.push_back({"OperationFailed", OperationFailed{MessageType::JoinRoom, ErrorCode::WrongPassword, "no"}});
     s.push_back({"RoomLeft", RoomLeft{}});
     s.push_back({"PlayerJoined", PlayerJoined{player}});
     s.push_back({"PlayerLeft", PlayerLeft{2}});
     s.push_back({"MasterChanged", MasterChanged{3}});
     s.push_back({"SetMaster", SetMaster{3}});
-    s.push_back({"SetPlayerProperties", SetPlayerProperties{2, Table{{"kills", Value(4)}, {"gone", Value()}}}});
+    s.push_back(
+        {"SetPlayerProperties", SetPlayerProperties{2, Table{{"kills", Value(4)}, {"gone", Value()}}}});
     s.push_back({"PlayerPropertiesChanged", PlayerPropertiesChanged{2, Table{{"kills", Value(4)}}}});
     s.push_back({"SetRoomProperties", SetRoomProperties{Table{{"bots", Value(5)}}, false, std::nullopt}});
-    s.push_back({"RoomPropertiesChanged", RoomPropertiesChanged{1, Table{{"bots", Value(5)}}, false, std::nullopt}});
-    s.push_back({"RaiseEvent", RaiseEvent{101, Value(SampleTable()), ReceiverGroup::All, {2, 3}, true,
-                                          EventCaching::AddToRoomCache}});
+    s.push_back(
+        {"RoomPropertiesChanged", RoomPropertiesChanged{1, Table{{"bots", Value(5)}}, false, std::nullopt}});
+    s.push_back(
+        {"RaiseEvent",
+         RaiseEvent{
+             101, Value(SampleTable()), ReceiverGroup::All, {2, 3}, true, EventCaching::AddToRoomCache}});
     s.push_back({"CustomEvent", CustomEvent{101, Value("kick"), 1}});
-    s.push_back({"SendRpc", SendRpc{1001, "SyncDamage", RpcTarget::AllBuffered, 0,
-                                    ValueList{Value(10.0f), Value("ana"), Value(Vector3(0.0f, 1.0f, 0.0f))}, 3}});
+    s.push_back(
+        {"SendRpc", SendRpc{1001, "SyncDamage", RpcTarget::AllBuffered, 0,
+                            ValueList{Value(10.0f), Value("ana"), Value(Vector3(0.0f, 1.0f, 0.0f))}, 3}});
     s.push_back({"Rpc", Rpc{1001, "SyncDamage", 1, ValueList{Value(10.0f)}, 77, 4}});
-    s.push_back({"Instantiate", Instantiate{"Player", Vector3(1.0f, 2.0f, 3.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
-                                            0, ValueList{Value(1)}, {1001, 1002}, false, true}});
-    s.push_back({"Instantiated", Instantiated{1, 1, "Player", Vector3(1.0f, 2.0f, 3.0f),
-                                              Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, ValueList{}, {1001}, 55}});
+    s.push_back({"Instantiate", Instantiate{"Player",
+                                            Vector3(1.0f, 2.0f, 3.0f),
+                                            Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
+                                            0,
+                                            ValueList{Value(1)},
+                                            {1001, 1002},
+                                            false,
+                                            true}});
+    s.push_back({"Instantiated", Instantiated{1,
+                                              1,
+                                              "Player",
+                                              Vector3(1.0f, 2.0f, 3.0f),
+                                              Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
+                                              0,
+                                              ValueList{},
+                                              {1001},
+                                              55}});
     s.push_back({"Destroy", Destroy{1001}});
     s.push_back({"Destroyed", Destroyed{1001, 1}});
     s.push_back({"SendStream", SendStream{1001, ValueList{Value(Vector3(1.0f, 2.0f, 3.0f)), Value(3)}, 4}});

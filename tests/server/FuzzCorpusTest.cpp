@@ -34,8 +34,8 @@ TEST(FuzzCorpus, WriteSeedsWhenAsked) {
     const auto dir = CorpusDir();
     std::filesystem::create_directories(dir);
     auto write = [&](const std::string& name, const std::vector<std::uint8_t>& data) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                                          static_cast<std::streamsize>(data.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     };
     for (const auto& sample : wire::test::AllSamples()) {
         std::vector<std::uint8_t> data;
@@ -46,7 +46,9 @@ TEST(FuzzCorpus, WriteSeedsWhenAsked) {
     std::vector<std::uint8_t> life;
     Record(life, 0, CreateRoom{"f", {}, {}});
     Record(life, 1, JoinRoom{"f", "", {}});
-    Record(life, 0, Instantiate{"Player", Vector3(1.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {}, {1001}, false, true});
+    Record(
+        life, 0,
+        Instantiate{"Player", Vector3(1.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {}, {1001}, false, true});
     Record(life, 1, SendRpc{1001, "Hit", RpcTarget::AllBuffered, 0, ValueList{Value(5)}});
     Record(life, 0x80, SendStream{1001, ValueList{Value(Vector3(2.0f))}});
     Record(life, 1, RaiseEvent{101, Value(1), ReceiverGroup::All, {}, true, EventCaching::AddToRoomCache});
@@ -73,7 +75,8 @@ TEST(FuzzCorpus, EveryInputLeavesTheOtherRoomUntouched) {
             continue;
         }
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
         RoomFuzzHarness harness;
         harness.Feed(data);
         EXPECT_EQ(harness.CalmRoomProblem(), "") << entry.path().filename();

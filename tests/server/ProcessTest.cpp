@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/wire/EnetTransport.h"
 #include "platform/server/ServerRunner.h"
+#include "platform/wire/EnetTransport.h"
 #include "server/RawPeer.h"
 #include "server/ServerProcess.h"
 

@@ -22,7 +22,8 @@ public:
         m_peer = m_transport->Connect(host, port);
     }
 
-    wire::Hello MakeHello(const std::string& appId, const std::string& version, const std::string& nickname) const {
+    wire::Hello MakeHello(const std::string& appId, const std::string& version,
+                          const std::string& nickname) const {
         return wire::Hello{wire::kProtocolVersion, appId, version, nickname, "", m_crypto.publicKey()};
     }
 
@@ -43,7 +44,9 @@ public:
         m_transport->Service(events, waitMs);
         for (auto& e : events) {
             switch (e.type) {
-                case wire::TransportEvent::Type::Connect: connected = true; break;
+                case wire::TransportEvent::Type::Connect:
+                    connected = true;
+                    break;
                 case wire::TransportEvent::Type::Disconnect:
                     disconnected = true;
                     cause = e.cause;
@@ -91,8 +94,8 @@ public:
     }
     template <class T>
     std::size_t Count() const {
-        return static_cast<std::size_t>(
-            std::count_if(inbox.begin(), inbox.end(), [](const auto& m) { return std::holds_alternative<T>(m); }));
+        return static_cast<std::size_t>(std::count_if(
+            inbox.begin(), inbox.end(), [](const auto& m) { return std::holds_alternative<T>(m); }));
     }
     // The types of the inbox in arrival order, without removing anything.
     std::vector<wire::MessageType> Types() const {

@@ -10,14 +10,14 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "platform/wire/LoopbackTransport.h"
 #include "platform/server/RoomServer.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "server/RawPeer.h"
 
 namespace sky::server::test {
@@ -43,8 +43,8 @@ public:
         m_calmGuest->SendSealed(wire::JoinRoom{"calm", "calm-password", {}});
         Settle();
         m_calmHost->SendSealed(wire::CreateRoom{"x", {}, {}});  // refused: already in a room
-        m_calmHost->Send(wire::Instantiate{"Player", Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f),
-                                            0, {}, {1001}, false, true});
+        m_calmHost->Send(wire::Instantiate{
+            "Player", Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0, {}, {1001}, false, true});
         Settle();
         m_before = m_server->FindRoom("1.0", "calm");
         m_calmHost->inbox.clear();
@@ -62,7 +62,7 @@ public:
             at += 3;
             length = std::min(length, data.size() - at);
             const wire::Bytes payload(data.begin() + static_cast<std::ptrdiff_t>(at),
-                                       data.begin() + static_cast<std::ptrdiff_t>(at + length));
+                                      data.begin() + static_cast<std::ptrdiff_t>(at + length));
             at += length;
             const std::size_t slot = selector & 3;
             if (slot == 3) {
@@ -97,9 +97,9 @@ public:
             return "a calm member was disconnected";
         }
         if (!m_calmHost->inbox.empty() || !m_calmGuest->inbox.empty()) {
-            return std::string("a calm member received ") + wire::MessageTypeName(wire::TypeOf(
-                                                                !m_calmHost->inbox.empty() ? m_calmHost->inbox.front()
-                                                                                           : m_calmGuest->inbox.front()));
+            return std::string("a calm member received ") +
+                   wire::MessageTypeName(wire::TypeOf(
+                       !m_calmHost->inbox.empty() ? m_calmHost->inbox.front() : m_calmGuest->inbox.front()));
         }
         return "";
     }

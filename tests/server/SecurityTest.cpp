@@ -102,7 +102,8 @@ TEST_F(ServerTest, OnlyTheMasterClientCanKick) {
     EXPECT_EQ(master.Count<CustomEvent>(), 0u);
     EXPECT_EQ(server->FindRoom("1.0", "r")->cacheSize, 0u);
     EXPECT_TRUE(Logged("refused event 101"));
-    master.Send(RaiseEvent{kKickEventCode, Value(3), ReceiverGroup::Others, {3}, true, EventCaching::DoNotCache});
+    master.Send(
+        RaiseEvent{kKickEventCode, Value(3), ReceiverGroup::Others, {3}, true, EventCaching::DoNotCache});
     Settle();
     const auto kick = c.TakeLast<CustomEvent>();
     ASSERT_TRUE(kick);
@@ -184,7 +185,8 @@ TEST_F(ServerTest, TheStaffRoleComesOnlyFromALoginTheServerChecked) {
     staff.Send(LeaveRoom{});
     staff.Send(CreateRoom{"next", {}, {}});
     Settle();
-    EXPECT_EQ(staff.TakeLast<RoomJoined>()->players.at(0).properties.Find(kUserRoleKey)->AsString(), "moderator");
+    EXPECT_EQ(staff.TakeLast<RoomJoined>()->players.at(0).properties.Find(kUserRoleKey)->AsString(),
+              "moderator");
     EXPECT_FALSE(Logged("correct horse"));
 
     // Guessing stops after the configured number of failures.
@@ -233,17 +235,19 @@ TEST_F(ServerTest, BadMessagesAreRefusedWithAReasonAndOtherRoomsGoOn) {
     Settle();
     const auto before = server->FindRoom("1.0", "calm");
 
-    const Bytes valid = Encode(RaiseEvent{1, Value(1), ReceiverGroup::All, {}, true, EventCaching::DoNotCache});
+    const Bytes valid =
+        Encode(RaiseEvent{1, Value(1), ReceiverGroup::All, {}, true, EventCaching::DoNotCache});
     struct Case {
         const char* what;
         Bytes bytes;
         const char* logged;
     };
-    Bytes oversized = Encode(SendStream{3001, ValueList{Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
-                                                         Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
-                                                         Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
-                                                         Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
-                                                         Value(std::string(8000, 'x'))}});
+    Bytes oversized =
+        Encode(SendStream{3001, ValueList{Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
+                                          Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
+                                          Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
+                                          Value(std::string(8000, 'x')), Value(std::string(8000, 'x')),
+                                          Value(std::string(8000, 'x'))}});
     const std::vector<Case> cases = {
         {"truncated", Bytes(valid.begin(), valid.end() - 2), "truncated"},
         {"garbage", Bytes{0xc1, 0xff, 0x00}, "malformed"},

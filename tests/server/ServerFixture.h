@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/wire/LoopbackTransport.h"
 #include "platform/server/RoomServer.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "server/RawPeer.h"
 
 namespace sky::server::test {
@@ -68,7 +68,8 @@ protected:
         return p;
     }
 
-    RawPeer& Member(const std::string& nickname, const std::string& room, const std::string& version = "1.0") {
+    RawPeer& Member(const std::string& nickname, const std::string& room,
+                    const std::string& version = "1.0") {
         RawPeer& p = Connect(nickname, version);
         p.Send(wire::JoinRoom{room, "", {}});
         Settle();

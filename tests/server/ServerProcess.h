@@ -55,7 +55,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Reads output until a line matches `pattern` (its first group returned) or the deadline passes.
-    std::string WaitFor(const std::string& pattern, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    std::string WaitFor(const std::string& pattern,
+                        std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
         const std::regex re(pattern);
         const auto end = std::chrono::steady_clock::now() + deadline;
         std::size_t checked = 0;
@@ -67,7 +68,8 @@ public:
                     return m.size() > 1 ? m[1].str() : m[0].str();
                 }
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) {
                 if (std::chrono::steady_clock::now() >= end) {
                     return "";

@@ -88,10 +88,8 @@ TEST_F(RoomTrafficTest, CallsReachTheirTargetsWithTheSender) {
     };
     const std::vector<Case> cases = {
         {RpcTarget::All, 0, {true, false, true}},  // the sender ran it at once
-        {RpcTarget::Others, 0, {true, false, true}},
-        {RpcTarget::MasterClient, 0, {true, false, false}},
-        {RpcTarget::Player, 3, {false, false, true}},
-        {RpcTarget::Player, 2, {false, false, false}},
+        {RpcTarget::Others, 0, {true, false, true}},      {RpcTarget::MasterClient, 0, {true, false, false}},
+        {RpcTarget::Player, 3, {false, false, true}},     {RpcTarget::Player, 2, {false, false, false}},
         {RpcTarget::AllViaServer, 0, {true, true, true}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -332,7 +330,8 @@ TEST_F(ServerTest, StreamOrderHoldsUnderLossAndReorderingOfTheNetwork) {
         a.Send(SendStream{1001, ValueList{Value(i)}, static_cast<std::uint32_t>(i)}, Delivery::Unsequenced,
                kStreamChannel);
         if (i % 5 == 0) {
-            a.Send(SendRpc{1001, "Mark", RpcTarget::Others, 0, ValueList{Value(i)}, static_cast<std::uint32_t>(i)});
+            a.Send(SendRpc{1001, "Mark", RpcTarget::Others, 0, ValueList{Value(i)},
+                           static_cast<std::uint32_t>(i)});
         }
         network->Advance(7);
         Settle(2);
@@ -355,7 +354,8 @@ TEST_F(ServerTest, StreamOrderHoldsUnderLossAndReorderingOfTheNetwork) {
         } else if (const auto* r = std::get_if<Rpc>(&m)) {
             applied = std::max(applied, r->sequence);
             const std::int32_t v = r->args.at(0).AsInt();
-            EXPECT_GE(v, lastStream) << "a stream update of " << lastStream << " arrived before the call of " << v;
+            EXPECT_GE(v, lastStream) << "a stream update of " << lastStream << " arrived before the call of "
+                                     << v;
             ++calls;
         }
     }

@@ -27,8 +27,8 @@ void BannerView::LoadAd(const AdRequest& /*request*/) {
         }
         // An adaptive banner spans the width it was given and picks its height from it: about a sixth
         // of a phone's width in portrait, never under 50 nor over 90 pixels.
-        const int width =
-            self->m_size.width == AdSize::kFullWidth ? self->m_sdk.screenWidth() : std::max(1, self->m_size.width);
+        const int width = self->m_size.width == AdSize::kFullWidth ? self->m_sdk.screenWidth()
+                                                                   : std::max(1, self->m_size.width);
         self->m_width = width;
         self->m_height = self->m_size.adaptive
                              ? std::clamp(static_cast<int>(std::lround(width * 0.15)), 50, 90)
@@ -61,7 +61,11 @@ void BannerView::Tap() {
     });
 }
 
-float BannerView::GetHeightInPixels() const { return static_cast<float>(loaded() ? m_height : 0); }
-float BannerView::GetWidthInPixels() const { return static_cast<float>(loaded() ? m_width : 0); }
+float BannerView::GetHeightInPixels() const {
+    return static_cast<float>(loaded() ? m_height : 0);
+}
+float BannerView::GetWidthInPixels() const {
+    return static_cast<float>(loaded() ? m_width : 0);
+}
 
 }  // namespace sky::adsdk

@@ -48,9 +48,13 @@ MobileAds::MobileAds(App& app)
     app.AddFrameEndHook([this] { DeliverDue(); });
 }
 
-MobileAds& MobileAds::Current() { return App::Current().Service<MobileAds>(); }
+MobileAds& MobileAds::Current() {
+    return App::Current().Service<MobileAds>();
+}
 
-double MobileAds::now() const { return m_app.clock().realtimeSinceStartup(); }
+double MobileAds::now() const {
+    return m_app.clock().realtimeSinceStartup();
+}
 
 void MobileAds::Initialize(std::function<void(const InitializationStatus&)> done) {
     if (m_status) {
@@ -87,7 +91,9 @@ void MobileAds::SetScreenSize(const int width, const int height) {
     m_screenHeight = std::max(1, height);
 }
 
-bool MobileAds::overlayClosable() const { return m_overlay && now() >= m_overlay->closableAt; }
+bool MobileAds::overlayClosable() const {
+    return m_overlay && now() >= m_overlay->closableAt;
+}
 
 bool MobileAds::CloseOverlay() {
     if (!overlayClosable()) {
@@ -157,11 +163,13 @@ void MobileAds::DeliverDue() {
     }
     // Only what is due now; what the callbacks schedule waits for a later frame.
     std::vector<Pending> due;
-    auto split = std::stable_partition(m_pending.begin(), m_pending.end(), [t](const Pending& p) { return p.due > t; });
+    auto split = std::stable_partition(m_pending.begin(), m_pending.end(),
+                                       [t](const Pending& p) { return p.due > t; });
     std::move(split, m_pending.end(), std::back_inserter(due));
     m_pending.erase(split, m_pending.end());
-    std::sort(due.begin(), due.end(),
-              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (Pending& item : due) {
         item.deliver();
     }

@@ -31,9 +31,10 @@ private:
 }  // namespace
 
 void InstallEmbeddedServer() {
-    RelayClient::SetLocalServerFactory([](const std::string& applicationId) -> std::unique_ptr<RelayLocalServer> {
-        return std::make_unique<EmbeddedServer>(applicationId);
-    });
+    RelayClient::SetLocalServerFactory(
+        [](const std::string& applicationId) -> std::unique_ptr<RelayLocalServer> {
+            return std::make_unique<EmbeddedServer>(applicationId);
+        });
 }
 
 }  // namespace sky

@@ -29,7 +29,9 @@ void Behaviour::StopRoutine(RoutineHandle handle) {
     }
 }
 
-void Behaviour::StopAllRoutines() { gameObject().world().StopRoutinesOf(*this); }
+void Behaviour::StopAllRoutines() {
+    gameObject().world().StopRoutinesOf(*this);
+}
 
 void Behaviour::Invoke(std::string_view operation, float delaySeconds) {
     gameObject().world().AddTimer(*this, std::string(operation), delaySeconds, -1.0);
@@ -41,7 +43,9 @@ void Behaviour::InvokeRepeating(std::string_view operation, float delaySeconds, 
                                   repeatSeconds > 0.0f ? repeatSeconds : -1.0);
 }
 
-void Behaviour::CancelInvoke() { gameObject().world().CancelTimers(*this, {}); }
+void Behaviour::CancelInvoke() {
+    gameObject().world().CancelTimers(*this, {});
+}
 
 void Behaviour::CancelInvoke(std::string_view operation) {
     if (!operation.empty()) {
@@ -53,9 +57,13 @@ bool Behaviour::IsInvoking(std::string_view operation) const {
     return !operation.empty() && gameObject().world().HasTimer(*this, operation);
 }
 
-bool Behaviour::IsInvoking() const { return gameObject().world().HasTimer(*this, {}); }
+bool Behaviour::IsInvoking() const {
+    return gameObject().world().HasTimer(*this, {});
+}
 
-bool Behaviour::HandlesMessage(std::string_view operation) const { return m_operations.contains(operation); }
+bool Behaviour::HandlesMessage(std::string_view operation) const {
+    return m_operations.contains(operation);
+}
 
 bool Behaviour::ReceiveMessage(std::string_view operation, const std::any& argument) {
     const auto it = m_operations.find(operation);

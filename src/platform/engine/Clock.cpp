@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace sky {
 
 Clock::Clock(bool simulatedRealTime)
@@ -17,7 +16,9 @@ float Clock::realtimeSinceStartup() const {
     return std::chrono::duration<float>(elapsed).count();
 }
 
-void Clock::SetTimeScale(float scale) { m_timeScale = std::max(0.0, static_cast<double>(scale)); }
+void Clock::SetTimeScale(float scale) {
+    m_timeScale = std::max(0.0, static_cast<double>(scale));
+}
 
 void Clock::SetFixedDeltaTime(float step) {
     // A zero or negative step would never let a frame finish its fixed steps.
@@ -42,6 +43,8 @@ void Clock::BeginFixedStep() {
     m_inFixedStep = true;
 }
 
-void Clock::EndFixedStep() { m_inFixedStep = false; }
+void Clock::EndFixedStep() {
+    m_inFixedStep = false;
+}
 
 }  // namespace sky

@@ -15,7 +15,9 @@ namespace sky {
 Transform& Component::transform() {
     return m_gameObject->transform();
 }
-App& Component::app() const { return m_gameObject->world().app(); }
+App& Component::app() const {
+    return m_gameObject->world().app();
+}
 const Transform& Component::transform() const {
     return std::as_const(*m_gameObject).transform();
 }

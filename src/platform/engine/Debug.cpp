@@ -19,8 +19,14 @@ void Write(LogLevel level, std::string_view text) {
 
 }  // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Message, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Message, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 }  // namespace sky

@@ -67,6 +67,8 @@ bool Logger::Contains(std::string_view fragment) const {
     return false;
 }
 
-void Logger::SetConsole(bool on) { m_consoleOn = on; }
+void Logger::SetConsole(bool on) {
+    m_consoleOn = on;
+}
 
 }  // namespace sky

@@ -30,17 +30,29 @@ World& WorldOf(Object& object) {
 Object::Object() : m_instanceId(NextInstanceId()) {}
 Object::Object(const Object&) : std::enable_shared_from_this<Object>(), m_instanceId(NextInstanceId()) {}
 
-void Object::Destroy(Object& object, float delaySeconds) { WorldOf(object).Destroy(object, delaySeconds); }
+void Object::Destroy(Object& object, float delaySeconds) {
+    WorldOf(object).Destroy(object, delaySeconds);
+}
 
-void Object::DestroyImmediate(Object& object) { WorldOf(object).DestroyImmediate(object); }
+void Object::DestroyImmediate(Object& object) {
+    WorldOf(object).DestroyImmediate(object);
+}
 
-void Object::DontDestroyOnLoad(GameObject& object) { object.world().MarkPersistent(object); }
+void Object::DontDestroyOnLoad(GameObject& object) {
+    object.world().MarkPersistent(object);
+}
 
-CloneContext::CloneContext() : m_previous(t_cloneContext) { t_cloneContext = this; }
+CloneContext::CloneContext() : m_previous(t_cloneContext) {
+    t_cloneContext = this;
+}
 
-CloneContext::~CloneContext() { t_cloneContext = m_previous; }
+CloneContext::~CloneContext() {
+    t_cloneContext = m_previous;
+}
 
-CloneContext* CloneContext::Active() { return t_cloneContext; }
+CloneContext* CloneContext::Active() {
+    return t_cloneContext;
+}
 
 void CloneContext::Resolve() {
     // Copies made while resolving are not copies of the hierarchy.

@@ -45,10 +45,7 @@ public:
     Ref(T* object) { Assign(object); }
     Ref(T& object) { Assign(&object); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) {
-        Assign(other.get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Assign(other.get()); }
     Ref(const Ref& other) : m_ptr(other.m_ptr), m_raw(other.m_raw) { RemapIfCloning(); }
     Ref& operator=(const Ref& other) {
         m_ptr = other.m_ptr;

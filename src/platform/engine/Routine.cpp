@@ -29,16 +29,29 @@ void WaitAwaiter::await_suspend(Routine::Handle handle) {
         promise.until = clock.unscaledTimeAsDouble() + seconds;
     } else if (kind == WaitKind::NextFixedStep) {
         // Suspended inside a fixed step: resume after that step; otherwise after the next one.
-        promise.until = clock.inFixedStep() ? clock.fixedTime() - 0.5 * clock.fixedDeltaTime() : clock.fixedTime();
+        promise.until =
+            clock.inFixedStep() ? clock.fixedTime() - 0.5 * clock.fixedDeltaTime() : clock.fixedTime();
     }
     promise.predicate = std::move(predicate);
 }
 
-WaitAwaiter Seconds(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
-WaitAwaiter RealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
-WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0.0, {}}; }
-WaitAwaiter NextFixedStep() { return {WaitKind::NextFixedStep, 0.0, {}}; }
-WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0.0, {}}; }
-WaitAwaiter Until(std::function<bool()> predicate) { return {WaitKind::Until, 0.0, std::move(predicate)}; }
+WaitAwaiter Seconds(double seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
+WaitAwaiter RealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds, {}};
+}
+WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0.0, {}};
+}
+WaitAwaiter NextFixedStep() {
+    return {WaitKind::NextFixedStep, 0.0, {}};
+}
+WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0.0, {}};
+}
+WaitAwaiter Until(std::function<bool()> predicate) {
+    return {WaitKind::Until, 0.0, std::move(predicate)};
+}
 
 }  // namespace sky

@@ -8,7 +8,16 @@
 
 namespace sky {
 
-enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, RealSeconds, NextFixedStep, EndOfFrame, Until, Child };
+enum class WaitKind : std::uint8_t {
+    None,
+    NextFrame,
+    Seconds,
+    RealSeconds,
+    NextFixedStep,
+    EndOfFrame,
+    Until,
+    Child
+};
 
 // A delayed routine: a C++20 coroutine started on a behaviour (Behaviour::StartRoutine) that waits
 // with `co_await Seconds(t)`, `NextFrame()`, `NextFixedStep()`, `EndOfFrame()`, `RealSeconds(t)`,
@@ -17,13 +26,15 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0.0;             // game or real time at which a timed wait ends
-        std::int64_t frame = 0;         // frame in which the routine last suspended
+        double until = 0.0;      // game or real time at which a timed wait ends
+        std::int64_t frame = 0;  // frame in which the routine last suspended
         std::function<bool()> predicate;
         std::coroutine_handle<promise_type> child;  // owned: the routine this one waits on
         std::exception_ptr exception;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -14,23 +14,28 @@ namespace sky {
 SceneManager::SceneManager(App& app) : m_app(app) {}
 
 void SceneManager::Register(std::string name, int buildIndex, std::function<void()> build) {
-    std::erase_if(m_scenes, [&](const SceneInfo& s) { return s.name == name || (buildIndex >= 0 && s.buildIndex == buildIndex); });
+    std::erase_if(m_scenes, [&](const SceneInfo& s) {
+        return s.name == name || (buildIndex >= 0 && s.buildIndex == buildIndex);
+    });
     m_scenes.push_back({std::move(name), buildIndex, std::move(build)});
 }
 
 const SceneInfo* SceneManager::Find(std::string_view name) const {
-    const auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const SceneInfo& s) { return s.name == name; });
+    const auto it =
+        std::find_if(m_scenes.begin(), m_scenes.end(), [&](const SceneInfo& s) { return s.name == name; });
     return it == m_scenes.end() ? nullptr : &*it;
 }
 
 const SceneInfo* SceneManager::Find(int buildIndex) const {
-    const auto it = std::find_if(m_scenes.begin(), m_scenes.end(),
-                                 [&](const SceneInfo& s) { return buildIndex >= 0 && s.buildIndex == buildIndex; });
+    const auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const SceneInfo& s) {
+        return buildIndex >= 0 && s.buildIndex == buildIndex;
+    });
     return it == m_scenes.end() ? nullptr : &*it;
 }
 
 int SceneManager::sceneCountInBuildSettings() const {
-    return static_cast<int>(std::count_if(m_scenes.begin(), m_scenes.end(), [](const SceneInfo& s) { return s.buildIndex >= 0; }));
+    return static_cast<int>(std::count_if(m_scenes.begin(), m_scenes.end(),
+                                          [](const SceneInfo& s) { return s.buildIndex >= 0; }));
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::Queue(const SceneInfo* scene, bool async) {
@@ -136,21 +141,30 @@ void SceneManager::Build(const SceneInfo& scene) {
             copy.build();
         }
     } catch (const std::exception& e) {
-        m_app.log().Write(LogLevel::Error, fmt::format("building scene \"{}\" failed: {}", copy.name, e.what()));
+        m_app.log().Write(LogLevel::Error,
+                          fmt::format("building scene \"{}\" failed: {}", copy.name, e.what()));
     }
     world.EndBatch();
     sceneLoaded.Invoke(copy.name);
 }
 
-bool Scenes::LoadScene(std::string_view name) { return App::Current().scenes().LoadScene(name); }
-bool Scenes::LoadScene(int buildIndex) { return App::Current().scenes().LoadScene(buildIndex); }
+bool Scenes::LoadScene(std::string_view name) {
+    return App::Current().scenes().LoadScene(name);
+}
+bool Scenes::LoadScene(int buildIndex) {
+    return App::Current().scenes().LoadScene(buildIndex);
+}
 std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(std::string_view name) {
     return App::Current().scenes().LoadSceneAsync(name);
 }
 std::shared_ptr<AsyncOperation> Scenes::LoadSceneAsync(int buildIndex) {
     return App::Current().scenes().LoadSceneAsync(buildIndex);
 }
-const std::string& Scenes::activeSceneName() { return App::Current().scenes().activeSceneName(); }
-int Scenes::activeSceneBuildIndex() { return App::Current().scenes().activeSceneBuildIndex(); }
+const std::string& Scenes::activeSceneName() {
+    return App::Current().scenes().activeSceneName();
+}
+int Scenes::activeSceneBuildIndex() {
+    return App::Current().scenes().activeSceneBuildIndex();
+}
 
 }  // namespace sky

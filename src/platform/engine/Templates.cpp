@@ -11,9 +11,13 @@ namespace sky {
 
 Templates::Templates(App& app) : m_app(app) {}
 
-void Templates::Register(std::string name, Builder builder) { m_builders[std::move(name)] = std::move(builder); }
+void Templates::Register(std::string name, Builder builder) {
+    m_builders[std::move(name)] = std::move(builder);
+}
 
-bool Templates::Has(std::string_view name) const { return m_builders.contains(name); }
+bool Templates::Has(std::string_view name) const {
+    return m_builders.contains(name);
+}
 
 GameObject* Templates::Create(std::string_view name, const Vector3& position, const Quaternion& rotation) {
     const auto it = m_builders.find(name);
@@ -27,7 +31,8 @@ GameObject* Templates::Create(std::string_view name, const Vector3& position, co
     try {
         it->second(root);
     } catch (const std::exception& e) {
-        m_app.log().Write(LogLevel::Error, fmt::format("building template \"{}\" failed: {}", name, e.what()));
+        m_app.log().Write(LogLevel::Error,
+                          fmt::format("building template \"{}\" failed: {}", name, e.what()));
     }
     root.SetName(std::string(name) + "(Clone)");
     root.transform().SetPositionAndRotation(position, rotation);
@@ -35,7 +40,8 @@ GameObject* Templates::Create(std::string_view name, const Vector3& position, co
     return &root;
 }
 
-GameObject* Templates::Instantiate(std::string_view name, const Vector3& position, const Quaternion& rotation) {
+GameObject* Templates::Instantiate(std::string_view name, const Vector3& position,
+                                   const Quaternion& rotation) {
     return App::Current().templates().Create(name, position, rotation);
 }
 

@@ -16,7 +16,8 @@ wire::RoomJoined OfflineRoom::Create(const std::string& name, const RoomOptions&
     room.publishUserId = options.publishUserId;
     room.lobbyProperties = options.lobbyProperties;
     room.properties = options.properties;
-    room.players.push_back(PlayerInfo{kLocalActor, local.nickName(), local.userId(), local.customProperties()});
+    room.players.push_back(
+        PlayerInfo{kLocalActor, local.nickName(), local.userId(), local.customProperties()});
     return room;
 }
 

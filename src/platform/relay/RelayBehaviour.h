@@ -28,8 +28,7 @@ public:
 
     // Runs the registered procedure. False when this behaviour registers none of that name; a call
     // whose argument count does not fit is logged and not run (it still counts as found).
-    bool InvokeRpc(std::string_view method, const std::vector<Value>& args,
-                   const RelayMessageInfo& info);
+    bool InvokeRpc(std::string_view method, const std::vector<Value>& args, const RelayMessageInfo& info);
     bool HasRpc(std::string_view method) const { return m_rpcs.find(method) != m_rpcs.end(); }
     // The client goes first (its App is closing): nothing to leave any more.
     void ForgetClient() { m_listening = nullptr; }
@@ -45,8 +44,8 @@ protected:
         constexpr bool takesInfo = LastIsInfo<A...>();
         constexpr std::size_t valueCount = sizeof...(A) - (takesInfo ? 1 : 0);
         m_rpcs[std::move(name)] =
-            Rpc{valueCount, [method](RelayBehaviour& self, const std::vector<Value>& args,
-                                     const RelayMessageInfo& info) {
+            Rpc{valueCount,
+                [method](RelayBehaviour& self, const std::vector<Value>& args, const RelayMessageInfo& info) {
                     Call(static_cast<T&>(self), method, args, info, std::index_sequence_for<A...>{});
                 }};
     }

@@ -13,7 +13,6 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/World.h"
-#include "platform/wire/EnetTransport.h"
 #include "platform/relay/OfflineRoom.h"
 #include "platform/relay/RelayBehaviour.h"
 #include "platform/relay/RelayCallbacks.h"
@@ -234,7 +233,8 @@ std::unique_ptr<RelayConnection> RelayClient::MakeLocalConnection() {
             Log(fmt::format("Embedded room server on 127.0.0.1:{}", m_localServer->port()));
         }
         return std::make_unique<RelayWireConnection>(wire::EnetTransport::Client(), "127.0.0.1",
-                                                     m_localServer->port(), RelayWireConnection::Mode::Threaded);
+                                                     m_localServer->port(),
+                                                     RelayWireConnection::Mode::Threaded);
     } catch (const std::exception& e) {
         LogError(fmt::format("Cannot start the embedded room server: {}", e.what()));
         return nullptr;
@@ -357,7 +357,8 @@ bool RelayClient::ReadyForRoomOperation(const char* operation) const {
 }
 
 void RelayClient::EnterOfflineRoom(const std::string& name, const RoomOptions& options, const bool created) {
-    Enqueue([this, room = m_offlineRoom->Create(name, options, *m_local, created)] { HandleJoinedRoom(room); });
+    Enqueue(
+        [this, room = m_offlineRoom->Create(name, options, *m_local, created)] { HandleJoinedRoom(room); });
 }
 
 bool RelayClient::CreateRoom(const std::string& name, const RoomOptions& options) {
@@ -561,7 +562,8 @@ void RelayClient::SendRpc(RelayView& view, std::string_view method, RpcTarget ta
     const bool send = !(target == RpcTarget::MasterClient && isMasterClient());
     const int viewId = view.viewID();
     if (send) {
-        m_connection->Rpc(viewId, std::string(method), target, 0, view.isMine() ? view.streamsSent() : 0, args);
+        m_connection->Rpc(viewId, std::string(method), target, 0, view.isMine() ? view.streamsSent() : 0,
+                          args);
     }
     if (runHere) {
         view.RunRpc(method, args, info);
@@ -956,9 +958,8 @@ void RelayClient::HandleRoomList(std::vector<RoomInfo> rooms, bool fullList) {
         }
     } else {
         for (auto& room : rooms) {
-            const auto it =
-                std::find_if(m_roomList.begin(), m_roomList.end(),
-                             [&room](const RoomInfo& known) { return known.name == room.name; });
+            const auto it = std::find_if(m_roomList.begin(), m_roomList.end(),
+                                         [&room](const RoomInfo& known) { return known.name == room.name; });
             if (room.removed) {
                 if (it != m_roomList.end()) {
                     m_roomList.erase(it);
@@ -1019,7 +1020,8 @@ void RelayClient::HandleJoinedRoom(const wire::RoomJoined& joined) {
     Broadcast("OnJoinedRoom", [](RelayCallbacks& c) { c.OnJoinedRoom(); });
 }
 
-void RelayClient::HandleOperationFailed(wire::MessageType operation, ErrorCode code, const std::string& message) {
+void RelayClient::HandleOperationFailed(wire::MessageType operation, ErrorCode code,
+                                        const std::string& message) {
     const bool wasJoining = m_state == ClientState::Joining;
     if (wasJoining) {
         SetState(m_connection != nullptr || m_offline ? ClientState::ConnectedToMasterServer
@@ -1041,8 +1043,8 @@ void RelayClient::HandleOperationFailed(wire::MessageType operation, ErrorCode c
             Broadcast("OnStaffLogin", [](RelayCallbacks& c) { c.OnStaffLogin(false, {}); });
             break;
         default:
-            LogWarning(fmt::format("{} failed ({}): {}", wire::MessageTypeName(operation), wire::ErrorCodeName(code),
-                                   message));
+            LogWarning(fmt::format("{} failed ({}): {}", wire::MessageTypeName(operation),
+                                   wire::ErrorCodeName(code), message));
             break;
     }
     // Back to the lobby, unless a listener has already asked for another room (a failed random join

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
-#include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayTypes.h"
 #include "platform/relay/RelayView.h"
 
@@ -42,7 +42,8 @@ public:
 class RelayClient final : private RelayInbox {
 public:
     // Starts a local server for an application id; throws when it cannot.
-    using LocalServerFactory = std::function<std::unique_ptr<RelayLocalServer>(const std::string& applicationId)>;
+    using LocalServerFactory =
+        std::function<std::unique_ptr<RelayLocalServer>(const std::string& applicationId)>;
     // Process-wide, set once at start-up before any client connects.
     static void SetLocalServerFactory(LocalServerFactory factory);
 
@@ -178,7 +179,8 @@ private:
     void HandleRoomList(std::vector<RoomInfo> rooms, bool fullList) override;
     void HandleCounts(int rooms, int players, int playersInRooms, int playersOnMaster) override;
     void HandleJoinedRoom(const wire::RoomJoined& room) override;
-    void HandleOperationFailed(wire::MessageType operation, ErrorCode code, const std::string& message) override;
+    void HandleOperationFailed(wire::MessageType operation, ErrorCode code,
+                               const std::string& message) override;
     void HandleLeftRoom() override;
     void HandlePlayerEntered(const PlayerInfo& info) override;
     void HandlePlayerLeft(int actorNumber) override;
@@ -187,13 +189,15 @@ private:
     void HandleRoomProperties(int sender, const Table& changes, std::optional<bool> open,
                               std::optional<bool> visible) override;
     void HandleEvent(int sender, std::uint8_t code, const Value& content) override;
-    void HandleRpc(int sender, int viewId, std::uint32_t sequence, const std::string& method, const ValueList& args,
-                   double timestamp) override;
-    void HandleStream(int sender, int viewId, std::uint32_t sequence, ValueList values, double timestamp) override;
+    void HandleRpc(int sender, int viewId, std::uint32_t sequence, const std::string& method,
+                   const ValueList& args, double timestamp) override;
+    void HandleStream(int sender, int viewId, std::uint32_t sequence, ValueList values,
+                      double timestamp) override;
     void HandleInstantiate(RelayInstantiation creation) override;
     void HandleDestroy(int viewId) override;
     void HandleTime(double serverTime, int roundTripMs) override;
-    void HandleChatLine(const std::string& channel, const std::string& sender, const std::string& text) override;
+    void HandleChatLine(const std::string& channel, const std::string& sender,
+                        const std::string& text) override;
     void HandleStaffLogin(bool ok, const std::string& role) override;
     // Applies the local player's own property changes as the room echoes them or offline.
     void ApplyPlayerProperties(int actorNumber, const Table& changes, bool fromSelf);
@@ -215,8 +219,7 @@ private:
     void SetState(ClientState state) { m_state = state; }
     GameObject* CreateNetworkObject(RelayInstantiation& creation, bool local);
     GameObject* InstantiateAs(int owner, const std::string& templateName, const Vector3& position,
-                              const Quaternion& rotation, int group, std::vector<Value> data,
-                              bool cached);
+                              const Quaternion& rotation, int group, std::vector<Value> data, bool cached);
     // The link for an endpoint: the embedded server for port 0 on loopback, ENet otherwise.
     std::unique_ptr<RelayConnection> MakeConnection(const std::string& host, int port);
     // The room server started in this process on a free loopback port.

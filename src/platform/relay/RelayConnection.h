@@ -94,13 +94,16 @@ public:
 
     virtual void JoinLobby() = 0;
     virtual void LeaveLobby() = 0;
-    virtual void CreateRoom(const std::string& name, const RoomOptions& options, const Table& playerProperties) = 0;
-    virtual void JoinRoom(const std::string& name, const std::string& password, const Table& playerProperties) = 0;
+    virtual void CreateRoom(const std::string& name, const RoomOptions& options,
+                            const Table& playerProperties) = 0;
+    virtual void JoinRoom(const std::string& name, const std::string& password,
+                          const Table& playerProperties) = 0;
     virtual void JoinRandomRoom(const Table& expected, int maxPlayers, const Table& playerProperties) = 0;
     virtual void LeaveRoom() = 0;
     virtual void SetNickName(const std::string& name) = 0;
     virtual void SetPlayerProperties(int actorNumber, const Table& changes) = 0;
-    virtual void SetRoomProperties(const Table& changes, std::optional<bool> open, std::optional<bool> visible) = 0;
+    virtual void SetRoomProperties(const Table& changes, std::optional<bool> open,
+                                   std::optional<bool> visible) = 0;
     virtual void SetMasterClient(int actorNumber) = 0;
     virtual void RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                             bool reliable) = 0;

@@ -72,8 +72,8 @@ public:
     static bool RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                            const SendOptions& send = {});
     static GameObject* Instantiate(const std::string& templateName, const Vector3& position,
-                                   const Quaternion& rotation, int group = 0,
-                                   std::vector<Value> data = {}, bool cached = true);
+                                   const Quaternion& rotation, int group = 0, std::vector<Value> data = {},
+                                   bool cached = true);
     static GameObject* InstantiateRoomObject(const std::string& templateName, const Vector3& position,
                                              const Quaternion& rotation, int group = 0,
                                              std::vector<Value> data = {});

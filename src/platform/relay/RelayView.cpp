@@ -78,8 +78,7 @@ void RelayView::RpcWithValues(std::string_view method, RpcTarget target, std::ve
     }
 }
 
-void RelayView::RpcToPlayer(std::string_view method, const RelayPlayer& target,
-                            std::vector<Value> args) {
+void RelayView::RpcToPlayer(std::string_view method, const RelayPlayer& target, std::vector<Value> args) {
     if (RelayClient* client = Client()) {
         client->SendRpcTo(*this, method, target, std::move(args));
     }

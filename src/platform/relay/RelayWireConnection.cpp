@@ -206,13 +206,17 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
             } else if constexpr (std::is_same_v<M, wire::Pong>) {
                 const double now = NowSeconds(*c) * 1000.0;
                 const int rtt = static_cast<int>(std::max(0.0, now - static_cast<double>(m.clientTimeMs)));
-                c->Enqueue([c, serverTime = Seconds(m.serverTimeMs), rtt] { c->HandleTime(serverTime, rtt); });
+                c->Enqueue(
+                    [c, serverTime = Seconds(m.serverTimeMs), rtt] { c->HandleTime(serverTime, rtt); });
             } else if constexpr (std::is_same_v<M, wire::LobbyJoined>) {
                 c->Enqueue([c] { c->HandleJoinedLobby(); });
             } else if constexpr (std::is_same_v<M, wire::RoomList>) {
-                c->Enqueue([c, m = std::move(m)]() mutable { c->HandleRoomList(std::move(m.rooms), m.full); });
+                c->Enqueue(
+                    [c, m = std::move(m)]() mutable { c->HandleRoomList(std::move(m.rooms), m.full); });
             } else if constexpr (std::is_same_v<M, wire::Stats>) {
-                c->Enqueue([c, m] { c->HandleCounts(m.rooms, m.playersOnline, m.playersInRooms, m.playersInLobby); });
+                c->Enqueue([c, m] {
+                    c->HandleCounts(m.rooms, m.playersOnline, m.playersInRooms, m.playersInLobby);
+                });
             } else if constexpr (std::is_same_v<M, wire::RoomJoined>) {
                 m_localActor = m.actor;
                 c->Enqueue([c, m = std::move(m)] { c->HandleJoinedRoom(m); });
@@ -240,9 +244,10 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
                     c->HandleRpc(m.sender, m.viewId, m.sequence, m.method, m.args, Seconds(m.serverTimeMs));
                 });
             } else if constexpr (std::is_same_v<M, wire::Instantiated>) {
-                RelayInstantiation creation{m.owner,     std::move(m.templateName), m.position,
-                                            m.rotation,  m.group,                   std::move(m.data),
-                                            std::move(m.viewIds), Seconds(m.serverTimeMs), m.creator};
+                RelayInstantiation creation{
+                    m.owner,  std::move(m.templateName), m.position,           m.rotation,
+                    m.group,  std::move(m.data),         std::move(m.viewIds), Seconds(m.serverTimeMs),
+                    m.creator};
                 c->Enqueue([c, creation = std::move(creation)]() mutable {
                     c->HandleInstantiate(std::move(creation));
                 });
@@ -250,16 +255,16 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
                 c->Enqueue([c, viewId = m.viewId] { c->HandleDestroy(viewId); });
             } else if constexpr (std::is_same_v<M, wire::Stream>) {
                 c->Enqueue([c, m = std::move(m)]() mutable {
-                    c->HandleStream(m.sender, m.viewId, m.sequence, std::move(m.values), Seconds(m.serverTimeMs));
+                    c->HandleStream(m.sender, m.viewId, m.sequence, std::move(m.values),
+                                    Seconds(m.serverTimeMs));
                 });
             } else if constexpr (std::is_same_v<M, wire::ChatLine>) {
                 c->Enqueue([c, m = std::move(m)] { c->HandleChatLine(m.channel, m.sender, m.text); });
             } else if constexpr (std::is_same_v<M, wire::StaffLoginResult>) {
                 c->Enqueue([c, m = std::move(m)] { c->HandleStaffLogin(m.ok, m.role); });
             } else {
-                c->app().log().Write(LogLevel::Warning,
-                                     fmt::format("Unexpected message {} from the server",
-                                                 wire::MessageTypeName(wire::TypeOf(m))));
+                c->app().log().Write(LogLevel::Warning, fmt::format("Unexpected message {} from the server",
+                                                                    wire::MessageTypeName(wire::TypeOf(m))));
             }
         },
         std::move(message));
@@ -314,7 +319,8 @@ void RelayWireConnection::JoinRoom(const std::string& name, const std::string& p
     }
 }
 
-void RelayWireConnection::JoinRandomRoom(const Table& expected, int maxPlayers, const Table& playerProperties) {
+void RelayWireConnection::JoinRandomRoom(const Table& expected, int maxPlayers,
+                                         const Table& playerProperties) {
     wire::JoinRandom message{expected, ClampByte(maxPlayers), playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
     Send(message);
@@ -346,15 +352,17 @@ void RelayWireConnection::SetMasterClient(int actorNumber) {
     Send(wire::SetMaster{actorNumber});
 }
 
-void RelayWireConnection::RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
-                                     bool reliable) {
-    const wire::RaiseEvent message{code, content, options.receivers, options.targetActors, reliable, options.caching};
+void RelayWireConnection::RaiseEvent(std::uint8_t code, const Value& content,
+                                     const RaiseEventOptions& options, bool reliable) {
+    const wire::RaiseEvent message{code,     content,        options.receivers, options.targetActors,
+                                   reliable, options.caching};
     Send(message, reliable ? wire::Delivery::Reliable : wire::Delivery::UnreliableSequenced);
 }
 
 void RelayWireConnection::Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor,
                               std::uint32_t afterStream, const ValueList& args) {
-    Send(wire::SendRpc{viewId, method, target, target == RpcTarget::Player ? targetActor : 0, args, afterStream});
+    Send(wire::SendRpc{viewId, method, target, target == RpcTarget::Player ? targetActor : 0, args,
+                       afterStream});
 }
 
 void RelayWireConnection::Stream(int viewId, std::uint32_t sequence, const ValueList& values) {

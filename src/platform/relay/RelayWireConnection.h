@@ -48,8 +48,7 @@ public:
                     const Table& playerProperties) override;
     void JoinRoom(const std::string& name, const std::string& password,
                   const Table& playerProperties) override;
-    void JoinRandomRoom(const Table& expected, int maxPlayers,
-                        const Table& playerProperties) override;
+    void JoinRandomRoom(const Table& expected, int maxPlayers, const Table& playerProperties) override;
     void LeaveRoom() override;
     void SetNickName(const std::string& name) override;
     void SetPlayerProperties(int actorNumber, const Table& changes) override;
@@ -58,8 +57,8 @@ public:
     void SetMasterClient(int actorNumber) override;
     void RaiseEvent(std::uint8_t code, const Value& content, const RaiseEventOptions& options,
                     bool reliable) override;
-    void Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor, std::uint32_t afterStream,
-             const ValueList& args) override;
+    void Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor,
+             std::uint32_t afterStream, const ValueList& args) override;
     void Stream(int viewId, std::uint32_t sequence, const ValueList& values) override;
     void Instantiate(const RelayInstantiation& creation, bool cached) override;
     void Destroy(int viewId) override;

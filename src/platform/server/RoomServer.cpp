@@ -50,8 +50,10 @@ bool IsClientMessage(MessageType t) {
         case MessageType::SendStream:
         case MessageType::ChatJoin:
         case MessageType::ChatLeave:
-        case MessageType::ChatSend: return true;
-        default: return false;
+        case MessageType::ChatSend:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -71,8 +73,8 @@ struct RoomServer::CacheEntry {
     std::uint64_t order = 0;
     std::int32_t sender = 0;
     std::int32_t viewId = 0;  // Instantiation: the root view; Call: the view called
-    std::uint8_t code = 0;  // Event
-    Bytes bytes;  // the message as members receive it
+    std::uint8_t code = 0;    // Event
+    Bytes bytes;              // the message as members receive it
 };
 
 struct RoomServer::ViewObject {
@@ -154,15 +156,21 @@ RoomServer::~RoomServer() = default;
 
 // --- stepping --------------------------------------------------------------------------------------
 
-void RoomServer::Step() { Service(0); }
+void RoomServer::Step() {
+    Service(0);
+}
 
 void RoomServer::Service(std::uint32_t maxWaitMs) {
     m_events.clear();
     m_transport->Service(m_events, maxWaitMs);
     for (auto& ev : m_events) {
         switch (ev.type) {
-            case TransportEvent::Type::Connect: OnConnect(ev.peer); break;
-            case TransportEvent::Type::Receive: OnReceive(ev.peer, ev.data); break;
+            case TransportEvent::Type::Connect:
+                OnConnect(ev.peer);
+                break;
+            case TransportEvent::Type::Receive:
+                OnReceive(ev.peer, ev.data);
+                break;
             case TransportEvent::Type::Disconnect:
                 m_farewells.erase(ev.peer);
                 OnDisconnect(ev.peer);
@@ -345,18 +353,19 @@ void RoomServer::OnHello(Client& c, const Hello& m) {
         Log(LogLevel::Warning, fmt::format("refused {}: protocol version {} (this server speaks {})",
                                            c.address, m.protocolVersion, kProtocolVersion));
         Refuse(c.peer, RefusalCause::ProtocolVersion,
-               fmt::format("Protocol version {} is not supported (server: {})", m.protocolVersion, kProtocolVersion));
+               fmt::format("Protocol version {} is not supported (server: {})", m.protocolVersion,
+                           kProtocolVersion));
         return;
     }
     if (m.appId != m_config.appId) {
-        Log(LogLevel::Warning, fmt::format("refused {}: invalid application id \"{}\"", c.address,
-                                           Printable(m.appId)));
+        Log(LogLevel::Warning,
+            fmt::format("refused {}: invalid application id \"{}\"", c.address, Printable(m.appId)));
         Refuse(c.peer, RefusalCause::AppId, "Invalid application id");
         return;
     }
     if (!m_config.AcceptsVersion(m.gameVersion) || m.gameVersion.size() > m_config.maxNameLength) {
-        Log(LogLevel::Warning, fmt::format("refused {}: game version \"{}\" not accepted",
-                                           c.address, Printable(m.gameVersion)));
+        Log(LogLevel::Warning,
+            fmt::format("refused {}: game version \"{}\" not accepted", c.address, Printable(m.gameVersion)));
         Refuse(c.peer, RefusalCause::GameVersion, "Game version not accepted");
         return;
     }
@@ -410,7 +419,8 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
         m_loginChecks = 0;
     }
     if (m_loginChecks >= m_config.maxLoginChecksPerSecond) {
-        Log(LogLevel::Warning, fmt::format("deferred a staff login from {}: too many logins this second", Who(c)));
+        Log(LogLevel::Warning,
+            fmt::format("deferred a staff login from {}: too many logins this second", Who(c)));
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many logins, try again");
         return;
     }
@@ -425,12 +435,14 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
     const bool ok = entry && m.password.size() < 1024 && StaffPassword::Verify(entry->hash, m.password);
     if (!ok) {
         ++c.loginFailures;
-        Log(LogLevel::Warning, fmt::format("staff login of \"{}\" from {} failed", Printable(m.user), Who(c)));
+        Log(LogLevel::Warning,
+            fmt::format("staff login of \"{}\" from {} failed", Printable(m.user), Who(c)));
         Send(c.peer, StaffLoginResult{false, ""});
         return;
     }
     c.staffRole = entry->role;
-    Log(LogLevel::Message, fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(m.user), entry->role));
+    Log(LogLevel::Message,
+        fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(m.user), entry->role));
     Send(c.peer, StaffLoginResult{true, entry->role});
     if (Room* room = RoomOf(c)) {
         c.properties.Set(kUserRoleKey, Value(c.staffRole));
@@ -567,7 +579,8 @@ void RoomServer::OnCreateRoom(Client& c, CreateRoom& m, bool sealed) {
         return;
     }
     if (m.playerProperties.Contains(kUserRoleKey)) {
-        Log(LogLevel::Warning, fmt::format("refused CreateRoom from {}: claims \"{}\"", Who(c), kUserRoleKey));
+        Log(LogLevel::Warning,
+            fmt::format("refused CreateRoom from {}: claims \"{}\"", Who(c), kUserRoleKey));
         Fail(c, MessageType::CreateRoom, ErrorCode::NotAllowed, "UserRole is set by the server");
         return;
     }
@@ -614,8 +627,10 @@ void RoomServer::OnJoinRoom(Client& c, JoinRoom& m, bool sealed) {
         Fail(c, MessageType::JoinRoom, ErrorCode::AlreadyInRoom, "Already in a room");
         return;
     }
-    if (m.playerProperties.Contains(kUserRoleKey) || m.playerProperties.size() > m_config.maxPropertiesPerTable) {
-        Log(LogLevel::Warning, fmt::format("refused JoinRoom from {}: player properties not allowed", Who(c)));
+    if (m.playerProperties.Contains(kUserRoleKey) ||
+        m.playerProperties.size() > m_config.maxPropertiesPerTable) {
+        Log(LogLevel::Warning,
+            fmt::format("refused JoinRoom from {}: player properties not allowed", Who(c)));
         Fail(c, MessageType::JoinRoom, ErrorCode::NotAllowed, "Player properties not allowed");
         return;
     }
@@ -627,7 +642,8 @@ void RoomServer::OnJoinRoom(Client& c, JoinRoom& m, bool sealed) {
     }
     Room& room = *it->second;
     if (!SameSecret(room.options.password, m.password) && !room.options.password.empty()) {
-        Log(LogLevel::Warning, fmt::format("{} gave a wrong password for room \"{}\"", Who(c), Printable(room.name)));
+        Log(LogLevel::Warning,
+            fmt::format("{} gave a wrong password for room \"{}\"", Who(c), Printable(room.name)));
         Fail(c, MessageType::JoinRoom, ErrorCode::WrongPassword, "Wrong room password");
         return;
     }
@@ -647,8 +663,10 @@ void RoomServer::OnJoinRandom(Client& c, JoinRandom& m) {
         Fail(c, MessageType::JoinRandom, ErrorCode::AlreadyInRoom, "Already in a room");
         return;
     }
-    if (m.playerProperties.Contains(kUserRoleKey) || m.playerProperties.size() > m_config.maxPropertiesPerTable) {
-        Log(LogLevel::Warning, fmt::format("refused JoinRandom from {}: player properties not allowed", Who(c)));
+    if (m.playerProperties.Contains(kUserRoleKey) ||
+        m.playerProperties.size() > m_config.maxPropertiesPerTable) {
+        Log(LogLevel::Warning,
+            fmt::format("refused JoinRandom from {}: player properties not allowed", Who(c)));
         Fail(c, MessageType::JoinRandom, ErrorCode::NotAllowed, "Player properties not allowed");
         return;
     }
@@ -701,8 +719,8 @@ void RoomServer::JoinPlayer(Client& c, Room& room, Table playerProperties, bool 
     room.players[c.actor] = c.peer;
 
     auto infoOf = [&](const Client& member) {
-        return PlayerInfo{member.actor, member.nickname, room.options.publishUserId ? member.userId : std::string(),
-                          member.properties};
+        return PlayerInfo{member.actor, member.nickname,
+                          room.options.publishUserId ? member.userId : std::string(), member.properties};
     };
     RoomJoined joined;
     joined.name = room.name;
@@ -734,7 +752,8 @@ void RoomServer::JoinPlayer(Client& c, Room& room, Table playerProperties, bool 
         }
     }
     MarkRoomChanged(room);
-    Log(LogLevel::Message, fmt::format("{} joined room \"{}\" as actor {}", Who(c), Printable(room.name), c.actor));
+    Log(LogLevel::Message,
+        fmt::format("{} joined room \"{}\" as actor {}", Who(c), Printable(room.name), c.actor));
 }
 
 void RoomServer::OnLeaveRoom(Client& c) {
@@ -766,7 +785,8 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
     }
     // Updates the leaver sent this step have no one left to speak for them.
     std::erase_if(room.pendingStreams, [actor](const auto& entry) { return entry.second.first == actor; });
-    std::erase_if(room.viewOrder, [actor](const auto& entry) { return entry.first / kViewIdsPerActor == actor; });
+    std::erase_if(room.viewOrder,
+                  [actor](const auto& entry) { return entry.first / kViewIdsPerActor == actor; });
     if (room.options.cleanupCacheOnLeave) {
         std::vector<std::int32_t> owned;
         for (const auto& [root, object] : room.objects) {
@@ -876,8 +896,9 @@ void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) 
         return;
     }
     if (m.properties.Contains(kUserRoleKey)) {
-        Log(LogLevel::Warning, fmt::format("refused SetPlayerProperties from {}: \"{}\" is set by the server only",
-                                           Who(c), kUserRoleKey));
+        Log(LogLevel::Warning,
+            fmt::format("refused SetPlayerProperties from {}: \"{}\" is set by the server only", Who(c),
+                        kUserRoleKey));
         Fail(c, MessageType::SetPlayerProperties, ErrorCode::NotAllowed, "UserRole is set by the server");
         return;
     }
@@ -989,7 +1010,8 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         return;
     }
     for (const auto& [actor, peer] : room->players) {
-        const bool to = m.receivers == ReceiverGroup::All || (m.receivers == ReceiverGroup::Others && actor != c.actor) ||
+        const bool to = m.receivers == ReceiverGroup::All ||
+                        (m.receivers == ReceiverGroup::Others && actor != c.actor) ||
                         (m.receivers == ReceiverGroup::MasterClient && actor == room->master);
         if (to) {
             m_fanout.push_back(peer);
@@ -1005,7 +1027,8 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
         return;
     }
     if (m.viewId <= 0 || m.method.empty() || m.method.size() > m_config.maxNameLength) {
-        Log(LogLevel::Warning, fmt::format("refused a call from {}: bad view {} or method", Who(c), m.viewId));
+        Log(LogLevel::Warning,
+            fmt::format("refused a call from {}: bad view {} or method", Who(c), m.viewId));
         Fail(c, MessageType::SendRpc, ErrorCode::InvalidRequest, "Bad call");
         return;
     }
@@ -1042,11 +1065,19 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
             case RpcTarget::All:
             case RpcTarget::Others:
             case RpcTarget::AllBuffered:
-            case RpcTarget::OthersBuffered: to = actor != c.actor; break;  // the sender ran "all" at once
-            case RpcTarget::MasterClient: to = actor == room->master && actor != c.actor; break;
-            case RpcTarget::Player: to = actor == targetActor && actor != c.actor; break;
+            case RpcTarget::OthersBuffered:
+                to = actor != c.actor;
+                break;  // the sender ran "all" at once
+            case RpcTarget::MasterClient:
+                to = actor == room->master && actor != c.actor;
+                break;
+            case RpcTarget::Player:
+                to = actor == targetActor && actor != c.actor;
+                break;
             case RpcTarget::AllViaServer:
-            case RpcTarget::AllBufferedViaServer: to = true; break;
+            case RpcTarget::AllBufferedViaServer:
+                to = true;
+                break;
         }
         if (to) {
             m_fanout.push_back(peer);
@@ -1083,8 +1114,8 @@ void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
         return;
     }
     auto refuse = [&](const std::string& why) {
-        Log(LogLevel::Warning, fmt::format("refused Instantiate of \"{}\" from {}: {}", Printable(m.templateName),
-                                           Who(c), why));
+        Log(LogLevel::Warning,
+            fmt::format("refused Instantiate of \"{}\" from {}: {}", Printable(m.templateName), Who(c), why));
         Fail(c, MessageType::Instantiate, ErrorCode::InvalidRequest, why);
     };
     if (m.templateName.empty() || m.templateName.size() > m_config.maxNameLength || m.viewIds.empty() ||
@@ -1093,21 +1124,24 @@ void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
         return;
     }
     if (m.sceneObject && c.actor != room->master) {
-        Log(LogLevel::Warning, fmt::format("refused a scene Instantiate from {}: not the master client", Who(c)));
-        Fail(c, MessageType::Instantiate, ErrorCode::NotAllowed, "Only the master client creates scene objects");
+        Log(LogLevel::Warning,
+            fmt::format("refused a scene Instantiate from {}: not the master client", Who(c)));
+        Fail(c, MessageType::Instantiate, ErrorCode::NotAllowed,
+             "Only the master client creates scene objects");
         return;
     }
     const std::int32_t block = m.sceneObject ? 0 : c.actor;
     std::set<std::int32_t> unique;
     for (const std::int32_t id : m.viewIds) {
-        if (id <= 0 || id / kViewIdsPerActor != block || !unique.insert(id).second || room->viewToRoot.count(id)) {
+        if (id <= 0 || id / kViewIdsPerActor != block || !unique.insert(id).second ||
+            room->viewToRoot.count(id)) {
             refuse(fmt::format("view id {} is not free in the sender's block", id));
             return;
         }
     }
     const std::int32_t owner = m.sceneObject ? 0 : c.actor;
-    const Bytes bytes = Encode(Instantiated{owner, c.actor, std::move(m.templateName), m.position, m.rotation, m.group,
-                                            std::move(m.data), m.viewIds, Now()});
+    const Bytes bytes = Encode(Instantiated{owner, c.actor, std::move(m.templateName), m.position, m.rotation,
+                                            m.group, std::move(m.data), m.viewIds, Now()});
     if (m.cached) {
         CacheEntry entry;
         entry.kind = CacheEntry::Kind::Instantiation;
@@ -1142,10 +1176,12 @@ void RoomServer::OnDestroy(Client& c, const Destroy& m) {
     }
     const std::int32_t owner = EffectiveOwner(*room, m.viewId);
     if (c.actor != owner && c.actor != room->master) {
-        Log(LogLevel::Warning, fmt::format("refused Destroy of view {} from {}: neither its owner (actor {}) nor the "
-                                           "master client",
-                                           m.viewId, Who(c), owner));
-        Fail(c, MessageType::Destroy, ErrorCode::NotAllowed, "Only the owner or the master client may destroy");
+        Log(LogLevel::Warning,
+            fmt::format("refused Destroy of view {} from {}: neither its owner (actor {}) nor the "
+                        "master client",
+                        m.viewId, Who(c), owner));
+        Fail(c, MessageType::Destroy, ErrorCode::NotAllowed,
+             "Only the owner or the master client may destroy");
         return;
     }
     const auto it = room->viewToRoot.find(m.viewId);
@@ -1183,7 +1219,8 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         return;  // a stream update racing a leave: nothing to say
     }
     if (m.viewId <= 0 || EffectiveOwner(*room, m.viewId) != c.actor) {
-        Log(LogLevel::Warning, fmt::format("dropped a stream of view {} from {}: not its owner", m.viewId, Who(c)));
+        Log(LogLevel::Warning,
+            fmt::format("dropped a stream of view {} from {}: not its owner", m.viewId, Who(c)));
         return;
     }
     ViewOrder* order = OrderOf(*room, m.viewId);
@@ -1196,7 +1233,8 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         order->ownerStream = m.sequence;
         sequence = ++order->relayed;
     }
-    room->pendingStreams[m.viewId] = {c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now(), sequence})};
+    room->pendingStreams[m.viewId] = {
+        c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now(), sequence})};
 }
 
 void RoomServer::FlushStreams() {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/engine/Logger.h"
+#include "platform/server/ServerConfig.h"
 #include "platform/wire/Messages.h"
 #include "platform/wire/SessionCrypto.h"
 #include "platform/wire/Transport.h"
-#include "platform/server/ServerConfig.h"
 
 namespace sky::server {
 
@@ -114,10 +114,12 @@ private:
     std::int32_t EffectiveOwner(const Room& room, std::int32_t viewId) const;
     bool AddToCache(Room& room, CacheEntry entry, Client& c, wire::MessageType op);
 
-    void Send(wire::PeerId peer, const wire::Message& message, wire::Delivery delivery = wire::Delivery::Reliable);
+    void Send(wire::PeerId peer, const wire::Message& message,
+              wire::Delivery delivery = wire::Delivery::Reliable);
     void SendBytes(wire::PeerId peer, const wire::Bytes& bytes, wire::Delivery delivery);
     // Sends to the peers gathered in m_fanout, then empties it.
-    void SendFanout(const wire::Bytes& bytes, wire::Delivery delivery, std::uint8_t channel = wire::kRoomChannel);
+    void SendFanout(const wire::Bytes& bytes, wire::Delivery delivery,
+                    std::uint8_t channel = wire::kRoomChannel);
     void Fail(Client& c, wire::MessageType op, wire::ErrorCode code, const std::string& text);
     void Refuse(wire::PeerId peer, wire::RefusalCause cause, const std::string& text);
     std::string Who(const Client& c) const;

@@ -26,7 +26,9 @@ ServerRunner::ServerRunner(ServerConfig config, RoomServer::LogSink sink) {
     m_thread = std::thread([this] { Run(); });
 }
 
-ServerRunner::~ServerRunner() { Stop(); }
+ServerRunner::~ServerRunner() {
+    Stop();
+}
 
 void ServerRunner::Stop() {
     m_stop = true;

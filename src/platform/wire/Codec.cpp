@@ -42,7 +42,8 @@ float GetF32(const char* p) {
 
 void PackExt(Packer& packer, ExtType type, const Bytes& payload) {
     packer.pack_ext(payload.size(), static_cast<std::int8_t>(type));
-    packer.pack_ext_body(reinterpret_cast<const char*>(payload.data()), static_cast<std::uint32_t>(payload.size()));
+    packer.pack_ext_body(reinterpret_cast<const char*>(payload.data()),
+                         static_cast<std::uint32_t>(payload.size()));
 }
 
 struct ValuePacker {
@@ -133,7 +134,8 @@ Value ExtToValue(const msgpack::object_ext& ext, const CodecLimits& limits) {
                 throw DecodeError(fmt::format("int array of {} bytes", size));
             }
             if (size / 4 > limits.maxContainer) {
-                throw DecodeError(fmt::format("int array of {} elements exceeds {}", size / 4, limits.maxContainer));
+                throw DecodeError(
+                    fmt::format("int array of {} elements exceeds {}", size / 4, limits.maxContainer));
             }
             IntArray out(size / 4);
             for (std::uint32_t i = 0; i < size / 4; ++i) {
@@ -178,8 +180,9 @@ void PackValue(ByteSink& sink, const Value& value) {
 void PackFloat(ByteSink& sink, float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    const char out[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
-                         static_cast<char>(bits >> 8), static_cast<char>(bits)};
+    const char out[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24),
+                         static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                         static_cast<char>(bits)};
     sink.write(out, sizeof out);
 }
 
@@ -188,15 +191,16 @@ msgpack::object_handle Parse(std::span<const std::uint8_t> bytes, const CodecLim
         throw DecodeError("empty message");
     }
     if (bytes.size() > limits.maxMessageBytes) {
-        throw DecodeError(fmt::format("message of {} bytes exceeds {}", bytes.size(), limits.maxMessageBytes));
+        throw DecodeError(
+            fmt::format("message of {} bytes exceeds {}", bytes.size(), limits.maxMessageBytes));
     }
-    const msgpack::unpack_limit bounds(limits.maxContainer, limits.maxContainer, limits.maxString, limits.maxBinary,
-                                       limits.maxBinary, limits.maxDepth);
+    const msgpack::unpack_limit bounds(limits.maxContainer, limits.maxContainer, limits.maxString,
+                                       limits.maxBinary, limits.maxBinary, limits.maxDepth);
     std::size_t offset = 0;
     msgpack::object_handle handle;
     try {
-        handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset, nullptr, nullptr,
-                                 bounds);
+        handle = msgpack::unpack(reinterpret_cast<const char*>(bytes.data()), bytes.size(), offset, nullptr,
+                                 nullptr, bounds);
     } catch (const msgpack::insufficient_bytes&) {
         throw DecodeError("truncated message");
     } catch (const msgpack::depth_size_overflow&) {
@@ -214,8 +218,10 @@ msgpack::object_handle Parse(std::span<const std::uint8_t> bytes, const CodecLim
 
 Value ToValue(const msgpack::object& o, const CodecLimits& limits, std::size_t depth) {
     switch (o.type) {
-        case msgpack::type::NIL: return Value();
-        case msgpack::type::BOOLEAN: return Value(o.via.boolean);
+        case msgpack::type::NIL:
+            return Value();
+        case msgpack::type::BOOLEAN:
+            return Value(o.via.boolean);
         case msgpack::type::POSITIVE_INTEGER:
             if (o.via.u64 > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
                 throw DecodeError(fmt::format("integer {} outside 32 bits", o.via.u64));
@@ -226,9 +232,12 @@ Value ToValue(const msgpack::object& o, const CodecLimits& limits, std::size_t d
                 throw DecodeError(fmt::format("integer {} outside 32 bits", o.via.i64));
             }
             return Value(static_cast<std::int32_t>(o.via.i64));
-        case msgpack::type::FLOAT32: return Value(static_cast<float>(o.via.f64));
-        case msgpack::type::STR: return Value(std::string(o.via.str.ptr, o.via.str.size));
-        case msgpack::type::EXT: return ExtToValue(o.via.ext, limits);
+        case msgpack::type::FLOAT32:
+            return Value(static_cast<float>(o.via.f64));
+        case msgpack::type::STR:
+            return Value(std::string(o.via.str.ptr, o.via.str.size));
+        case msgpack::type::EXT:
+            return ExtToValue(o.via.ext, limits);
         case msgpack::type::ARRAY: {
             if (depth + 1 > limits.maxDepth) {
                 throw DecodeError(fmt::format("value nested deeper than {}", limits.maxDepth));
@@ -258,8 +267,10 @@ Value ToValue(const msgpack::object& o, const CodecLimits& limits, std::size_t d
             }
             return Value(std::move(out));
         }
-        case msgpack::type::FLOAT64: throw DecodeError("64-bit float is not a value type");
-        case msgpack::type::BIN: throw DecodeError("binary is not a value type");
+        case msgpack::type::FLOAT64:
+            throw DecodeError("64-bit float is not a value type");
+        case msgpack::type::BIN:
+            throw DecodeError("binary is not a value type");
     }
     throw DecodeError("unknown msgpack type");
 }

@@ -16,10 +16,10 @@ using Bytes = std::vector<std::uint8_t>;
 // Bounds every decoded message must keep. A message beyond any of them is refused whole.
 struct CodecLimits {
     std::size_t maxMessageBytes = 64 * 1024;
-    std::size_t maxContainer = 1024;  // elements of one array, table or typed array
+    std::size_t maxContainer = 1024;   // elements of one array, table or typed array
     std::size_t maxString = 8 * 1024;  // bytes of one string
     std::size_t maxBinary = 8 * 1024;  // bytes of one binary or extension payload
-    std::size_t maxDepth = 8;  // nesting of arrays and tables, the message's own array included
+    std::size_t maxDepth = 8;          // nesting of arrays and tables, the message's own array included
 };
 
 // Thrown by every decoder for bytes that are not a well-formed, bounded message; what() says why.

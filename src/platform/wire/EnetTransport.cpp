@@ -135,7 +135,8 @@ std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::
     InitializeEnet();
     std::unique_ptr<EnetTransport> t(new EnetTransport());
     t->m_timeoutMs = timeoutMs;
-    ENetHost* host = enet_host_create(nullptr, std::clamp<std::size_t>(maxPeers, 1, kEnetMaxPeers), kChannelCount, 0, 0);
+    ENetHost* host =
+        enet_host_create(nullptr, std::clamp<std::size_t>(maxPeers, 1, kEnetMaxPeers), kChannelCount, 0, 0);
     if (!host) {
         throw std::runtime_error("cannot create an ENet client host");
     }
@@ -155,8 +156,8 @@ PeerId EnetTransport::Adopt(ENetPeer* peer) {
     const PeerId id = m_nextPeer++;
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
     m_peers[id] = PeerState{peer, false, false};
-    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, std::min<std::uint32_t>(m_timeoutMs, ENET_PEER_TIMEOUT_MINIMUM),
-                      m_timeoutMs);
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT,
+                      std::min<std::uint32_t>(m_timeoutMs, ENET_PEER_TIMEOUT_MINIMUM), m_timeoutMs);
     return id;
 }
 
@@ -211,7 +212,8 @@ enet_uint32 PacketFlags(Delivery delivery) {
 
 }  // namespace
 
-bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) {
+bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+                         Delivery delivery) {
     const auto it = m_peers.find(id);
     if (it == m_peers.end() || !it->second.connected || it->second.closing || channel >= kChannelCount) {
         return false;
@@ -305,7 +307,8 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
                     events.push_back(std::move(out));
                     break;
                 }
-                case ENET_EVENT_TYPE_NONE: break;
+                case ENET_EVENT_TYPE_NONE:
+                    break;
             }
         }
     }

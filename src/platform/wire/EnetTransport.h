@@ -15,7 +15,7 @@ namespace sky::wire {
 
 struct EnetOptions {
     std::string address = "127.0.0.1";  // listening hosts: the address to bind ("0.0.0.0": every interface)
-    std::uint16_t port = 0;  // listening hosts: 0 binds a free port
+    std::uint16_t port = 0;             // listening hosts: 0 binds a free port
     std::size_t maxPeers = 64;
     // One ENet host takes at most 4,095 peers: above that a listening transport opens several hosts
     // on the same port (SO_REUSEPORT; the kernel keeps each client on one of them, chosen by a hash of
@@ -38,10 +38,11 @@ public:
     std::uint16_t port() const override { return m_port; }
     PeerId Connect(const std::string& host, std::uint16_t port) override;
     void Disconnect(PeerId peer, std::uint32_t code = 0) override;
-    bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) override;
+    bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+              Delivery delivery) override;
     // One reference-counted ENet packet for every peer.
-    std::size_t SendToMany(std::span<const PeerId> peers, std::uint8_t channel, std::span<const std::uint8_t> bytes,
-                           Delivery delivery) override;
+    std::size_t SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
+                           std::span<const std::uint8_t> bytes, Delivery delivery) override;
     void Flush() override;
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;

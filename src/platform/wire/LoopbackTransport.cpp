@@ -23,8 +23,8 @@ struct Packet {
     int direction = 0;  // 0: connecting side to listening side, 1: back
     std::uint8_t channel = 0;
     bool reliable = true;
-    bool unsequenced = false;  // delivered whenever it arrives, held behind nothing
-    std::uint32_t reliableSeq = 0;  // reliable: its number; unreliable: the last reliable sent before it
+    bool unsequenced = false;         // delivered whenever it arrives, held behind nothing
+    std::uint32_t reliableSeq = 0;    // reliable: its number; unreliable: the last reliable sent before it
     std::uint32_t unreliableSeq = 0;  // unreliable: its number since that reliable
     std::vector<std::uint8_t> data;
     std::uint32_t code = 0;
@@ -42,9 +42,9 @@ struct Link {
     std::array<std::uint32_t, 2> endpoint{};  // [connecting, listening]
     std::array<PeerId, 2> peer{};
     std::uint32_t id = 0;
-    std::array<std::array<ChannelHalf, kChannelCount>, 2> channels{};  // by sending direction
+    std::array<std::array<ChannelHalf, kChannelCount>, 2> channels{};           // by sending direction
     std::array<std::array<std::uint64_t, kChannelCount>, 2> lastReliableDue{};  // by sending direction
-    bool closed = false;  // nothing new is sent
+    bool closed = false;                                                        // nothing new is sent
     bool cut = false;  // what is in flight is lost too
 };
 
@@ -195,7 +195,8 @@ std::unique_ptr<LoopbackTransport> LoopbackNetwork::Client(const LoopbackOptions
     return MakeClient(conditions);
 }
 
-std::unique_ptr<LoopbackTransport> LoopbackNetwork::MakeClient(const std::optional<LoopbackOptions>& conditions) {
+std::unique_ptr<LoopbackTransport> LoopbackNetwork::MakeClient(
+    const std::optional<LoopbackOptions>& conditions) {
     std::lock_guard lock(m_state->mutex);
     const std::uint32_t id = m_state->nextEndpoint++;
     Endpoint& e = m_state->endpoints[id];
@@ -393,7 +394,8 @@ bool LoopbackTransport::Send(PeerId peer, std::uint8_t channel, std::span<const 
     p.reliableSeq = half.reliableSent;
     p.unreliableSeq = p.unsequenced ? 0 : ++half.unreliableSent;
     const LoopbackOptions& conditions = st.ConditionsOf(link);
-    if (conditions.loss > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(st.random) < conditions.loss) {
+    if (conditions.loss > 0.0 &&
+        std::uniform_real_distribution<double>(0.0, 1.0)(st.random) < conditions.loss) {
         ++st.dropped;
         return true;
     }
@@ -437,7 +439,9 @@ void LoopbackTransport::Service(std::vector<TransportEvent>& events, std::uint32
         TransportEvent ev;
         ev.peer = peer;
         switch (p.kind) {
-            case PacketKind::Connect: ev.type = TransportEvent::Type::Connect; break;
+            case PacketKind::Connect:
+                ev.type = TransportEvent::Type::Connect;
+                break;
             case PacketKind::ConnectFailed:
             case PacketKind::Timeout:
             case PacketKind::Disconnect:
@@ -461,7 +465,8 @@ void LoopbackTransport::Service(std::vector<TransportEvent>& events, std::uint32
                     half.lastUnreliable = 0;
                 } else if (p.unsequenced) {
                     // no ordering to keep
-                } else if (p.reliableSeq != half.reliableDelivered || p.unreliableSeq <= half.lastUnreliable) {
+                } else if (p.reliableSeq != half.reliableDelivered ||
+                           p.unreliableSeq <= half.lastUnreliable) {
                     ++st.dropped;  // stale: a later packet of the channel was delivered first
                     continue;
                 } else {

@@ -12,8 +12,8 @@ namespace sky::wire {
 struct LoopbackOptions {
     std::uint32_t delayMs = 0;  // one-way delay of every packet
     // Unreliable traffic only (reliable packets always arrive, in order, after delayMs):
-    double loss = 0.0;  // chance that a packet is lost
-    std::uint32_t jitterMs = 0;  // extra random delay in [0, jitterMs]: reorders packets in flight
+    double loss = 0.0;               // chance that a packet is lost
+    std::uint32_t jitterMs = 0;      // extra random delay in [0, jitterMs]: reorders packets in flight
     std::uint32_t timeoutMs = 5000;  // a severed or vanished peer is reported after this long
     std::uint32_t seed = 1;
 };
@@ -69,7 +69,8 @@ public:
     std::uint16_t port() const override;
     PeerId Connect(const std::string& host, std::uint16_t port) override;
     void Disconnect(PeerId peer, std::uint32_t code = 0) override;
-    bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) override;
+    bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+              Delivery delivery) override;
     void Flush() override {}
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;

@@ -13,82 +13,189 @@ namespace {
 
 // --- field lists: the wire order of every message and record ----------------------------------------
 
-template <class V> void Fields(V& v, RoomOptions& m) {
-    v(m.maxPlayers), v(m.isOpen), v(m.isVisible), v(m.cleanupCacheOnLeave), v(m.publishUserId), v(m.properties),
-        v(m.lobbyProperties), v(m.password);
+template <class V>
+void Fields(V& v, RoomOptions& m) {
+    v(m.maxPlayers), v(m.isOpen), v(m.isVisible), v(m.cleanupCacheOnLeave), v(m.publishUserId),
+        v(m.properties), v(m.lobbyProperties), v(m.password);
 }
-template <class V> void Fields(V& v, PlayerInfo& m) { v(m.actor), v(m.nickname), v(m.userId), v(m.properties); }
-template <class V> void Fields(V& v, RoomInfo& m) {
+template <class V>
+void Fields(V& v, PlayerInfo& m) {
+    v(m.actor), v(m.nickname), v(m.userId), v(m.properties);
+}
+template <class V>
+void Fields(V& v, RoomInfo& m) {
     v(m.name), v(m.playerCount), v(m.maxPlayers), v(m.isOpen), v(m.isPrivate), v(m.properties), v(m.removed);
 }
-template <class V> void Fields(V& v, Hello& m) {
+template <class V>
+void Fields(V& v, Hello& m) {
     v(m.protocolVersion), v(m.appId), v(m.gameVersion), v(m.nickname), v(m.userId), v(m.publicKey);
 }
-template <class V> void Fields(V& v, Welcome& m) { v(m.userId), v(m.publicKey), v(m.serverTimeMs); }
-template <class V> void Fields(V& v, Refused& m) { v(m.cause), v(m.text); }
-template <class V> void Fields(V& v, Ping& m) { v(m.clientTimeMs); }
-template <class V> void Fields(V& v, Pong& m) { v(m.clientTimeMs), v(m.serverTimeMs); }
-template <class V> void Fields(V& v, Sealed& m) { v(m.box); }
-template <class V> void Fields(V& v, StaffLogin& m) { v(m.user), v(m.password); }
-template <class V> void Fields(V& v, StaffLoginResult& m) { v(m.ok), v(m.role); }
-template <class V> void Fields(V&, JoinLobby&) {}
-template <class V> void Fields(V&, LeaveLobby&) {}
-template <class V> void Fields(V&, LobbyJoined&) {}
-template <class V> void Fields(V&, LobbyLeft&) {}
-template <class V> void Fields(V& v, RoomList& m) { v(m.full), v(m.rooms); }
-template <class V> void Fields(V&, GetStats&) {}
-template <class V> void Fields(V& v, Stats& m) { v(m.rooms), v(m.playersOnline), v(m.playersInRooms), v(m.playersInLobby); }
-template <class V> void Fields(V& v, CreateRoom& m) { v(m.name), v(m.options), v(m.playerProperties); }
-template <class V> void Fields(V& v, JoinRoom& m) { v(m.name), v(m.password), v(m.playerProperties); }
-template <class V> void Fields(V& v, JoinRandom& m) { v(m.expectedProperties), v(m.maxPlayers), v(m.playerProperties); }
-template <class V> void Fields(V&, LeaveRoom&) {}
-template <class V> void Fields(V& v, RoomJoined& m) {
+template <class V>
+void Fields(V& v, Welcome& m) {
+    v(m.userId), v(m.publicKey), v(m.serverTimeMs);
+}
+template <class V>
+void Fields(V& v, Refused& m) {
+    v(m.cause), v(m.text);
+}
+template <class V>
+void Fields(V& v, Ping& m) {
+    v(m.clientTimeMs);
+}
+template <class V>
+void Fields(V& v, Pong& m) {
+    v(m.clientTimeMs), v(m.serverTimeMs);
+}
+template <class V>
+void Fields(V& v, Sealed& m) {
+    v(m.box);
+}
+template <class V>
+void Fields(V& v, StaffLogin& m) {
+    v(m.user), v(m.password);
+}
+template <class V>
+void Fields(V& v, StaffLoginResult& m) {
+    v(m.ok), v(m.role);
+}
+template <class V>
+void Fields(V&, JoinLobby&) {}
+template <class V>
+void Fields(V&, LeaveLobby&) {}
+template <class V>
+void Fields(V&, LobbyJoined&) {}
+template <class V>
+void Fields(V&, LobbyLeft&) {}
+template <class V>
+void Fields(V& v, RoomList& m) {
+    v(m.full), v(m.rooms);
+}
+template <class V>
+void Fields(V&, GetStats&) {}
+template <class V>
+void Fields(V& v, Stats& m) {
+    v(m.rooms), v(m.playersOnline), v(m.playersInRooms), v(m.playersInLobby);
+}
+template <class V>
+void Fields(V& v, CreateRoom& m) {
+    v(m.name), v(m.options), v(m.playerProperties);
+}
+template <class V>
+void Fields(V& v, JoinRoom& m) {
+    v(m.name), v(m.password), v(m.playerProperties);
+}
+template <class V>
+void Fields(V& v, JoinRandom& m) {
+    v(m.expectedProperties), v(m.maxPlayers), v(m.playerProperties);
+}
+template <class V>
+void Fields(V&, LeaveRoom&) {}
+template <class V>
+void Fields(V& v, RoomJoined& m) {
     v(m.name), v(m.actor), v(m.masterActor), v(m.created), v(m.maxPlayers), v(m.isOpen), v(m.isVisible),
         v(m.cleanupCacheOnLeave), v(m.publishUserId), v(m.isPrivate), v(m.properties), v(m.lobbyProperties),
         v(m.players), v(m.serverTimeMs);
 }
-template <class V> void Fields(V& v, OperationFailed& m) { v(m.operation), v(m.code), v(m.text); }
-template <class V> void Fields(V&, RoomLeft&) {}
-template <class V> void Fields(V& v, PlayerJoined& m) { v(m.player); }
-template <class V> void Fields(V& v, PlayerLeft& m) { v(m.actor); }
-template <class V> void Fields(V& v, MasterChanged& m) { v(m.actor); }
-template <class V> void Fields(V& v, SetMaster& m) { v(m.actor); }
-template <class V> void Fields(V& v, SetPlayerProperties& m) { v(m.actor), v(m.properties); }
-template <class V> void Fields(V& v, PlayerPropertiesChanged& m) { v(m.actor), v(m.properties); }
-template <class V> void Fields(V& v, SetRoomProperties& m) { v(m.properties), v(m.isOpen), v(m.isVisible); }
-template <class V> void Fields(V& v, RoomPropertiesChanged& m) {
+template <class V>
+void Fields(V& v, OperationFailed& m) {
+    v(m.operation), v(m.code), v(m.text);
+}
+template <class V>
+void Fields(V&, RoomLeft&) {}
+template <class V>
+void Fields(V& v, PlayerJoined& m) {
+    v(m.player);
+}
+template <class V>
+void Fields(V& v, PlayerLeft& m) {
+    v(m.actor);
+}
+template <class V>
+void Fields(V& v, MasterChanged& m) {
+    v(m.actor);
+}
+template <class V>
+void Fields(V& v, SetMaster& m) {
+    v(m.actor);
+}
+template <class V>
+void Fields(V& v, SetPlayerProperties& m) {
+    v(m.actor), v(m.properties);
+}
+template <class V>
+void Fields(V& v, PlayerPropertiesChanged& m) {
+    v(m.actor), v(m.properties);
+}
+template <class V>
+void Fields(V& v, SetRoomProperties& m) {
+    v(m.properties), v(m.isOpen), v(m.isVisible);
+}
+template <class V>
+void Fields(V& v, RoomPropertiesChanged& m) {
     v(m.sender), v(m.properties), v(m.isOpen), v(m.isVisible);
 }
-template <class V> void Fields(V& v, RaiseEvent& m) {
+template <class V>
+void Fields(V& v, RaiseEvent& m) {
     v(m.code), v(m.content), v(m.receivers), v(m.targetActors), v(m.reliable), v(m.caching);
 }
-template <class V> void Fields(V& v, CustomEvent& m) { v(m.code), v(m.content), v(m.sender); }
-template <class V> void Fields(V& v, SendRpc& m) {
+template <class V>
+void Fields(V& v, CustomEvent& m) {
+    v(m.code), v(m.content), v(m.sender);
+}
+template <class V>
+void Fields(V& v, SendRpc& m) {
     v(m.viewId), v(m.method), v(m.target), v(m.targetActor), v(m.args), v(m.afterStream);
 }
-template <class V> void Fields(V& v, Rpc& m) {
+template <class V>
+void Fields(V& v, Rpc& m) {
     v(m.viewId), v(m.method), v(m.sender), v(m.args), v(m.serverTimeMs), v(m.sequence);
 }
-template <class V> void Fields(V& v, Instantiate& m) {
-    v(m.templateName), v(m.position), v(m.rotation), v(m.group), v(m.data), v(m.viewIds), v(m.sceneObject), v(m.cached);
+template <class V>
+void Fields(V& v, Instantiate& m) {
+    v(m.templateName), v(m.position), v(m.rotation), v(m.group), v(m.data), v(m.viewIds), v(m.sceneObject),
+        v(m.cached);
 }
-template <class V> void Fields(V& v, Instantiated& m) {
-    v(m.owner), v(m.creator), v(m.templateName), v(m.position), v(m.rotation), v(m.group), v(m.data), v(m.viewIds),
-        v(m.serverTimeMs);
+template <class V>
+void Fields(V& v, Instantiated& m) {
+    v(m.owner), v(m.creator), v(m.templateName), v(m.position), v(m.rotation), v(m.group), v(m.data),
+        v(m.viewIds), v(m.serverTimeMs);
 }
-template <class V> void Fields(V& v, Destroy& m) { v(m.viewId); }
-template <class V> void Fields(V& v, Destroyed& m) { v(m.viewId), v(m.sender); }
-template <class V> void Fields(V& v, SendStream& m) { v(m.viewId), v(m.values), v(m.sequence); }
-template <class V> void Fields(V& v, Stream& m) {
+template <class V>
+void Fields(V& v, Destroy& m) {
+    v(m.viewId);
+}
+template <class V>
+void Fields(V& v, Destroyed& m) {
+    v(m.viewId), v(m.sender);
+}
+template <class V>
+void Fields(V& v, SendStream& m) {
+    v(m.viewId), v(m.values), v(m.sequence);
+}
+template <class V>
+void Fields(V& v, Stream& m) {
     v(m.viewId), v(m.sender), v(m.values), v(m.serverTimeMs), v(m.sequence);
 }
-template <class V> void Fields(V& v, ChatJoin& m) { v(m.channel); }
-template <class V> void Fields(V& v, ChatLeave& m) { v(m.channel); }
-template <class V> void Fields(V& v, ChatSend& m) { v(m.channel), v(m.text); }
-template <class V> void Fields(V& v, ChatLine& m) { v(m.channel), v(m.sender), v(m.text); }
+template <class V>
+void Fields(V& v, ChatJoin& m) {
+    v(m.channel);
+}
+template <class V>
+void Fields(V& v, ChatLeave& m) {
+    v(m.channel);
+}
+template <class V>
+void Fields(V& v, ChatSend& m) {
+    v(m.channel), v(m.text);
+}
+template <class V>
+void Fields(V& v, ChatLine& m) {
+    v(m.channel), v(m.sender), v(m.text);
+}
 
 template <class T>
-constexpr bool kIsRecord = std::is_same_v<T, RoomOptions> || std::is_same_v<T, PlayerInfo> || std::is_same_v<T, RoomInfo>;
+constexpr bool kIsRecord =
+    std::is_same_v<T, RoomOptions> || std::is_same_v<T, PlayerInfo> || std::is_same_v<T, RoomInfo>;
 
 struct Counter {
     std::uint32_t n = 0;
@@ -168,21 +275,18 @@ struct Encoder {
     Encoder& operator()(const Quaternion& v) { return (*this)(Value(v)); }
 
     template <class E>
-        requires std::is_enum_v<E>
-    Encoder& operator()(E e) {
+    requires std::is_enum_v<E> Encoder& operator()(E e) {
         p.pack_uint8(static_cast<std::uint8_t>(e));
         return *this;
     }
     template <class R>
-        requires kIsRecord<R>
-    Encoder& operator()(const R& r) {
+    requires kIsRecord<R> Encoder& operator()(const R& r) {
         p.pack_array(FieldCount(r));
         Fields(*this, const_cast<R&>(r));
         return *this;
     }
     template <class R>
-        requires kIsRecord<R>
-    Encoder& operator()(const std::vector<R>& rs) {
+    requires kIsRecord<R> Encoder& operator()(const std::vector<R>& rs) {
         p.pack_array(static_cast<std::uint32_t>(rs.size()));
         for (const auto& r : rs) {
             (*this)(r);
@@ -199,7 +303,7 @@ struct Decoder {
     const msgpack::object_array& array;
     const CodecLimits& limits;
     std::size_t depth;  // nesting of `array`
-    const char* what;  // the message or record being read, for errors
+    const char* what;   // the message or record being read, for errors
     std::uint32_t index = 0;
 
     const msgpack::object& Next() {
@@ -356,8 +460,7 @@ struct Decoder {
         return *this;
     }
     template <class E>
-        requires std::is_enum_v<E>
-    Decoder& operator()(E& e) {
+    requires std::is_enum_v<E> Decoder& operator()(E& e) {
         e = static_cast<E>(Unsigned(static_cast<std::uint64_t>(E::MaxValue), "a known enumeration value"));
         return *this;
     }
@@ -372,21 +475,19 @@ struct Decoder {
         return o.via.array;
     }
     template <class R>
-        requires kIsRecord<R>
+    requires kIsRecord<R>
     void ReadRecord(const msgpack::object_array& a, R& r) {
         Decoder inner{a, limits, depth + 1, what};
         Fields(inner, r);
         inner.Finish();
     }
     template <class R>
-        requires kIsRecord<R>
-    Decoder& operator()(R& r) {
+    requires kIsRecord<R> Decoder& operator()(R& r) {
         ReadRecord(NestedArray(), r);
         return *this;
     }
     template <class R>
-        requires kIsRecord<R>
-    Decoder& operator()(std::vector<R>& rs) {
+    requires kIsRecord<R> Decoder& operator()(std::vector<R>& rs) {
         const auto& list = NestedArray();
         rs.clear();
         rs.resize(list.size);
@@ -416,7 +517,9 @@ bool IsKnownTypeAt(std::uint64_t code) {
     }
 }
 
-bool IsKnownType(std::uint64_t code) { return IsKnownTypeAt(code); }
+bool IsKnownType(std::uint64_t code) {
+    return IsKnownTypeAt(code);
+}
 
 template <std::size_t I = 0>
 Message DecodeAs(std::uint64_t code, const msgpack::object_array& array, const CodecLimits& limits) {
@@ -440,83 +543,148 @@ Message DecodeAs(std::uint64_t code, const msgpack::object_array& array, const C
 
 const char* MessageTypeName(MessageType type) {
     switch (type) {
-        case MessageType::Hello: return "Hello";
-        case MessageType::Welcome: return "Welcome";
-        case MessageType::Refused: return "Refused";
-        case MessageType::Ping: return "Ping";
-        case MessageType::Pong: return "Pong";
-        case MessageType::Sealed: return "Sealed";
-        case MessageType::StaffLogin: return "StaffLogin";
-        case MessageType::StaffLoginResult: return "StaffLoginResult";
-        case MessageType::JoinLobby: return "JoinLobby";
-        case MessageType::LeaveLobby: return "LeaveLobby";
-        case MessageType::LobbyJoined: return "LobbyJoined";
-        case MessageType::LobbyLeft: return "LobbyLeft";
-        case MessageType::RoomList: return "RoomList";
-        case MessageType::GetStats: return "GetStats";
-        case MessageType::Stats: return "Stats";
-        case MessageType::CreateRoom: return "CreateRoom";
-        case MessageType::JoinRoom: return "JoinRoom";
-        case MessageType::JoinRandom: return "JoinRandom";
-        case MessageType::LeaveRoom: return "LeaveRoom";
-        case MessageType::RoomJoined: return "RoomJoined";
-        case MessageType::OperationFailed: return "OperationFailed";
-        case MessageType::RoomLeft: return "RoomLeft";
-        case MessageType::PlayerJoined: return "PlayerJoined";
-        case MessageType::PlayerLeft: return "PlayerLeft";
-        case MessageType::MasterChanged: return "MasterChanged";
-        case MessageType::SetMaster: return "SetMaster";
-        case MessageType::SetPlayerProperties: return "SetPlayerProperties";
-        case MessageType::PlayerPropertiesChanged: return "PlayerPropertiesChanged";
-        case MessageType::SetRoomProperties: return "SetRoomProperties";
-        case MessageType::RoomPropertiesChanged: return "RoomPropertiesChanged";
-        case MessageType::RaiseEvent: return "RaiseEvent";
-        case MessageType::CustomEvent: return "CustomEvent";
-        case MessageType::SendRpc: return "SendRpc";
-        case MessageType::Rpc: return "Rpc";
-        case MessageType::Instantiate: return "Instantiate";
-        case MessageType::Instantiated: return "Instantiated";
-        case MessageType::Destroy: return "Destroy";
-        case MessageType::Destroyed: return "Destroyed";
-        case MessageType::SendStream: return "SendStream";
-        case MessageType::Stream: return "Stream";
-        case MessageType::ChatJoin: return "ChatJoin";
-        case MessageType::ChatLeave: return "ChatLeave";
-        case MessageType::ChatSend: return "ChatSend";
-        case MessageType::ChatLine: return "ChatLine";
+        case MessageType::Hello:
+            return "Hello";
+        case MessageType::Welcome:
+            return "Welcome";
+        case MessageType::Refused:
+            return "Refused";
+        case MessageType::Ping:
+            return "Ping";
+        case MessageType::Pong:
+            return "Pong";
+        case MessageType::Sealed:
+            return "Sealed";
+        case MessageType::StaffLogin:
+            return "StaffLogin";
+        case MessageType::StaffLoginResult:
+            return "StaffLoginResult";
+        case MessageType::JoinLobby:
+            return "JoinLobby";
+        case MessageType::LeaveLobby:
+            return "LeaveLobby";
+        case MessageType::LobbyJoined:
+            return "LobbyJoined";
+        case MessageType::LobbyLeft:
+            return "LobbyLeft";
+        case MessageType::RoomList:
+            return "RoomList";
+        case MessageType::GetStats:
+            return "GetStats";
+        case MessageType::Stats:
+            return "Stats";
+        case MessageType::CreateRoom:
+            return "CreateRoom";
+        case MessageType::JoinRoom:
+            return "JoinRoom";
+        case MessageType::JoinRandom:
+            return "JoinRandom";
+        case MessageType::LeaveRoom:
+            return "LeaveRoom";
+        case MessageType::RoomJoined:
+            return "RoomJoined";
+        case MessageType::OperationFailed:
+            return "OperationFailed";
+        case MessageType::RoomLeft:
+            return "RoomLeft";
+        case MessageType::PlayerJoined:
+            return "PlayerJoined";
+        case MessageType::PlayerLeft:
+            return "PlayerLeft";
+        case MessageType::MasterChanged:
+            return "MasterChanged";
+        case MessageType::SetMaster:
+            return "SetMaster";
+        case MessageType::SetPlayerProperties:
+            return "SetPlayerProperties";
+        case MessageType::PlayerPropertiesChanged:
+            return "PlayerPropertiesChanged";
+        case MessageType::SetRoomProperties:
+            return "SetRoomProperties";
+        case MessageType::RoomPropertiesChanged:
+            return "RoomPropertiesChanged";
+        case MessageType::RaiseEvent:
+            return "RaiseEvent";
+        case MessageType::CustomEvent:
+            return "CustomEvent";
+        case MessageType::SendRpc:
+            return "SendRpc";
+        case MessageType::Rpc:
+            return "Rpc";
+        case MessageType::Instantiate:
+            return "Instantiate";
+        case MessageType::Instantiated:
+            return "Instantiated";
+        case MessageType::Destroy:
+            return "Destroy";
+        case MessageType::Destroyed:
+            return "Destroyed";
+        case MessageType::SendStream:
+            return "SendStream";
+        case MessageType::Stream:
+            return "Stream";
+        case MessageType::ChatJoin:
+            return "ChatJoin";
+        case MessageType::ChatLeave:
+            return "ChatLeave";
+        case MessageType::ChatSend:
+            return "ChatSend";
+        case MessageType::ChatLine:
+            return "ChatLine";
     }
     return "unknown";
 }
 
 const char* RefusalCauseName(RefusalCause cause) {
     switch (cause) {
-        case RefusalCause::None: return "none";
-        case RefusalCause::ProtocolVersion: return "protocol version mismatch";
-        case RefusalCause::AppId: return "invalid application id";
-        case RefusalCause::GameVersion: return "game version not accepted";
-        case RefusalCause::Malformed: return "malformed message";
-        case RefusalCause::ServerFull: return "server full";
-        case RefusalCause::NotWelcome: return "no handshake";
-        case RefusalCause::ShuttingDown: return "server shutting down";
+        case RefusalCause::None:
+            return "none";
+        case RefusalCause::ProtocolVersion:
+            return "protocol version mismatch";
+        case RefusalCause::AppId:
+            return "invalid application id";
+        case RefusalCause::GameVersion:
+            return "game version not accepted";
+        case RefusalCause::Malformed:
+            return "malformed message";
+        case RefusalCause::ServerFull:
+            return "server full";
+        case RefusalCause::NotWelcome:
+            return "no handshake";
+        case RefusalCause::ShuttingDown:
+            return "server shutting down";
     }
     return "unknown";
 }
 
 const char* ErrorCodeName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::None: return "none";
-        case ErrorCode::NameTaken: return "room name taken";
-        case ErrorCode::RoomNotFound: return "room not found";
-        case ErrorCode::RoomFull: return "room full";
-        case ErrorCode::RoomClosed: return "room closed";
-        case ErrorCode::NoMatchFound: return "no match found";
-        case ErrorCode::WrongPassword: return "wrong room password";
-        case ErrorCode::AlreadyInRoom: return "already in a room";
-        case ErrorCode::NotInRoom: return "not in a room";
-        case ErrorCode::NotAllowed: return "not allowed";
-        case ErrorCode::InvalidRequest: return "invalid request";
-        case ErrorCode::MustBeSealed: return "secret sent unsealed";
-        case ErrorCode::LoginFailed: return "login failed";
+        case ErrorCode::None:
+            return "none";
+        case ErrorCode::NameTaken:
+            return "room name taken";
+        case ErrorCode::RoomNotFound:
+            return "room not found";
+        case ErrorCode::RoomFull:
+            return "room full";
+        case ErrorCode::RoomClosed:
+            return "room closed";
+        case ErrorCode::NoMatchFound:
+            return "no match found";
+        case ErrorCode::WrongPassword:
+            return "wrong room password";
+        case ErrorCode::AlreadyInRoom:
+            return "already in a room";
+        case ErrorCode::NotInRoom:
+            return "not in a room";
+        case ErrorCode::NotAllowed:
+            return "not allowed";
+        case ErrorCode::InvalidRequest:
+            return "invalid request";
+        case ErrorCode::MustBeSealed:
+            return "secret sent unsealed";
+        case ErrorCode::LoginFailed:
+            return "login failed";
     }
     return "unknown";
 }

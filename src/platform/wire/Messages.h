@@ -85,9 +85,9 @@ const char* MessageTypeName(MessageType type);
 enum class RefusalCause : std::uint8_t {
     None = 0,
     ProtocolVersion = 1,  // the client speaks another protocol version
-    AppId = 2,  // the application id is not this server's
-    GameVersion = 3,  // the game version is not among the accepted ones
-    Malformed = 4,  // a message could not be decoded or broke the protocol
+    AppId = 2,            // the application id is not this server's
+    GameVersion = 3,      // the game version is not among the accepted ones
+    Malformed = 4,        // a message could not be decoded or broke the protocol
     ServerFull = 5,
     NotWelcome = 6,  // traffic before a completed handshake
     ShuttingDown = 7,
@@ -99,7 +99,7 @@ const char* RefusalCauseName(RefusalCause cause);
 // Why a lobby or room operation failed.
 enum class ErrorCode : std::uint8_t {
     None = 0,
-    NameTaken = 1,  // create: a room of that name exists
+    NameTaken = 1,     // create: a room of that name exists
     RoomNotFound = 2,  // join by name: no such room (in this game version)
     RoomFull = 3,
     RoomClosed = 4,
@@ -107,9 +107,9 @@ enum class ErrorCode : std::uint8_t {
     WrongPassword = 6,
     AlreadyInRoom = 7,
     NotInRoom = 8,
-    NotAllowed = 9,  // the request needs a right the sender lacks (master client, view owner)
+    NotAllowed = 9,       // the request needs a right the sender lacks (master client, view owner)
     InvalidRequest = 10,  // a value out of range or a request the state forbids
-    MustBeSealed = 11,  // a password or login sent in the clear
+    MustBeSealed = 11,    // a password or login sent in the clear
     LoginFailed = 12,
     MaxValue = LoginFailed,
 };
@@ -120,7 +120,7 @@ enum class ReceiverGroup : std::uint8_t { Others = 0, All = 1, MasterClient = 2,
 
 enum class EventCaching : std::uint8_t {
     DoNotCache = 0,
-    AddToRoomCache = 1,  // replayed to every player who joins later
+    AddToRoomCache = 1,       // replayed to every player who joins later
     RemoveFromRoomCache = 2,  // removes the sender's cached events of this code
     MaxValue = RemoveFromRoomCache,
 };
@@ -149,10 +149,10 @@ struct RoomOptions {
     bool isOpen = true;
     bool isVisible = true;
     bool cleanupCacheOnLeave = true;  // a leaving player's objects, calls and events leave the cache
-    bool publishUserId = false;  // members see each other's user ids
+    bool publishUserId = false;       // members see each other's user ids
     Table properties;
     StringArray lobbyProperties;  // keys of `properties` shown in the room list
-    std::string password;  // empty: public. Only ever sent sealed.
+    std::string password;         // empty: public. Only ever sent sealed.
     bool operator==(const RoomOptions&) const = default;
 };
 
@@ -171,8 +171,8 @@ struct RoomInfo {
     std::uint8_t maxPlayers = 0;
     bool isOpen = true;
     bool isPrivate = false;  // the room has a password (never the password itself)
-    Table properties;  // the lobby-published properties only
-    bool removed = false;  // in an update: the room left the list
+    Table properties;        // the lobby-published properties only
+    bool removed = false;    // in an update: the room left the list
     bool operator==(const RoomInfo&) const = default;
 };
 
@@ -184,7 +184,7 @@ struct Hello {
     std::string appId;
     std::string gameVersion;
     std::string nickname;
-    std::string userId;  // empty: the server assigns one
+    std::string userId;     // empty: the server assigns one
     PublicKey publicKey{};  // the client's crypto_kx public key
     bool operator==(const Hello&) const = default;
 };
@@ -305,7 +305,7 @@ struct JoinRoom {
 
 struct JoinRandom {
     static constexpr MessageType kType = MessageType::JoinRandom;
-    Table expectedProperties;  // each must equal the room's property of that key
+    Table expectedProperties;     // each must equal the room's property of that key
     std::uint8_t maxPlayers = 0;  // 0: any
     Table playerProperties;
     bool operator==(const JoinRandom&) const = default;
@@ -448,7 +448,7 @@ struct Rpc {
     std::int32_t sender = 0;  // 0: the room itself
     ValueList args;
     std::int64_t serverTimeMs = 0;  // when the server received the call
-    std::uint32_t sequence = 0;  // the view's relay number (see Stream)
+    std::uint32_t sequence = 0;     // the view's relay number (see Stream)
     bool operator==(const Rpc&) const = default;
 };
 
@@ -459,9 +459,9 @@ struct Instantiate {
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint8_t group = 0;
     ValueList data;
-    IntArray viewIds;  // the object's views, root first; from the sender's block (or the scene block)
+    IntArray viewIds;          // the object's views, root first; from the sender's block (or the scene block)
     bool sceneObject = false;  // owned by the room's master client; only the master client may
-    bool cached = true;  // false: not replayed to later joiners (short-lived objects)
+    bool cached = true;        // false: not replayed to later joiners (short-lived objects)
     bool operator==(const Instantiate&) const = default;
 };
 
@@ -546,12 +546,12 @@ struct ChatLine {
 };
 
 using Message =
-    std::variant<Hello, Welcome, Refused, Ping, Pong, Sealed, StaffLogin, StaffLoginResult, JoinLobby, LeaveLobby,
-                 LobbyJoined, LobbyLeft, RoomList, GetStats, Stats, CreateRoom, JoinRoom, JoinRandom, LeaveRoom,
-                 RoomJoined, OperationFailed, RoomLeft, PlayerJoined, PlayerLeft, MasterChanged, SetMaster,
-                 SetPlayerProperties, PlayerPropertiesChanged, SetRoomProperties, RoomPropertiesChanged, RaiseEvent,
-                 CustomEvent, SendRpc, Rpc, Instantiate, Instantiated, Destroy, Destroyed, SendStream, Stream,
-                 ChatJoin, ChatLeave, ChatSend, ChatLine>;
+    std::variant<Hello, Welcome, Refused, Ping, Pong, Sealed, StaffLogin, StaffLoginResult, JoinLobby,
+                 LeaveLobby, LobbyJoined, LobbyLeft, RoomList, GetStats, Stats, CreateRoom, JoinRoom,
+                 JoinRandom, LeaveRoom, RoomJoined, OperationFailed, RoomLeft, PlayerJoined, PlayerLeft,
+                 MasterChanged, SetMaster, SetPlayerProperties, PlayerPropertiesChanged, SetRoomProperties,
+                 RoomPropertiesChanged, RaiseEvent, CustomEvent, SendRpc, Rpc, Instantiate, Instantiated,
+                 Destroy, Destroyed, SendStream, Stream, ChatJoin, ChatLeave, ChatSend, ChatLine>;
 
 MessageType TypeOf(const Message& message);
 

@@ -30,7 +30,8 @@ std::uint64_t GetCounter(const std::uint8_t* nonce) {
 
 }  // namespace
 
-static_assert(crypto_kx_PUBLICKEYBYTES == 32 && crypto_kx_SECRETKEYBYTES == 32 && crypto_kx_SESSIONKEYBYTES == 32);
+static_assert(crypto_kx_PUBLICKEYBYTES == 32 && crypto_kx_SECRETKEYBYTES == 32 &&
+              crypto_kx_SESSIONKEYBYTES == 32);
 static_assert(crypto_secretbox_KEYBYTES == 32);
 
 SessionCrypto::SessionCrypto(Role role) : m_role(role) {
@@ -46,10 +47,10 @@ SessionCrypto::~SessionCrypto() {
 
 bool SessionCrypto::Derive(const PublicKey& remote) {
     const int rc = m_role == Role::Client
-                       ? crypto_kx_client_session_keys(m_rx.data(), m_tx.data(), m_public.data(), m_secret.data(),
-                                                       remote.data())
-                       : crypto_kx_server_session_keys(m_rx.data(), m_tx.data(), m_public.data(), m_secret.data(),
-                                                       remote.data());
+                       ? crypto_kx_client_session_keys(m_rx.data(), m_tx.data(), m_public.data(),
+                                                       m_secret.data(), remote.data())
+                       : crypto_kx_server_session_keys(m_rx.data(), m_tx.data(), m_public.data(),
+                                                       m_secret.data(), remote.data());
     m_ready = rc == 0;
     m_sent = m_received = 0;
     return m_ready;
@@ -62,7 +63,8 @@ Bytes SessionCrypto::Seal(std::span<const std::uint8_t> plain) {
     Bytes box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     std::uint8_t* nonce = box.data();
     PutCounter(nonce, ++m_sent);
-    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(), nonce, m_tx.data());
+    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(), nonce,
+                          m_tx.data());
     return box;
 }
 

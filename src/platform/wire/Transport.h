@@ -21,18 +21,18 @@ inline constexpr std::uint8_t kStreamChannel = 1;
 inline constexpr std::uint8_t kChannelCount = 2;
 
 enum class Delivery : std::uint8_t {
-    Reliable,  // resent until acknowledged; ordered within the channel
+    Reliable,             // resent until acknowledged; ordered within the channel
     UnreliableSequenced,  // may be lost; never delivered after a newer packet of the channel
-    UnreliableFragment,  // as UnreliableSequenced, and split without becoming reliable above the MTU
+    UnreliableFragment,   // as UnreliableSequenced, and split without becoming reliable above the MTU
     Unsequenced,  // may be lost, duplicated never, delivered in any order; split unreliably above the MTU
 };
 
 // Why a peer went away, as either side learns it.
 enum class DisconnectCause : std::uint8_t {
     None,
-    Local,  // this side called Disconnect
-    Remote,  // the other side disconnected (with its code in TransportEvent::code)
-    Timeout,  // the peer stopped answering
+    Local,          // this side called Disconnect
+    Remote,         // the other side disconnected (with its code in TransportEvent::code)
+    Timeout,        // the peer stopped answering
     ConnectFailed,  // an outgoing connection was never established
 };
 
@@ -43,9 +43,9 @@ struct TransportEvent {
     Type type = Type::Receive;
     PeerId peer = kNoPeer;
     std::uint8_t channel = 0;
-    std::vector<std::uint8_t> data;  // Receive
+    std::vector<std::uint8_t> data;                 // Receive
     DisconnectCause cause = DisconnectCause::None;  // Disconnect
-    std::uint32_t code = 0;  // Disconnect: the remote side's code
+    std::uint32_t code = 0;                         // Disconnect: the remote side's code
 };
 
 class Transport {
@@ -62,7 +62,8 @@ public:
     // cause Local follows.
     virtual void Disconnect(PeerId peer, std::uint32_t code = 0) = 0;
     // Queues a packet; false for an unknown peer or a packet the transport cannot take.
-    virtual bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes, Delivery delivery) = 0;
+    virtual bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
+                      Delivery delivery) = 0;
     // Queues one packet for several peers; a transport may share one buffer among them. Returns how
     // many peers took it.
     virtual std::size_t SendToMany(std::span<const PeerId> peers, std::uint8_t channel,

@@ -37,7 +37,8 @@ void Table::Set(std::string key, Value value) {
         m_entries[index].second = std::move(value);
         return;
     }
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index), Entry{std::move(key), std::move(value)});
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(index),
+                     Entry{std::move(key), std::move(value)});
 }
 
 bool Table::Erase(std::string_view key) {
@@ -59,23 +60,38 @@ void Table::Merge(const Table& changes) {
     }
 }
 
-bool Table::operator==(const Table& other) const { return m_entries == other.m_entries; }
+bool Table::operator==(const Table& other) const {
+    return m_entries == other.m_entries;
+}
 
 const char* ValueKindName(ValueKind kind) {
     switch (kind) {
-        case ValueKind::Null: return "null";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::Byte: return "byte";
-        case ValueKind::Int: return "int";
-        case ValueKind::Float: return "float";
-        case ValueKind::String: return "string";
-        case ValueKind::Vector: return "vector";
-        case ValueKind::Rotation: return "rotation";
-        case ValueKind::IntArray: return "int array";
-        case ValueKind::StringArray: return "string array";
-        case ValueKind::Table: return "table";
-        case ValueKind::List: return "list";
-        case ValueKind::Player: return "player";
+        case ValueKind::Null:
+            return "null";
+        case ValueKind::Bool:
+            return "bool";
+        case ValueKind::Byte:
+            return "byte";
+        case ValueKind::Int:
+            return "int";
+        case ValueKind::Float:
+            return "float";
+        case ValueKind::String:
+            return "string";
+        case ValueKind::Vector:
+            return "vector";
+        case ValueKind::Rotation:
+            return "rotation";
+        case ValueKind::IntArray:
+            return "int array";
+        case ValueKind::StringArray:
+            return "string array";
+        case ValueKind::Table:
+            return "table";
+        case ValueKind::List:
+            return "list";
+        case ValueKind::Player:
+            return "player";
     }
     return "?";
 }

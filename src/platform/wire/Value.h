@@ -78,8 +78,8 @@ const char* ValueKindName(ValueKind kind);
 // One boxed value as it crosses the network: properties, event content, call arguments, stream values.
 class Value {
 public:
-    using Storage = std::variant<std::monostate, bool, std::uint8_t, std::int32_t, float, std::string, Vector3,
-                                 Quaternion, IntArray, StringArray, Table, ValueList, PlayerRef>;
+    using Storage = std::variant<std::monostate, bool, std::uint8_t, std::int32_t, float, std::string,
+                                 Vector3, Quaternion, IntArray, StringArray, Table, ValueList, PlayerRef>;
 
     Value() = default;
     Value(bool v) : m_v(v) {}
@@ -202,10 +202,20 @@ inline PlayerRef ValueAs<PlayerRef>(const Value& value) {
     return value.AsPlayer();
 }
 
-inline void Table::Clear() { m_entries.clear(); }
-inline std::size_t Table::size() const { return m_entries.size(); }
-inline bool Table::empty() const { return m_entries.empty(); }
-inline std::vector<Table::Entry>::const_iterator Table::begin() const { return m_entries.begin(); }
-inline std::vector<Table::Entry>::const_iterator Table::end() const { return m_entries.end(); }
+inline void Table::Clear() {
+    m_entries.clear();
+}
+inline std::size_t Table::size() const {
+    return m_entries.size();
+}
+inline bool Table::empty() const {
+    return m_entries.empty();
+}
+inline std::vector<Table::Entry>::const_iterator Table::begin() const {
+    return m_entries.begin();
+}
+inline std::vector<Table::Entry>::const_iterator Table::end() const {
+    return m_entries.end();
+}
 
 }  // namespace sky::wire

@@ -28,7 +28,9 @@ public:
     }
     Journal calls;
 
-    void Step(int n) { calls.push_back("Step " + std::to_string(n) + " @" + std::to_string(sky::Time::frameCount())); }
+    void Step(int n) {
+        calls.push_back("Step " + std::to_string(n) + " @" + std::to_string(sky::Time::frameCount()));
+    }
     void Shot(float f) { calls.push_back("Shot " + std::to_string(static_cast<int>(f * 100.0f))); }
     void Say(std::string s) { calls.push_back("Say " + s); }
     void Beat() { calls.push_back("Beat"); }
@@ -198,11 +200,8 @@ TEST_F(AnimationTest, WrapModesAtTheEnd) {
         float sampled;
     };
     const Case cases[] = {
-        {WrapMode::Once, false, 0.0f},
-        {WrapMode::Default, false, 0.0f},
-        {WrapMode::ClampForever, true, 0.2f},
-        {WrapMode::Loop, true, 0.1f},
-        {WrapMode::PingPong, true, 0.1f},
+        {WrapMode::Once, false, 0.0f}, {WrapMode::Default, false, 0.0f}, {WrapMode::ClampForever, true, 0.2f},
+        {WrapMode::Loop, true, 0.1f},  {WrapMode::PingPong, true, 0.1f},
     };
     for (const Case& c : cases) {
         anim.Stop();

@@ -25,8 +25,11 @@ namespace {
 
 std::shared_ptr<AnimatorController> CharacterController() {
     auto c = std::make_shared<AnimatorController>("character");
-    c->AddTrigger("GetHit").AddTrigger("IsInCover").AddBool("isGround", true).AddInt("UpperState").AddFloat(
-        "Speed");
+    c->AddTrigger("GetHit")
+        .AddTrigger("IsInCover")
+        .AddBool("isGround", true)
+        .AddInt("UpperState")
+        .AddFloat("Speed");
     auto hit = AnimationClip::Create("hit", 0.2f);
     hit->AddEvent({0.1f, "hitserver", 3});
     c->AddState("Idle", AnimationClip::Create("idle", 1.0f, WrapMode::Loop));

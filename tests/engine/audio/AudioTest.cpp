@@ -144,7 +144,7 @@ TEST_F(LoopbackAudioTest, OnlyTheEnabledListenerHears) {
     GameObject& far = GameObject::Create("far camera");
     far.transform().SetPosition({0.0f, 0.0f, 21.0f});
     far.transform().SetEulerAngles({0.0f, 180.0f, 0.0f});  // facing the source, as the first one does
-    far.AddComponent<AudioListener>();  // enabled last: it hears, from 20 away
+    far.AddComponent<AudioListener>();                     // enabled last: it hears, from 20 away
     EXPECT_NEAR(Level(), atOrigin / 20.0, atOrigin * 0.01);
     far.SetActive(false);
     EXPECT_NEAR(Level(), atOrigin, atOrigin * 0.02);

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/PhysicsFixture.h"
-#include "platform/engine/SceneManager.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/SceneManager.h"
 
 using namespace sky;
 

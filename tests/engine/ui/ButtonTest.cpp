@@ -52,7 +52,8 @@ protected:
           row(Place(canvas, "Hats", {0, 0}, {400, 50})) {
         for (int i = 0; i < 4; ++i) {
             Button& button =
-                Place(row, "hat" + std::to_string(i + 1), {100.0f * static_cast<float>(i), 0}, {100, 50}).AddComponent<Button>();
+                Place(row, "hat" + std::to_string(i + 1), {100.0f * static_cast<float>(i), 0}, {100, 50})
+                    .AddComponent<Button>();
             button.onClick().AddPersistentCall(shop, "choose_hat", i + 1);
             buttons.push_back(&button);
         }

@@ -63,9 +63,7 @@ TEST_F(ClientStateTest, ConnectJoinsTheLobbyAndWalksTheStates) {
     EXPECT_EQ(client.state(), ClientState::JoiningLobby);
     EXPECT_EQ(sent->back(), "JoinLobby");
     server().Enqueue([this] { server().HandleJoinedLobby(); });
-    server().Enqueue([this] {
-        server().HandleRoomList({RoomInfo{"a", 1, 4}, RoomInfo{"b", 2, 4}}, true);
-    });
+    server().Enqueue([this] { server().HandleRoomList({RoomInfo{"a", 1, 4}, RoomInfo{"b", 2, 4}}, true); });
     server().Enqueue([this] {
         RoomInfo gone{"a"};
         gone.removed = true;
@@ -82,8 +80,9 @@ TEST_F(ClientStateTest, ConnectJoinsTheLobbyAndWalksTheStates) {
 
     journal->clear();
     client.JoinRandomRoom();
-    server().Enqueue(
-        [this] { server().HandleOperationFailed(wire::MessageType::JoinRandom, ErrorCode::NoMatchFound, "none"); });
+    server().Enqueue([this] {
+        server().HandleOperationFailed(wire::MessageType::JoinRandom, ErrorCode::NoMatchFound, "none");
+    });
     Frames(1);
     EXPECT_EQ(journal->front(), "OnRelayRandomJoinFailed no match found");
     EXPECT_EQ(client.state(), ClientState::JoiningLobby) << "back to the lobby after a failed join";
@@ -325,8 +324,8 @@ TEST_F(TransformPartsTest, PartsSwitchOffAndExtrapolationProjectsByTheUpdatesAge
     Transform& t = client.FindView(1001)->transform();
     // Sent half a second ago at 2 units a second: the copy stands one unit further on.
     const double sentAt = client.time() - 0.5;
-    std::vector<Value> values = {Value(Vector3(10, 0, 0)), Value(Vector3(2, 0, 0)),
-                                      Value(0.0f), Value(Vector3(2, 2, 2))};
+    std::vector<Value> values = {Value(Vector3(10, 0, 0)), Value(Vector3(2, 0, 0)), Value(0.0f),
+                                 Value(Vector3(2, 2, 2))};
     server().Enqueue([this, values, sentAt] { server().HandleStream(1, 1001, 0, values, sentAt); });
     Frames(2);
     EXPECT_NEAR(t.localPosition().x, 11.0f, 0.05f);

@@ -152,8 +152,7 @@ TEST_F(OfflineModeTest, NetworkObjectsGetInstantiateCallbackAndGoWithTheRoom) {
         root.AddComponent<RelayView>();
         root.AddComponent<CallbackJournal>(own, "");
     });
-    GameObject* box =
-        RelayNetwork::Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0), 3, {Value(9)});
+    GameObject* box = RelayNetwork::Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0), 3, {Value(9)});
     ASSERT_NE(box, nullptr);
     const auto views = box->GetComponentsInChildren<RelayView>();
     ASSERT_EQ(views.size(), 2u);

@@ -83,10 +83,12 @@ TEST_P(JitteryPhoneTest, StreamUpdatesThatArriveAreApplied) {
     Join(bob, "r");
     int streamer = 0;
     ana.With([&] {
-        Sequencer& streaming = *ana.client().Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))->GetComponent<Sequencer>();
+        Sequencer& streaming =
+            *ana.client().Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))->GetComponent<Sequencer>();
         streaming.calling = false;
         streamer = streaming.relayView()->viewID();
-        Sequencer& calling = *ana.client().Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))->GetComponent<Sequencer>();
+        Sequencer& calling =
+            *ana.client().Instantiate("seq", Vector3(0), Quaternion(1, 0, 0, 0))->GetComponent<Sequencer>();
         calling.streaming = false;
         return 0;
     });

@@ -124,16 +124,13 @@ public:
     void JoinRoom(const std::string& name, const std::string&, const sky::Table&) override {
         Note("JoinRoom " + name);
     }
-    void JoinRandomRoom(const sky::Table&, int, const sky::Table&) override {
-        Note("JoinRandomRoom");
-    }
+    void JoinRandomRoom(const sky::Table&, int, const sky::Table&) override { Note("JoinRandomRoom"); }
     void LeaveRoom() override { Note("LeaveRoom"); }
     void SetNickName(const std::string& name) override { Note("SetNickName " + name); }
     void SetPlayerProperties(int actor, const sky::Table& changes) override {
         Note("SetPlayerProperties " + std::to_string(actor) + " " + std::to_string(changes.size()));
     }
-    void SetRoomProperties(const sky::Table& changes, std::optional<bool>,
-                           std::optional<bool>) override {
+    void SetRoomProperties(const sky::Table& changes, std::optional<bool>, std::optional<bool>) override {
         Note("SetRoomProperties " + std::to_string(changes.size()));
     }
     void SetMasterClient(int actor) override { Note("SetMasterClient " + std::to_string(actor)); }
@@ -143,7 +140,8 @@ public:
     void Rpc(int viewId, const std::string& method, sky::RpcTarget target, int targetActor, std::uint32_t,
              const sky::ValueList& args) override {
         Note("Rpc " + std::to_string(viewId) + " " + method + " " +
-             (target != sky::RpcTarget::Player ? sky::wire::RpcTargetName(target) : "to " + std::to_string(targetActor)) +
+             (target != sky::RpcTarget::Player ? sky::wire::RpcTargetName(target)
+                                               : "to " + std::to_string(targetActor)) +
              " " + std::to_string(args.size()));
     }
     void Stream(int viewId, std::uint32_t, const sky::ValueList& values) override {

@@ -13,10 +13,10 @@
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
-#include "platform/wire/LoopbackTransport.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayWireConnection.h"
 #include "platform/server/RoomServer.h"
+#include "platform/wire/LoopbackTransport.h"
 #include "relay/client/RelayTestSupport.h"
 
 // One device: an App with its client and a journal of the callbacks it heard.
@@ -107,14 +107,15 @@ protected:
                       const std::optional<sky::wire::LoopbackOptions>& link = std::nullopt) {
         devices.push_back(std::make_unique<Device>(name));
         Device& device = *devices.back();
-        auto connection = std::make_unique<sky::RelayWireConnection>(link ? net.Client(*link) : net.Client(), "loopback",
-                                                                     server->port(),
+        auto connection = std::make_unique<sky::RelayWireConnection>(link ? net.Client(*link) : net.Client(),
+                                                                     "loopback", server->port(),
                                                                      sky::RelayWireConnection::Mode::Stepped);
         device.With([&] { return device.client().ConnectWith(std::move(connection), gameVersion); });
         return device;
     }
 
-    Device& InLobby(const std::string& name, const std::optional<sky::wire::LoopbackOptions>& link = std::nullopt) {
+    Device& InLobby(const std::string& name,
+                    const std::optional<sky::wire::LoopbackOptions>& link = std::nullopt) {
         Device& device = AddDevice(name, "1.0", link);
         EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); }))
             << name << " never reached the lobby";

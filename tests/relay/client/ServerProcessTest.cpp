@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/wire/EnetTransport.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
+#include "platform/wire/EnetTransport.h"
 #include "relay/client/RoomFixture.h"
 #include "relay/client/UdpDevices.h"
 #include "server/ServerProcess.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/wire/EnetTransport.h"
 #include "platform/server/ServerRunner.h"
+#include "platform/wire/EnetTransport.h"
 #include "relay/client/RoomFixture.h"
 #include "relay/client/Sequencer.h"
 #include "relay/client/UdpDevices.h"

@@ -46,8 +46,8 @@ AnimationState& Animation::AddClip(std::shared_ptr<const AnimationClip> clip, st
     const WrapMode wrap = clip->wrapMode() != WrapMode::Default ? clip->wrapMode() : m_wrapMode;
     auto state = std::make_unique<AnimationState>(std::move(name), std::move(clip), wrap);
     // Own states precede queued copies, so lookups and the state list keep that order.
-    const auto firstCopy = std::find_if(m_states.begin(), m_states.end(),
-                                        [](const auto& s) { return !s->m_source.empty(); });
+    const auto firstCopy =
+        std::find_if(m_states.begin(), m_states.end(), [](const auto& s) { return !s->m_source.empty(); });
     return **m_states.insert(firstCopy, std::move(state));
 }
 
@@ -75,7 +75,9 @@ const AnimationClip* Animation::clip() const {
     return s != nullptr ? &s->clip() : nullptr;
 }
 
-void Animation::SetClip(std::string_view name) { m_defaultClip = name; }
+void Animation::SetClip(std::string_view name) {
+    m_defaultClip = name;
+}
 
 void Animation::SetWrapMode(WrapMode mode) {
     m_wrapMode = mode;
@@ -96,20 +98,25 @@ AnimationState* Animation::Find(std::string_view name) const {
 AnimationState* Animation::Resolve(std::string_view name, const char* action) {
     AnimationState* s = Find(name);
     if (s == nullptr && m_warned.insert(std::string(name)).second) {
-        Debug::LogWarning(fmt::format("The animation state {} could not be {} because it couldn't be found!", name,
-                                      action));
+        Debug::LogWarning(fmt::format("The animation state {} could not be {} because it couldn't be found!",
+                                      name, action));
     }
     return s;
 }
 
-AnimationState* Animation::state(std::string_view name) { return Find(name); }
+AnimationState* Animation::state(std::string_view name) {
+    return Find(name);
+}
 
-const AnimationState* Animation::state(std::string_view name) const { return Find(name); }
+const AnimationState* Animation::state(std::string_view name) const {
+    return Find(name);
+}
 
 AnimationState& Animation::operator[](std::string_view name) {
     AnimationState* s = Find(name);
     if (s == nullptr) {
-        throw std::out_of_range(fmt::format("no animation state \"{}\" on \"{}\"", name, gameObject().name()));
+        throw std::out_of_range(
+            fmt::format("no animation state \"{}\" on \"{}\"", name, gameObject().name()));
     }
     return *s;
 }
@@ -334,8 +341,9 @@ void Animation::Step(float deltaSeconds) {
         if (!s->m_enabled || s->m_pending) {
             continue;
         }
-        const auto result = Playhead::Advance(*s->m_clip, s->m_wrapMode, s->m_time,
-                                              static_cast<double>(deltaSeconds) * s->m_speed, s->m_fresh, crossed);
+        const auto result =
+            Playhead::Advance(*s->m_clip, s->m_wrapMode, s->m_time,
+                              static_cast<double>(deltaSeconds) * s->m_speed, s->m_fresh, crossed);
         s->m_fresh = false;
         s->m_time = result.time;
         if (s->m_fadeRate > 0.0f) {
@@ -375,8 +383,8 @@ void Animation::Step(float deltaSeconds) {
     const std::shared_ptr<Object> self = shared_from_this();
     for (const auto& e : events) {
         if (!AnimationClip::Dispatch(target, e) && m_warned.insert("event:" + e.functionName).second) {
-            Debug::LogError(fmt::format("AnimationEvent '{}' on \"{}\" has no receiver!", e.functionName,
-                                        target.name()));
+            Debug::LogError(
+                fmt::format("AnimationEvent '{}' on \"{}\" has no receiver!", e.functionName, target.name()));
         }
         if (destroyed()) {
             return;
@@ -390,7 +398,9 @@ void Animation::OnEnable() {
     }
 }
 
-void Animation::LateUpdate() { Step(Time::deltaTime()); }
+void Animation::LateUpdate() {
+    Step(Time::deltaTime());
+}
 
 void Animation::WriteState(nlohmann::json& out) const {
     nlohmann::json playing = nlohmann::json::array();

@@ -89,8 +89,8 @@ private:
     AnimationState* Resolve(std::string_view name, const char* action);
     void StartPlay(AnimationState& target, PlayMode mode);
     void StartCrossFade(AnimationState& target, float fadeLength, PlayMode mode);
-    AnimationState* Enqueue(std::string_view name, AnimationState::Queue how, float fadeLength, QueueMode queue,
-                            PlayMode mode);
+    AnimationState* Enqueue(std::string_view name, AnimationState::Queue how, float fadeLength,
+                            QueueMode queue, PlayMode mode);
     void StartQueued();
     static void StopState(AnimationState& state);
     bool ReadyForQueued(const AnimationState& next) const;

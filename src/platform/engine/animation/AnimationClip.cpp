@@ -19,7 +19,9 @@ constexpr double kTimeSlack = 1e-5;
 // not flood the behaviours with calls.
 constexpr double kMaxCyclesPerStep = 64.0;
 
-bool IsOnce(WrapMode wrap) { return wrap == WrapMode::Default || wrap == WrapMode::Once; }
+bool IsOnce(WrapMode wrap) {
+    return wrap == WrapMode::Default || wrap == WrapMode::Once;
+}
 
 std::any ToAny(const AnimationEventArgument& argument) {
     return std::visit(
@@ -57,13 +59,15 @@ bool AnimationClip::Dispatch(GameObject& target, const AnimationEvent& event) {
     bool handled = false;
     for (const auto& component : target.components()) {
         const auto* behaviour = dynamic_cast<const Behaviour*>(component.get());
-        if (behaviour != nullptr && !behaviour->destroyed() && behaviour->HandlesMessage(event.functionName)) {
+        if (behaviour != nullptr && !behaviour->destroyed() &&
+            behaviour->HandlesMessage(event.functionName)) {
             handled = true;
             break;
         }
     }
     if (handled) {
-        target.SendMessage(event.functionName, ToAny(event.argument), SendMessageOptions::DontRequireReceiver);
+        target.SendMessage(event.functionName, ToAny(event.argument),
+                           SendMessageOptions::DontRequireReceiver);
     }
     return handled;
 }

@@ -18,7 +18,9 @@ float AnimationState::normalizedTime() const {
     return length > 0.0 ? static_cast<float>(m_time / length) : 0.0f;
 }
 
-void AnimationState::SetNormalizedTime(float normalized) { SetTime(normalized * m_clip->length()); }
+void AnimationState::SetNormalizedTime(float normalized) {
+    SetTime(normalized * m_clip->length());
+}
 
 void AnimationState::SetWeight(float weight) {
     m_weight = std::max(0.0f, weight);

@@ -26,8 +26,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float seconds, float hz, int frequency, int channels,
-                                           float amplitude) {
+std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float seconds, float hz, int frequency,
+                                           int channels, float amplitude) {
     const int frames = static_cast<int>(std::lround(std::max(0.0f, seconds) * static_cast<float>(frequency)));
     const int ch = std::clamp(channels, 1, 8);
     return Create(std::move(name), frames, ch, frequency, [&](std::span<float> data) {
@@ -41,7 +41,9 @@ std::shared_ptr<AudioClip> AudioClip::Tone(std::string name, float seconds, floa
     });
 }
 
-float AudioClip::length() const { return static_cast<float>(m_samples) / static_cast<float>(m_frequency); }
+float AudioClip::length() const {
+    return static_cast<float>(m_samples) / static_cast<float>(m_frequency);
+}
 
 bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     if (offsetSamples < 0) {

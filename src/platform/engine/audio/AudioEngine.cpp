@@ -49,9 +49,10 @@ AudioEngine::AudioEngine(App& app) : m_app(app), m_backend(std::make_unique<Sile
             m_app.log().Write(LogLevel::Warning, fmt::format("Audio is silent: {}", error));
         }
     } else if (!backend.empty() && backend != "silent") {
-        m_app.log().Write(LogLevel::Error,
-                          fmt::format("{}: audio.backend \"{}\" is not silent, device or loopback; audio is silent",
-                                      app.settings().source(), backend));
+        m_app.log().Write(
+            LogLevel::Error,
+            fmt::format("{}: audio.backend \"{}\" is not silent, device or loopback; audio is silent",
+                        app.settings().source(), backend));
     }
     m_app.AddFrameEndHook([this] { Update(m_app.clock().unscaledDeltaTime()); });
 }
@@ -67,7 +68,9 @@ void AudioEngine::Replace(std::unique_ptr<AudioBackend> backend, Kind kind) {
     m_kind = kind;
 }
 
-void AudioEngine::UseSilent() { Replace(std::make_unique<SilentAudioBackend>(), Kind::Silent); }
+void AudioEngine::UseSilent() {
+    Replace(std::make_unique<SilentAudioBackend>(), Kind::Silent);
+}
 
 bool AudioEngine::UseDevice(const std::string& deviceName, std::string* error) {
     std::string why;
@@ -97,7 +100,9 @@ bool AudioEngine::UseLoopback(int sampleRate, std::string* error) {
     return true;
 }
 
-int AudioEngine::sampleRate() const { return m_openal != nullptr ? m_openal->sampleRate() : 0; }
+int AudioEngine::sampleRate() const {
+    return m_openal != nullptr ? m_openal->sampleRate() : 0;
+}
 
 void AudioEngine::SetCapture(bool on) {
     if (m_openal != nullptr) {
@@ -109,9 +114,13 @@ std::vector<float> AudioEngine::TakeCaptured() {
     return m_openal != nullptr ? m_openal->TakeCaptured() : std::vector<float>{};
 }
 
-void AudioEngine::SetMasterVolume(float volume) { m_masterVolume = std::clamp(volume, 0.0f, 1.0f); }
+void AudioEngine::SetMasterVolume(float volume) {
+    m_masterVolume = std::clamp(volume, 0.0f, 1.0f);
+}
 
-void AudioEngine::SetMaxRealVoices(int count) { m_maxRealVoices = std::max(0, count); }
+void AudioEngine::SetMaxRealVoices(int count) {
+    m_maxRealVoices = std::max(0, count);
+}
 
 void AudioEngine::WarnOnce(const std::string& text) {
     if (m_warned.insert(text).second) {
@@ -134,14 +143,18 @@ void AudioEngine::Register(AudioSource& source) {
     }
 }
 
-void AudioEngine::Unregister(AudioSource& source) { std::erase(m_sources, &source); }
+void AudioEngine::Unregister(AudioSource& source) {
+    std::erase(m_sources, &source);
+}
 
 void AudioEngine::ListenerEnabled(AudioListener& listener) {
     std::erase(m_listeners, &listener);
     m_listeners.push_back(&listener);
 }
 
-void AudioEngine::ListenerDisabled(AudioListener& listener) { std::erase(m_listeners, &listener); }
+void AudioEngine::ListenerDisabled(AudioListener& listener) {
+    std::erase(m_listeners, &listener);
+}
 
 float AudioEngine::Attenuation(AudioRolloffMode mode, float distance, float minDistance, float maxDistance) {
     const float minD = std::max(minDistance, 1e-4f);
@@ -193,12 +206,14 @@ VoiceParams AudioEngine::Compute(const AudioSource& source, float volumeScale) c
 }
 
 void AudioEngine::Update(double unscaledSeconds) {
-    const size_t enabledListeners = static_cast<size_t>(std::count_if(
-        m_listeners.begin(), m_listeners.end(), [](const AudioListener* l) { return l->isActiveAndEnabled(); }));
+    const size_t enabledListeners =
+        static_cast<size_t>(std::count_if(m_listeners.begin(), m_listeners.end(),
+                                          [](const AudioListener* l) { return l->isActiveAndEnabled(); }));
     if (enabledListeners > 1) {
-        WarnOnce(fmt::format("There are {} audio listeners in the scene. Please ensure there is always exactly one "
-                             "audio listener in the scene.",
-                             enabledListeners));
+        WarnOnce(fmt::format(
+            "There are {} audio listeners in the scene. Please ensure there is always exactly one "
+            "audio listener in the scene.",
+            enabledListeners));
     }
 
     struct Entry {
@@ -219,8 +234,9 @@ void AudioEngine::Update(double unscaledSeconds) {
         }
     }
     if (!voices.empty() && enabledListeners == 0) {
-        WarnOnce("There are no audio listeners in the scene. Please ensure there is always one audio listener in "
-                 "the scene");
+        WarnOnce(
+            "There are no audio listeners in the scene. Please ensure there is always one audio listener in "
+            "the scene");
     }
     // Only the most important voices are heard; the rest keep their time, silently.
     if (voices.size() > static_cast<size_t>(m_maxRealVoices)) {

@@ -6,11 +6,17 @@
 
 namespace sky {
 
-float AudioListener::volume() { return App::Current().Service<AudioEngine>().masterVolume(); }
+float AudioListener::volume() {
+    return App::Current().Service<AudioEngine>().masterVolume();
+}
 
-void AudioListener::setVolume(float volume) { App::Current().Service<AudioEngine>().SetMasterVolume(volume); }
+void AudioListener::setVolume(float volume) {
+    App::Current().Service<AudioEngine>().SetMasterVolume(volume);
+}
 
-void AudioListener::OnEnable() { gameObject().world().app().Service<AudioEngine>().ListenerEnabled(*this); }
+void AudioListener::OnEnable() {
+    gameObject().world().app().Service<AudioEngine>().ListenerEnabled(*this);
+}
 
 void AudioListener::OnDisable() {
     if (auto* engine = gameObject().world().app().FindService<AudioEngine>()) {

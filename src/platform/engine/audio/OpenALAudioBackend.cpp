@@ -29,8 +29,10 @@ const ThreadContextCalls& ThreadContext() {
     static const ThreadContextCalls calls = [] {
         ThreadContextCalls c;
         if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context") == ALC_TRUE) {
-            c.set = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
-            c.get = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(alcGetProcAddress(nullptr, "alcGetThreadContext"));
+            c.set = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+                alcGetProcAddress(nullptr, "alcSetThreadContext"));
+            c.get = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(
+                alcGetProcAddress(nullptr, "alcGetThreadContext"));
         }
         return c;
     }();
@@ -113,8 +115,8 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenLoopback(int sampleR
         error = "OpenAL has no ALC_SOFT_loopback extension";
         return nullptr;
     }
-    const auto open =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     const auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     void* const render = alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
@@ -139,7 +141,8 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::OpenLoopback(int sampleR
         alcCloseDevice(device);
         return nullptr;
     }
-    auto backend = std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(device, context, true, sampleRate));
+    auto backend =
+        std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(device, context, true, sampleRate));
     backend->m_renderCall = render;
     return backend;
 }
@@ -199,7 +202,8 @@ unsigned int OpenALAudioBackend::BufferFor(const std::shared_ptr<const AudioClip
             for (int c = 0; c < channels; ++c) {
                 sum += data[frame * static_cast<size_t>(channels) + static_cast<size_t>(c)];
             }
-            pcm[frame] = static_cast<ALshort>(std::lround(std::clamp(sum / static_cast<float>(channels), -1.0f, 1.0f) * 32767.0f));
+            pcm[frame] = static_cast<ALshort>(
+                std::lround(std::clamp(sum / static_cast<float>(channels), -1.0f, 1.0f) * 32767.0f));
         }
     }
     alGetError();
@@ -354,7 +358,9 @@ void OpenALAudioBackend::SetCapture(bool on) {
     }
 }
 
-std::vector<float> OpenALAudioBackend::TakeCaptured() { return std::exchange(m_captured, {}); }
+std::vector<float> OpenALAudioBackend::TakeCaptured() {
+    return std::exchange(m_captured, {});
+}
 
 void OpenALAudioBackend::Advance(double seconds) {
     if (!m_loopback || seconds <= 0.0) {

@@ -32,7 +32,9 @@ void SilentAudioBackend::Update(VoiceId voice, const VoiceParams& params) {
     }
 }
 
-void SilentAudioBackend::Stop(VoiceId voice) { m_voices.erase(voice); }
+void SilentAudioBackend::Stop(VoiceId voice) {
+    m_voices.erase(voice);
+}
 
 void SilentAudioBackend::SetPaused(VoiceId voice, bool paused) {
     if (const auto it = m_voices.find(voice); it != m_voices.end()) {

@@ -7,11 +7,14 @@ namespace sky {
 
 namespace {
 
-NavMeshWorld& CurrentNavigation() { return App::Current().Service<NavMeshWorld>(); }
+NavMeshWorld& CurrentNavigation() {
+    return App::Current().Service<NavMeshWorld>();
+}
 
 }  // namespace
 
-bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
+bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance,
+                             int areaMask) {
     return CurrentNavigation().SamplePosition(sourcePosition, hit, maxDistance, areaMask);
 }
 
@@ -24,7 +27,8 @@ bool NavMesh::CalculatePath(const Vector3& sourcePosition, const Vector3& target
     return CurrentNavigation().CalculatePath(sourcePosition, targetPosition, areaMask, path);
 }
 
-bool NavMesh::Raycast(const Vector3& sourcePosition, const Vector3& targetPosition, NavMeshHit& hit, int areaMask) {
+bool NavMesh::Raycast(const Vector3& sourcePosition, const Vector3& targetPosition, NavMeshHit& hit,
+                      int areaMask) {
     return CurrentNavigation().Raycast(sourcePosition, targetPosition, hit, areaMask);
 }
 

@@ -16,7 +16,9 @@
 
 namespace sky {
 
-void DetourMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+void DetourMeshDeleter::operator()(dtNavMesh* mesh) const {
+    dtFreeNavMesh(mesh);
+}
 
 namespace {
 
@@ -25,7 +27,8 @@ struct RecastFree {
     void operator()(T* object) const { Free(object); }
 };
 using HeightfieldPtr = std::unique_ptr<rcHeightfield, RecastFree<rcHeightfield, rcFreeHeightField>>;
-using CompactPtr = std::unique_ptr<rcCompactHeightfield, RecastFree<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using CompactPtr =
+    std::unique_ptr<rcCompactHeightfield, RecastFree<rcCompactHeightfield, rcFreeCompactHeightfield>>;
 using ContourPtr = std::unique_ptr<rcContourSet, RecastFree<rcContourSet, rcFreeContourSet>>;
 using PolyMeshPtr = std::unique_ptr<rcPolyMesh, RecastFree<rcPolyMesh, rcFreePolyMesh>>;
 using DetailPtr = std::unique_ptr<rcPolyMeshDetail, RecastFree<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
@@ -94,7 +97,8 @@ rcConfig MakeConfig(const NavBuildSettings& s) {
 // Runs Recast over the triangles that reach one tile. An empty result (no data, no error) is a tile
 // with nothing walkable on it.
 TileData BuildTile(const rcConfig& base, const NavBuildSettings& settings, const TileGrid& grid,
-                   const std::vector<float>& verts, const std::vector<int>& tris, int tx, int tz, std::string& error) {
+                   const std::vector<float>& verts, const std::vector<int>& tris, int tx, int tz,
+                   std::string& error) {
     rcConfig cfg = base;
     cfg.bmin[0] = grid.bmin[0] + static_cast<float>(tx) * grid.tileWidth - grid.border;
     cfg.bmin[1] = grid.bmin[1];
@@ -112,14 +116,15 @@ TileData BuildTile(const rcConfig& base, const NavBuildSettings& settings, const
     };
 
     HeightfieldPtr solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         return fail("height field");
     }
     std::vector<unsigned char> areas(static_cast<size_t>(triangleCount), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, tris.data(), triangleCount,
-                            areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, tris.data(), areas.data(), triangleCount, *solid,
-                              cfg.walkableClimb)) {
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), vertexCount, tris.data(),
+                            triangleCount, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, tris.data(), areas.data(), triangleCount,
+                              *solid, cfg.walkableClimb)) {
         return fail("rasterisation");
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -147,14 +152,16 @@ TileData BuildTile(const rcConfig& base, const NavBuildSettings& settings, const
         return fail("polygon mesh");
     }
     DetailPtr detail(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+    if (!detail ||
+        !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
         return fail("detail mesh");
     }
     if (mesh->npolys == 0) {
         return TileData{};
     }
     if (mesh->nverts >= 0xffff) {
-        error = fmt::format("navigation build: tile ({}, {}) has too many vertices; lower the tile size", tx, tz);
+        error =
+            fmt::format("navigation build: tile ({}, {}) has too many vertices; lower the tile size", tx, tz);
         return TileData{};
     }
     for (int i = 0; i < mesh->npolys; ++i) {
@@ -201,7 +208,8 @@ TileData BuildTile(const rcConfig& base, const NavBuildSettings& settings, const
 // Which tiles each triangle reaches (with the tiles' borders), so each tile rasterises only its own.
 std::vector<std::vector<int>> BucketTriangles(const TileGrid& grid, const std::vector<float>& verts,
                                               const std::vector<int>& indices) {
-    std::vector<std::vector<int>> buckets(static_cast<size_t>(grid.tilesX) * static_cast<size_t>(grid.tilesZ));
+    std::vector<std::vector<int>> buckets(static_cast<size_t>(grid.tilesX) *
+                                          static_cast<size_t>(grid.tilesZ));
     const auto tileOf = [&](float world, int axis, int tiles) {
         const float cell = std::floor((world - grid.bmin[axis]) / grid.tileWidth);
         return std::clamp(static_cast<int>(std::clamp(cell, -1.0f, static_cast<float>(tiles))), 0, tiles - 1);
@@ -224,8 +232,8 @@ std::vector<std::vector<int>> BucketTriangles(const TileGrid& grid, const std::v
         const int z1 = tileOf(maxZ + grid.border, 2, grid.tilesZ);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                buckets[static_cast<size_t>(z) * static_cast<size_t>(grid.tilesX) + static_cast<size_t>(x)].push_back(
-                    static_cast<int>(t / 3));
+                buckets[static_cast<size_t>(z) * static_cast<size_t>(grid.tilesX) + static_cast<size_t>(x)]
+                    .push_back(static_cast<int>(t / 3));
             }
         }
     }
@@ -281,8 +289,8 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
     for (size_t i = 0; i < indices.size(); ++i) {
         const int index = indices[i];
         if (index < 0 || static_cast<size_t>(index) >= vertices.size()) {
-            return fail(fmt::format("navigation build: index {} at position {} is outside the {} vertices", index, i,
-                                    vertices.size()));
+            return fail(fmt::format("navigation build: index {} at position {} is outside the {} vertices",
+                                    index, i, vertices.size()));
         }
         const Vector3& v = vertices[static_cast<size_t>(index)];
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
@@ -312,7 +320,8 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
     }
     // Span heights are 13-bit cell counts: taller geometry (often a stray collider far below the map)
     // would be squashed flat at the top of the field.
-    const double tallest = static_cast<double>(RC_SPAN_MAX_HEIGHT - base.walkableHeight) * m_settings.cellHeight;
+    const double tallest =
+        static_cast<double>(RC_SPAN_MAX_HEIGHT - base.walkableHeight) * m_settings.cellHeight;
     if (static_cast<double>(hi.y - lo.y) > tallest) {
         return fail(
             fmt::format("navigation build: the geometry spans {:.0f} m in height, more than the {:.0f} m "
@@ -329,7 +338,8 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
         verts[i * 3 + 2] = vertices[i].z;
     }
 
-    const int tileBits = std::min(CeilLog2(static_cast<unsigned int>(grid.tilesX * grid.tilesZ)), kMaxTileBits);
+    const int tileBits =
+        std::min(CeilLog2(static_cast<unsigned int>(grid.tilesX * grid.tilesZ)), kMaxTileBits);
     dtNavMeshParams params;
     std::memset(&params, 0, sizeof(params));
     params.orig[0] = lo.x;
@@ -376,8 +386,9 @@ DetourMeshPtr NavMeshBuilder::Build(const std::vector<Vector3>& vertices, const 
     // Tiles build independently, so they share out over threads; they join the mesh in grid order
     // whatever the thread count, so the mesh is the same on every run.
     const unsigned int cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned int wanted =
-        m_settings.buildThreads > 0 ? static_cast<unsigned int>(m_settings.buildThreads) : std::min(cores, 8u);
+    const unsigned int wanted = m_settings.buildThreads > 0
+                                    ? static_cast<unsigned int>(m_settings.buildThreads)
+                                    : std::min(cores, 8u);
     const size_t threadCount = std::min<size_t>(wanted, std::max<size_t>(jobs.size() / 4, 1));
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < threadCount; ++i) {
