@@ -79,6 +79,19 @@ std::uint16_t BoundPort(ENetSocket socket) {
     return bound.port;
 }
 
+// An ENet host serving on a socket bound by hand (ENet's own bind would share a held port).
+ENetHost* HostOn(int fd, std::size_t peers) {
+    ENetHost* host = enet_host_create(nullptr, peers, kChannelCount, 0, 0);
+    if (!host) {
+        ::close(fd);
+        throw std::runtime_error("cannot create an ENet host");
+    }
+    enet_socket_destroy(host->socket);
+    host->socket = fd;
+    Harden(host);
+    return host;
+}
+
 }  // namespace
 
 std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options) {
@@ -92,15 +105,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     const std::size_t hosts = total <= perHost ? 1 : (total + total / 4 + perHost - 1) / perHost;
 
     if (hosts == 1) {
-        const int fd = BoundSocket(options.address, options.port, false);
-        ENetHost* host = enet_host_create(nullptr, total, kChannelCount, 0, 0);
-        if (!host) {
-            ::close(fd);
-            throw std::runtime_error("cannot create an ENet host");
-        }
-        enet_socket_destroy(host->socket);
-        host->socket = fd;
-        Harden(host);
+        ENetHost* host = HostOn(BoundSocket(options.address, options.port, false), total);
         t->m_hosts.push_back(host);
         t->m_port = BoundPort(host->socket);
         return t;
@@ -114,15 +119,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     for (std::size_t i = 0; i < hosts; ++i) {
         const std::size_t peers = perHost;
         const int fd = BoundSocket(options.address, port, true);
-        ENetHost* host = enet_host_create(nullptr, peers, kChannelCount, 0, 0);
-        if (!host) {
-            ::close(fd);
-            throw std::runtime_error("cannot create an ENet host");
-        }
-        enet_socket_destroy(host->socket);
-        host->socket = fd;
-        Harden(host);
-        t->m_hosts.push_back(host);
+        t->m_hosts.push_back(HostOn(fd, peers));
         if (port == 0) {
             port = BoundPort(fd);
         }
