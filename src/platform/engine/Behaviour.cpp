@@ -62,16 +62,16 @@ bool Behaviour::IsInvoking() const {
 }
 
 bool Behaviour::HandlesMessage(std::string_view operation) const {
-    return m_operations.contains(operation);
+    return m_operations.Find(operation) != nullptr;
 }
 
 bool Behaviour::ReceiveMessage(std::string_view operation, const std::any& argument) {
-    const auto it = m_operations.find(operation);
-    if (it == m_operations.end()) {
+    const Operation* handler = m_operations.Find(operation);
+    if (handler == nullptr) {
         return false;
     }
     try {
-        it->second(*this, argument);
+        (*handler)(*this, argument);
     } catch (...) {
         gameObject().world().ReportException(*this, operation, std::current_exception());
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/engine/ClassTable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Routine.h"
 
@@ -102,24 +103,27 @@ protected:
     // after OnDisable), so a service can keep a registry of the behaviours it calls.
     virtual void OnLiveChanged(bool /*live*/) {}
 
-    // Registers an operation by name for messages and timers. Handlers take the object they run on,
-    // so a copied behaviour keeps working.
+    // Registers an operation by name for messages and timers, in the class's own table (the first
+    // instance fills it). Handlers take the object they run on, so a copied behaviour keeps working.
     template <class T>
-    void RegisterOperation(std::string name, void (T::*operation)()) {
-        m_operations[std::move(name)] = [operation](Behaviour& self, const std::any&) {
-            (static_cast<T&>(self).*operation)();
-        };
+    void RegisterOperation(std::string_view name, void (T::*operation)()) {
+        m_operations.Use<T>().Add(name, [operation] {
+            return Operation(
+                [operation](Behaviour& self, const std::any&) { (static_cast<T&>(self).*operation)(); });
+        });
     }
     template <class T, class A>
-    void RegisterOperation(std::string name, void (T::*operation)(A)) {
+    void RegisterOperation(std::string_view name, void (T::*operation)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        m_operations[std::move(name)] = [operation](Behaviour& self, const std::any& argument) {
-            if (const Arg* value = std::any_cast<Arg>(&argument)) {
-                (static_cast<T&>(self).*operation)(*value);
-            } else {
-                (static_cast<T&>(self).*operation)(Arg{});
-            }
-        };
+        m_operations.Use<T>().Add(name, [operation] {
+            return Operation([operation](Behaviour& self, const std::any& argument) {
+                if (const Arg* value = std::any_cast<Arg>(&argument)) {
+                    (static_cast<T&>(self).*operation)(*value);
+                } else {
+                    (static_cast<T&>(self).*operation)(Arg{});
+                }
+            });
+        });
     }
 
 private:
@@ -127,7 +131,7 @@ private:
     friend class GameObject;
 
     using Operation = std::function<void(Behaviour&, const std::any&)>;
-    std::map<std::string, Operation, std::less<>> m_operations;
+    ClassTables<Operation> m_operations;
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;

@@ -31,17 +31,17 @@ RelayView* RelayBehaviour::relayView() const {
 
 bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<Value>& args,
                                const RelayMessageInfo& info) {
-    const auto it = m_rpcs.find(method);
-    if (it == m_rpcs.end()) {
+    const Rpc* rpc = m_rpcs.Find(method);
+    if (rpc == nullptr) {
         return false;
     }
-    if (args.size() != it->second.valueCount) {
+    if (args.size() != rpc->valueCount) {
         gameObject().world().app().log().Write(
             LogLevel::Error, fmt::format("RPC \"{}\" on \"{}\" takes {} values, the call carried {}", method,
-                                         gameObject().name(), it->second.valueCount, args.size()));
+                                         gameObject().name(), rpc->valueCount, args.size()));
         return true;
     }
-    it->second.call(*this, args, info);
+    rpc->call(*this, args, info);
     return true;
 }
 

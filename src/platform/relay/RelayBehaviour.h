@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/ClassTable.h"
 #include "platform/relay/RelayCallbacks.h"
 #include "platform/relay/RelayTypes.h"
 
@@ -29,7 +30,7 @@ public:
     // Runs the registered procedure. False when this behaviour registers none of that name; a call
     // whose argument count does not fit is logged and not run (it still counts as found).
     bool InvokeRpc(std::string_view method, const std::vector<Value>& args, const RelayMessageInfo& info);
-    bool HasRpc(std::string_view method) const { return m_rpcs.find(method) != m_rpcs.end(); }
+    bool HasRpc(std::string_view method) const { return m_rpcs.Find(method) != nullptr; }
     // The client goes first (its App is closing): nothing to leave any more.
     void ForgetClient() { m_listening = nullptr; }
 
@@ -40,14 +41,16 @@ protected:
     // Registers a member function as a remote procedure. Parameters are bound from the call's boxed
     // values in order; a last parameter of type `const RelayMessageInfo&` receives the call's info.
     template <class T, class... A>
-    void RegisterRpc(std::string name, void (T::*method)(A...)) {
+    void RegisterRpc(std::string_view name, void (T::*method)(A...)) {
         constexpr bool takesInfo = LastIsInfo<A...>();
         constexpr std::size_t valueCount = sizeof...(A) - (takesInfo ? 1 : 0);
-        m_rpcs[std::move(name)] =
-            Rpc{valueCount,
-                [method](RelayBehaviour& self, const std::vector<Value>& args, const RelayMessageInfo& info) {
-                    Call(static_cast<T&>(self), method, args, info, std::index_sequence_for<A...>{});
-                }};
+        // One table per class: the first instance fills it.
+        m_rpcs.Use<T>().Add(name, [method] {
+            return Rpc{valueCount, [method](RelayBehaviour& self, const std::vector<Value>& args,
+                                            const RelayMessageInfo& info) {
+                           Call(static_cast<T&>(self), method, args, info, std::index_sequence_for<A...>{});
+                       }};
+        });
     }
 
 private:
@@ -85,7 +88,7 @@ private:
         (self.*method)(Bind<A>(args, I, info)...);
     }
 
-    std::map<std::string, Rpc, std::less<>> m_rpcs;
+    ClassTables<Rpc> m_rpcs;
     // The client whose listeners this behaviour is among, while live.
     RelayClient* m_listening = nullptr;
 };
