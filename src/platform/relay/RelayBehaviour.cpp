@@ -25,8 +25,12 @@ void RelayBehaviour::OnLiveChanged(bool live) {
     }
 }
 
-RelayView* RelayBehaviour::relayView() const {
-    return const_cast<RelayBehaviour&>(*this).gameObject().GetComponentInParent<RelayView>();
+RelayView* RelayBehaviour::relayView() {
+    return gameObject().GetComponentInParent<RelayView>();
+}
+
+const RelayView* RelayBehaviour::relayView() const {
+    return gameObject().GetComponentInParent<RelayView>();
 }
 
 bool RelayBehaviour::InvokeRpc(std::string_view method, const std::vector<Value>& args,

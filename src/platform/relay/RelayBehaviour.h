@@ -25,7 +25,8 @@ public:
     ~RelayBehaviour() override;
 
     // The view on this object, else the nearest one up the hierarchy; null when there is none.
-    RelayView* relayView() const;
+    RelayView* relayView();
+    const RelayView* relayView() const;
 
     // Runs the registered procedure. False when this behaviour registers none of that name; a call
     // whose argument count does not fit is logged and not run (it still counts as found).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -422,34 +423,54 @@ bool RelayClient::isMasterClient() const {
            m_local->actorNumber() != 0;
 }
 
-RelayPlayer* RelayClient::masterClient() const {
+RelayPlayer* RelayClient::masterClient() {
     return m_room != nullptr ? m_room->GetPlayer(m_room->masterClientId()) : nullptr;
 }
 
-RelayPlayer* RelayClient::FindPlayer(int actorNumber) const {
+const RelayPlayer* RelayClient::masterClient() const {
+    return m_room != nullptr ? std::as_const(*m_room).GetPlayer(m_room->masterClientId()) : nullptr;
+}
+
+RelayPlayer* RelayClient::FindPlayer(int actorNumber) {
     return m_room != nullptr ? m_room->GetPlayer(actorNumber) : nullptr;
 }
 
-std::vector<RelayPlayer*> RelayClient::playerList() const {
-    std::vector<RelayPlayer*> out;
-    if (m_room != nullptr) {
-        for (const auto& player : m_room->players()) {
-            out.push_back(player.get());
-        }
-    }
-    return out;
+const RelayPlayer* RelayClient::FindPlayer(int actorNumber) const {
+    return m_room != nullptr ? std::as_const(*m_room).GetPlayer(actorNumber) : nullptr;
 }
 
-std::vector<RelayPlayer*> RelayClient::playerListOthers() const {
-    std::vector<RelayPlayer*> out;
-    if (m_room != nullptr) {
-        for (const auto& player : m_room->players()) {
-            if (!player->isLocal()) {
+namespace {
+
+// The room's players in actor order, the local one left out when asked.
+template <class Pointer>
+std::vector<Pointer> PlayersOf(const RelayRoom* room, bool withLocal) {
+    std::vector<Pointer> out;
+    if (room != nullptr) {
+        for (const auto& player : room->players()) {
+            if (withLocal || !player->isLocal()) {
                 out.push_back(player.get());
             }
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<RelayPlayer*> RelayClient::playerList() {
+    return PlayersOf<RelayPlayer*>(m_room.get(), true);
+}
+
+std::vector<const RelayPlayer*> RelayClient::playerList() const {
+    return PlayersOf<const RelayPlayer*>(m_room.get(), true);
+}
+
+std::vector<RelayPlayer*> RelayClient::playerListOthers() {
+    return PlayersOf<RelayPlayer*>(m_room.get(), false);
+}
+
+std::vector<const RelayPlayer*> RelayClient::playerListOthers() const {
+    return PlayersOf<const RelayPlayer*>(m_room.get(), false);
 }
 
 bool RelayClient::SetMasterClient(const RelayPlayer& player) {
@@ -755,7 +776,12 @@ void RelayClient::OnOwnedViewDestroyed(RelayView& view) {
 // ---------------------------------------------------------------------------------------------------
 // Views
 
-RelayView* RelayClient::FindView(int viewId) const {
+RelayView* RelayClient::FindView(int viewId) {
+    const auto it = m_views.find(viewId);
+    return it == m_views.end() ? nullptr : it->second;
+}
+
+const RelayView* RelayClient::FindView(int viewId) const {
     const auto it = m_views.find(viewId);
     return it == m_views.end() ? nullptr : it->second;
 }

@@ -106,13 +106,18 @@ public:
     // Open, visible, not full, public rooms whose properties hold every expected value.
     bool JoinRandomRoom(const Table& expectedProperties = {}, int expectedMaxPlayers = 0);
     bool LeaveRoom();
-    RelayRoom* room() const { return m_room.get(); }
+    RelayRoom* room() { return m_room.get(); }
+    const RelayRoom* room() const { return m_room.get(); }
     bool isMasterClient() const;
-    RelayPlayer* masterClient() const;
-    RelayPlayer* FindPlayer(int actorNumber) const;
+    RelayPlayer* masterClient();
+    const RelayPlayer* masterClient() const;
+    RelayPlayer* FindPlayer(int actorNumber);
+    const RelayPlayer* FindPlayer(int actorNumber) const;
     // Members in actor-number order; empty outside rooms.
-    std::vector<RelayPlayer*> playerList() const;
-    std::vector<RelayPlayer*> playerListOthers() const;
+    std::vector<RelayPlayer*> playerList();
+    std::vector<const RelayPlayer*> playerList() const;
+    std::vector<RelayPlayer*> playerListOthers();
+    std::vector<const RelayPlayer*> playerListOthers() const;
     bool SetMasterClient(const RelayPlayer& player);
 
     // --- messages ---
@@ -149,7 +154,8 @@ public:
     void Service();
 
     // --- views ---
-    RelayView* FindView(int viewId) const;
+    RelayView* FindView(int viewId);
+    const RelayView* FindView(int viewId) const;
     void RegisterView(RelayView& view);
     void UnregisterView(RelayView& view);
     int AllocateSceneViewId();

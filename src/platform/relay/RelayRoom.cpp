@@ -1,6 +1,7 @@
 #include "platform/relay/RelayRoom.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/relay/RelayClient.h"
 
@@ -20,13 +21,17 @@ void RelayRoom::SetVisible(bool visible) {
     m_client.WriteRoomFlags(std::nullopt, visible);
 }
 
-RelayPlayer* RelayRoom::GetPlayer(int actorNumber) const {
+const RelayPlayer* RelayRoom::GetPlayer(int actorNumber) const {
     for (const auto& player : m_players) {
         if (player->actorNumber() == actorNumber) {
             return player.get();
         }
     }
     return nullptr;
+}
+
+RelayPlayer* RelayRoom::GetPlayer(int actorNumber) {
+    return const_cast<RelayPlayer*>(std::as_const(*this).GetPlayer(actorNumber));
 }
 
 void RelayRoom::SetFlagsLocal(int maxPlayers, bool open, bool visible) {

@@ -38,7 +38,8 @@ public:
 
     // Members in actor-number order.
     const std::vector<std::shared_ptr<RelayPlayer>>& players() const { return m_players; }
-    RelayPlayer* GetPlayer(int actorNumber) const;
+    RelayPlayer* GetPlayer(int actorNumber);
+    const RelayPlayer* GetPlayer(int actorNumber) const;
 
     // --- maintained by the client ---
     void SetFlagsLocal(int maxPlayers, bool open, bool visible);

@@ -1,6 +1,7 @@
 #include "platform/relay/RelayView.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
@@ -15,9 +16,12 @@ RelayClient* RelayView::Client() const {
     return &app().Service<RelayClient>();
 }
 
-RelayPlayer* RelayView::owner() const {
-    const RelayClient* client = Client();
-    return client != nullptr && m_ownerActorNr != 0 ? client->FindPlayer(m_ownerActorNr) : nullptr;
+RelayPlayer* RelayView::owner() {
+    return m_ownerActorNr != 0 ? Client()->FindPlayer(m_ownerActorNr) : nullptr;
+}
+
+const RelayPlayer* RelayView::owner() const {
+    return m_ownerActorNr != 0 ? std::as_const(*Client()).FindPlayer(m_ownerActorNr) : nullptr;
 }
 
 bool RelayView::isMine() const {

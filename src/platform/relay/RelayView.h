@@ -34,7 +34,8 @@ public:
     int ownerActorNr() const { return m_ownerActorNr; }
     int creatorActorNr() const { return m_creatorActorNr; }
     // The owner; null for scene objects and when the owner has left.
-    RelayPlayer* owner() const;
+    RelayPlayer* owner();
+    const RelayPlayer* owner() const;
     // Owned by the local player; a view whose owner is gone (or a scene view) counts as the master's.
     // Offline, every view is the local player's.
     bool isMine() const;
