@@ -31,7 +31,10 @@ public:
     // A client writes only its own player's table; other requests are refused with a logged reason.
     void SetCustomProperties(const Table& changes);
 
-    // --- maintained by the client ---
+private:
+    // Maintained by the client and its room, as the server tells them; not for the game.
+    friend class RelayClient;
+    friend class RelayRoom;
     void SetActorNumber(int actorNumber) { m_actorNumber = actorNumber; }
     void SetNickNameLocal(std::string name) { m_nickName = std::move(name); }
     void SetUserIdLocal(std::string id) { m_userId = std::move(id); }
@@ -39,7 +42,6 @@ public:
     void ClearProperties() { m_properties.Clear(); }
     void MarkLeft() { m_left = true; }
 
-private:
     RelayClient& m_client;
     int m_actorNumber;
     bool m_isLocal;

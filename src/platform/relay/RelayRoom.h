@@ -41,7 +41,9 @@ public:
     RelayPlayer* GetPlayer(int actorNumber);
     const RelayPlayer* GetPlayer(int actorNumber) const;
 
-    // --- maintained by the client ---
+private:
+    // Maintained by the client as the server tells it; not for the game.
+    friend class RelayClient;
     void SetFlagsLocal(int maxPlayers, bool open, bool visible);
     void SetOptionsLocal(bool cleanupCacheOnLeave, bool publishUserId, std::vector<std::string> lobbyKeys);
     void SetOpenLocal(bool open) { m_isOpen = open; }
@@ -52,7 +54,6 @@ public:
     // Takes the player out of the member list; the object stays alive while the room is.
     std::shared_ptr<RelayPlayer> RemovePlayer(int actorNumber);
 
-private:
     RelayClient& m_client;
     std::string m_name;
     int m_maxPlayers = 0;
