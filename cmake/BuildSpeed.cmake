@@ -127,32 +127,14 @@ function(_skydrop_opted_out target property out)
   endif()
 endfunction()
 
-# ccache hands the compiler paths relative to the build tree, so __FILE__ reads "../tests/x.cpp" and
-# means nothing to a test running in another folder. A source that finds files from its own path gets
-# the absolute source tree back in __FILE__. ccache leaves the prefix map out of its key, so the
-# definition naming the tree keeps each clone's object its own.
-function(_skydrop_keep_own_path target path)
-  if(NOT CMAKE_CXX_COMPILER_LAUNCHER OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    return()
-  endif()
-  file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  string(REGEX REPLACE "/$" "" relative "${relative}")
-  if(relative STREQUAL "")
-    set(relative .)
-  endif()
-  set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY
-    COMPILE_OPTIONS -fmacro-prefix-map=${relative}/=${CMAKE_SOURCE_DIR}/)
-  set_property(SOURCE ${path} TARGET_DIRECTORY ${target} APPEND PROPERTY
-    COMPILE_DEFINITIONS SKYDROP_SOURCE_TREE="${CMAKE_SOURCE_DIR}")
-endfunction()
-
 set(SKYDROP_BATCH_NAMES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/BatchNames.awk)
 
 # Replaces a target's sources by batch files of up to `size` sources each, in the target's order.
 # CMake's own UNITY_BUILD writes absolute paths into its batch files, which makes every batch a
 # cache miss in another clone; these files include their sources by paths relative to themselves.
-# Left on their own: sources marked SKIP_UNITY_BUILD_INCLUSION, sources with compile properties of
-# their own, and sources that find files from their own path (__FILE__ would change). Sources whose
+# Left on their own: sources marked SKIP_UNITY_BUILD_INCLUSION and sources with compile properties of
+# their own. (Under ccache __FILE__ is relative to the build tree: a test finds repository files
+# through a definition that names them, as SKYDROP_FUZZ_CORPUS does, never from __FILE__.) Sources whose
 # names would clash go into different batches (cmake/BatchNames.awk finds the names; it reads the
 # code the way it is formatted here, so mark a source it misses SKIP_UNITY_BUILD_INCLUSION).
 function(_skydrop_batch target size)
@@ -170,11 +152,6 @@ function(_skydrop_batch target size)
     get_source_file_property(opts ${path} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
     get_source_file_property(generated ${path} TARGET_DIRECTORY ${target} GENERATED)
     if(skip OR defs OR opts OR generated OR NOT EXISTS ${path})
-      continue()
-    endif()
-    file(STRINGS ${path} own_path REGEX "__FILE__")
-    if(own_path)
-      _skydrop_keep_own_path(${target} ${path})
       continue()
     endif()
     list(APPEND batchable ${path})

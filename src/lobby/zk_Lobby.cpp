@@ -77,11 +77,6 @@ std::string Percent(float value) {
     return sky::TextFormat::Format("{0:00}%", {value});
 }
 
-// The wire carries a room's size as one byte.
-std::uint8_t RoomSize(int players) {
-    return static_cast<std::uint8_t>(std::clamp(players, 0, 255));
-}
-
 int Entry(const std::vector<int>& values, int index) {
     if (values.empty()) {
         return 0;
@@ -671,7 +666,7 @@ void zk_Lobby::CreateRoom() {
     options.isVisible = true;
     options.isOpen = true;
     options.cleanupCacheOnLeave = true;
-    options.maxPlayers = RoomSize(Entry(maxPlayers, players));
+    options.maxPlayers = sky::wire::ClampToByte(Entry(maxPlayers, players));
     options.publishUserId = true;
     sky::RelayNetwork::CreateRoom(hostName, options);
     ShowFade();
@@ -704,8 +699,8 @@ void zk_Lobby::CreateRandomPublicRoom() {
     options.isVisible = true;
     options.isOpen = true;
     options.cleanupCacheOnLeave = true;
-    options.maxPlayers =
-        RoomSize(maxPlayers.empty() ? 0 : maxPlayers[static_cast<std::size_t>(RandomIndex(maxPlayers))]);
+    options.maxPlayers = sky::wire::ClampToByte(
+        maxPlayers.empty() ? 0 : maxPlayers[static_cast<std::size_t>(RandomIndex(maxPlayers))]);
     options.publishUserId = false;
     const std::string name = sky::TextFormat::Format(
         "[PUBLIC] {0}{1}", {FirstCharacters(sky::RelayNetwork::NickName(), 2), sky::Random::Range(0, 9999)});

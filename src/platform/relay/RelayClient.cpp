@@ -583,8 +583,7 @@ void RelayClient::SendRpc(RelayView& view, std::string_view method, RpcTarget ta
     const bool send = !(target == RpcTarget::MasterClient && isMasterClient());
     const int viewId = view.viewID();
     if (send) {
-        m_connection->Rpc(viewId, std::string(method), target, 0, view.isMine() ? view.streamsSent() : 0,
-                          args);
+        m_connection->Rpc(viewId, std::string(method), target, 0, view.afterStream(), args);
     }
     if (runHere) {
         view.RunRpc(method, args, info);
@@ -604,7 +603,7 @@ void RelayClient::SendRpcTo(RelayView& view, std::string_view method, const Rela
         return;
     }
     m_connection->Rpc(view.viewID(), std::string(method), RpcTarget::Player, target.actorNumber(),
-                      view.isMine() ? view.streamsSent() : 0, args);
+                      view.afterStream(), args);
 }
 
 int RelayClient::AllocateViewId() {

@@ -254,7 +254,7 @@ private:
     std::unique_ptr<RelayRoom> m_room;
     std::unique_ptr<OfflineRoom> m_offlineRoom;
     // Declared before the connection so the connection closes first.
-    std::shared_ptr<RelayLocalServer> m_localServer;
+    std::unique_ptr<RelayLocalServer> m_localServer;
     std::unique_ptr<RelayConnection> m_connection;
     std::vector<RoomInfo> m_roomList;
     Counts m_counts;

@@ -84,7 +84,9 @@ public:
     bool AcceptStream(std::uint32_t sequence);
     // The owner's count of the stream updates it sent of this view.
     std::uint32_t NextStreamSequence() { return ++m_streamsSent; }
-    std::uint32_t streamsSent() const { return m_streamsSent; }
+    // What a call on this view tells the room of its stream (wire::SendRpc::afterStream): the owner's
+    // last update; 0 from a copy.
+    std::uint32_t afterStream() const { return isMine() ? m_streamsSent : 0; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -28,10 +28,6 @@ DisconnectCause ToClientCause(wire::RefusalCause refusal) {
     }
 }
 
-std::uint8_t ClampByte(int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
-}
-
 double Seconds(std::int64_t milliseconds) {
     return static_cast<double>(milliseconds) / 1000.0;
 }
@@ -321,7 +317,7 @@ void RelayWireConnection::JoinRoom(const std::string& name, const std::string& p
 
 void RelayWireConnection::JoinRandomRoom(const Table& expected, int maxPlayers,
                                          const Table& playerProperties) {
-    wire::JoinRandom message{expected, ClampByte(maxPlayers), playerProperties};
+    wire::JoinRandom message{expected, wire::ClampToByte(maxPlayers), playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
     Send(message);
 }
@@ -374,7 +370,7 @@ void RelayWireConnection::Instantiate(const RelayInstantiation& creation, bool c
     message.templateName = creation.templateName;
     message.position = creation.position;
     message.rotation = creation.rotation;
-    message.group = ClampByte(creation.group);
+    message.group = wire::ClampToByte(creation.group);
     message.data = creation.data;
     message.viewIds = creation.viewIds;
     message.sceneObject = creation.ownerActorNr == 0;

@@ -28,11 +28,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The msgpack extension types that box the values msgpack has no type for.
 // Scoped enumerators are always named with their enum, so IntArray and StringArray here never hide the
 // array types of the same names.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
+// The msgpack extension types that box the values msgpack has no type for.
 enum class ExtType : std::int8_t {
     Byte = 1,
     Vector = 2,

@@ -4,6 +4,7 @@
 // packet as a msgpack array: its type code, then its fields in the order declared here. Any change to
 // the bytes of a message raises kProtocolVersion.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -143,6 +144,12 @@ const char* RpcTargetName(RpcTarget target);
 using PublicKey = std::array<std::uint8_t, 32>;
 
 // --- shared records -------------------------------------------------------------------------------
+
+// A one-byte field of the protocol (a room size, an instantiation group) from an int: clamped to
+// 0..255 rather than wrapped.
+inline std::uint8_t ClampToByte(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
 
 struct RoomOptions {
     std::uint8_t maxPlayers = 0;  // 0: no limit

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -147,59 +148,35 @@ private:
 // Binds a boxed value to a typed parameter of a remote call or a stream read, leniently as the As
 // reads do.
 template <class T>
-T ValueAs(const Value& value);
-
-template <>
-inline Value ValueAs<Value>(const Value& value) {
-    return value;
-}
-template <>
-inline std::int32_t ValueAs<std::int32_t>(const Value& value) {
-    return value.AsInt();
-}
-template <>
-inline float ValueAs<float>(const Value& value) {
-    return value.AsFloat();
-}
-template <>
-inline bool ValueAs<bool>(const Value& value) {
-    return value.AsBool();
-}
-template <>
-inline std::string ValueAs<std::string>(const Value& value) {
-    return value.AsString();
-}
-template <>
-inline std::uint8_t ValueAs<std::uint8_t>(const Value& value) {
-    return value.AsByte();
-}
-template <>
-inline Vector3 ValueAs<Vector3>(const Value& value) {
-    return value.AsVector();
-}
-template <>
-inline Quaternion ValueAs<Quaternion>(const Value& value) {
-    return value.AsRotation();
-}
-template <>
-inline IntArray ValueAs<IntArray>(const Value& value) {
-    return value.AsIntArray();
-}
-template <>
-inline StringArray ValueAs<StringArray>(const Value& value) {
-    return value.AsStringArray();
-}
-template <>
-inline Table ValueAs<Table>(const Value& value) {
-    return value.AsTable();
-}
-template <>
-inline ValueList ValueAs<ValueList>(const Value& value) {
-    return value.AsList();
-}
-template <>
-inline PlayerRef ValueAs<PlayerRef>(const Value& value) {
-    return value.AsPlayer();
+T ValueAs(const Value& value) {
+    if constexpr (std::is_same_v<T, Value>) {
+        return value;
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        return value.AsInt();
+    } else if constexpr (std::is_same_v<T, float>) {
+        return value.AsFloat();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return value.AsBool();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return value.AsString();
+    } else if constexpr (std::is_same_v<T, std::uint8_t>) {
+        return value.AsByte();
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        return value.AsVector();
+    } else if constexpr (std::is_same_v<T, Quaternion>) {
+        return value.AsRotation();
+    } else if constexpr (std::is_same_v<T, IntArray>) {
+        return value.AsIntArray();
+    } else if constexpr (std::is_same_v<T, StringArray>) {
+        return value.AsStringArray();
+    } else if constexpr (std::is_same_v<T, Table>) {
+        return value.AsTable();
+    } else if constexpr (std::is_same_v<T, ValueList>) {
+        return value.AsList();
+    } else {
+        static_assert(std::is_same_v<T, PlayerRef>, "the wire boxes no value of this type");
+        return value.AsPlayer();
+    }
 }
 
 inline void Table::Clear() {
