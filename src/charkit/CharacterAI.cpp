@@ -39,12 +39,17 @@ Vector3 Flat(const Vector3& v) {
 }  // namespace
 
 void CharacterAI::Awake() {
+    FindParts();
+}
+
+void CharacterAI::FindParts() {
     m_motor = gameObject().GetComponent<CharacterMotor>();
     m_input = gameObject().GetComponent<ThirdPersonInput>();
     m_weapons = gameObject().GetComponent<WeaponHolder>();
 }
 
 void CharacterAI::Start() {
+    FindParts();
     if (StartWeapon >= 0 && m_input != nullptr && IsOwner()) {
         m_input->inputWeapon(StartWeapon);
     }

@@ -55,6 +55,7 @@ public:
 
 private:
     bool IsOwner() const;
+    void FindParts();
     void Perceive(float dt);
     void Decide();
     void Act(float dt);

@@ -63,10 +63,19 @@ void ThirdPersonInput::BindDefaults(InputState& input) {
 }
 
 void ThirdPersonInput::Awake() {
+    FindParts();
+    BindDefaults(app().input());
+}
+
+void ThirdPersonInput::Start() {
+    // Parts added after this one on a live object were not there at Awake.
+    FindParts();
+}
+
+void ThirdPersonInput::FindParts() {
     m_motor = gameObject().GetComponent<CharacterMotor>();
     m_weapons = gameObject().GetComponent<WeaponHolder>();
     m_grenades = gameObject().GetComponent<GrenadeThrower>();
-    BindDefaults(app().input());
 }
 
 bool ThirdPersonInput::IsOwner() const {

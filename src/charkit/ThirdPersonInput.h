@@ -75,6 +75,7 @@ public:
     Event<> CustomActions;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnRelaySerializeView(RelayStream& stream, const RelayMessageInfo& info) override;
 
@@ -88,6 +89,7 @@ private:
     };
 
     bool IsOwner() const;
+    void FindParts();
     void StepCamera();
     void StepTarget();
     void StepMovement();

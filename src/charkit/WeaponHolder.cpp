@@ -17,6 +17,10 @@ void WeaponHolder::Awake() {
     Apply();
 }
 
+void WeaponHolder::Start() {
+    Apply();
+}
+
 CharacterMotor* WeaponHolder::Motor() {
     return gameObject().GetComponent<CharacterMotor>();
 }

@@ -44,6 +44,7 @@ public:
     Event<int> Selected;
 
     void Awake() override;
+    void Start() override;
     void WriteState(nlohmann::json& out) const override;
 
 private:
