@@ -161,7 +161,7 @@ Vector3 BuildMelee(PartBuilder& b, const ModelSpec& m) {
             return {0, 0, 0.63f};
         }
         case 3: {  // crowbar: a painted bar bent at both ends
-            b.TubeZ({0, 0, 0.2f}, 0.025f, 0.6f, m.body);
+            b.TubeZ({0, 0, 0.2f}, 0.032f, 0.6f, m.body);
             b.Box({0, 0.04f, 0.52f}, {0.02f, 0.1f, 0.02f}, m.body, {-35, 0, 0});
             b.Box({0, -0.02f, -0.12f}, {0.03f, 0.01f, 0.06f}, m.accent, {15, 0, 0});
             return {0, 0.08f, 0.55f};
@@ -347,7 +347,8 @@ Vector3 BuildAutomatic(PartBuilder& b, const ModelSpec& m) {
     }
     const float barrelEnd = 0.34f * s;
     b.Box({0, 0.035f, 0.07f}, {0.045f, 0.065f, 0.3f * s}, m.body, {m.variant == 2 ? -6.0f : 0.0f, 0, 0});
-    b.TubeZ({0, 0.04f, barrelEnd - 0.02f}, 0.02f, 0.08f, palette::kBlack);
+    const float bodyEnd = 0.07f + 0.15f * s;
+    b.TubeZ({0, 0.04f, (bodyEnd + barrelEnd) * 0.5f}, 0.02f, barrelEnd - bodyEnd + 0.02f, palette::kBlack);
     b.Box({0, -0.045f, -0.01f}, {0.034f, 0.09f, 0.042f}, m.accent, {-12, 0, 0});
     b.Box({0, -0.012f, 0.035f}, {0.008f, 0.022f, 0.03f}, palette::kGunmetal);
     switch (m.variant) {
