@@ -1,5 +1,6 @@
 #include "content/ContentRegistry.h"
 
+#include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
@@ -37,6 +38,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
+    scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
 }
 
 const char* AutoplayScript() {
