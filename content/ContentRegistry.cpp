@@ -4,6 +4,7 @@
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
+#include "content/scenes/WeaponModelsScene.h"
 #include "content/templates/LobbyTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
@@ -34,6 +35,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
+    scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
 }
 
 const char* AutoplayScript() {
