@@ -5,6 +5,7 @@
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/WeaponModelsScene.h"
+#include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
@@ -20,6 +21,8 @@ void RegisterAll(sky::App& app) {
     app.Service<sky::GuiService>();
     // Bots walk meshes built from each match scene's static colliders.
     sky::UseSceneCollidersForNavigation(app);
+    // Every named sound, synthesised on first use.
+    RegisterGameSounds(app);
     sky::SceneManager& scenes = app.scenes();
     // Build order: the menu first, then "load_home", which the match's leave button loads by index.
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
