@@ -18,7 +18,7 @@
 
 namespace sky::wire {
 
-inline constexpr std::uint32_t kProtocolVersion = 2;
+inline constexpr std::uint32_t kProtocolVersion = 3;
 
 // View ids: each actor owns the block [actor * kViewIdsPerActor, (actor + 1) * kViewIdsPerActor);
 // the block of actor 0 (ids 1..kViewIdsPerActor-1) holds the views of objects placed in a scene.
