@@ -252,6 +252,19 @@ void CharacterMotor::MarkDead() {
     Died.Invoke();
 }
 
+void CharacterMotor::Revive(const Vector3& position) {
+    m_dead = false;
+    m_verticalSpeed = 0.0f;
+    m_rollLeft = m_climbLeft = 0.0f;
+    m_crouching = m_wantCrouch = false;
+    ApplyCapsule();
+    transform().SetPosition(position);
+    SetAnimatorBool("isDead", false);
+    if (m_health != nullptr) {
+        m_health->Revive();
+    }
+}
+
 void CharacterMotor::ApplyRemoteState(const Vector3& localMove, const bool crouching, const bool rolling,
                                       const bool inCover, const bool climbing, const bool grounded,
                                       const bool running) {

@@ -129,6 +129,8 @@ public:
     void NotifyHit(const HitInfo& hit);
     // Marks the character dead and tells its health's listeners once.
     void MarkDead();
+    // Alive again at `position` with full health (a respawn).
+    void Revive(const Vector3& position);
 
     // A copy's view of the state the owner streams through the input (see ThirdPersonInput).
     void ApplyRemoteState(const Vector3& localMove, bool crouching, bool rolling, bool inCover, bool climbing,
