@@ -1,6 +1,7 @@
 #include "content/ContentRegistry.h"
 
 #include "content/scenes/CharacterModelScene.h"
+#include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
@@ -46,6 +47,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
     scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
+    scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
 }
 
 const char* AutoplayScript() {
