@@ -1,5 +1,6 @@
 #include "content/ContentRegistry.h"
 
+#include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
@@ -27,6 +28,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
     scenes.Register("GAME", 4, [] { BuildGameScene(); });
     scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    scenes.Register("gameplay", 6, [] { BuildGameplayScene(); });
     RegisterLobbyTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
