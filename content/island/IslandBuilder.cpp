@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/navigation/NavMeshWorld.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/MeshCollider.h"
 #include "platform/engine/render/Light.h"
@@ -767,9 +768,10 @@ void IslandBuilder::BuildFenceRun(const sky::Vector3& a, const sky::Vector3& b, 
 void IslandBuilder::BuildPlaces() {
     for (const IslandPlace& place : m_layout.places) {
         m_taken.emplace_back(place.center, place.radius * 0.6f);
-        const sky::Vector3 middle{place.center.x, m_terrain.HeightAt(place.center.x, place.center.y),
-                                  place.center.y};
-        m_landingAreas.push_back(middle);
+        // Beside the square's fountain, on open ground.
+        const float x = place.center.x + (place.compound ? 0.0f : 9.0f);
+        const float z = place.center.y;
+        m_landingAreas.push_back({x, m_terrain.HeightAt(x, z), z});
         m_landingNames.push_back(place.name);
     }
     for (const IslandPlace& place : m_layout.places) {
@@ -1070,10 +1072,26 @@ void IslandBuilder::RegisterSharedMeshes() {
     }
 }
 
+sky::NavBuildSettings IslandNavigationSettings() {
+    sky::NavBuildSettings settings;
+    // Cells of 0.4 m keep every doorway (1.4 m and wider) open to an agent of radius 0.4, and tiles of
+    // 32 m keep the kilometre within the tile grid.
+    settings.agentRadius = 0.4f;
+    settings.agentHeight = 1.8f;
+    settings.agentMaxClimb = 0.45f;
+    settings.agentMaxSlope = 45.0f;
+    settings.cellSize = 0.4f;
+    settings.cellHeight = 0.2f;
+    settings.tileSize = 80;
+    return settings;
+}
+
 sky::GameObject& BuildIsland() {
     const IslandLayout layout = IslandLayout::LoadDefault();
     IslandBuilder builder(layout);
-    return builder.Build();
+    sky::GameObject& root = builder.Build();
+    sky::App::Current().Service<sky::NavMeshWorld>().SetSceneBuildSettings(IslandNavigationSettings());
+    return root;
 }
 
 }  // namespace content

@@ -10,6 +10,7 @@
 #include "content/island/LowPolyMesh.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/RandomGen.h"
+#include "platform/engine/navigation/NavBuildSettings.h"
 
 namespace sky {
 class GameObject;
@@ -159,7 +160,11 @@ private:
     std::vector<std::pair<sky::Vector2, float>> m_taken;
 };
 
-// The island of content/island/island.json, built into the current scene.
+// How the island's navigation mesh is cut: coarser than the engine's default, for a kilometre of map.
+sky::NavBuildSettings IslandNavigationSettings();
+
+// The island of content/island/island.json, built into the current scene, with the navigation
+// mesh's settings for it.
 sky::GameObject& BuildIsland();
 
 }  // namespace content

@@ -224,6 +224,14 @@ float IslandTerrain::PlaceDistance(const float x, const float z) const {
     return best;
 }
 
+float IslandTerrain::SquareDistance(const float x, const float z) const {
+    float best = std::numeric_limits<float>::max();
+    for (const IslandPlace& place : m_layout.places) {
+        best = std::min(best, glm::length(sky::Vector2{x, z} - place.center));
+    }
+    return best;
+}
+
 float IslandTerrain::RiverDistance(const float x, const float z) const {
     float best = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i + 1 < m_layout.river.size(); ++i) {
@@ -239,19 +247,21 @@ sky::Color IslandTerrain::FacetColor(const sky::Vector3& center, const sky::Vect
                                                      static_cast<std::int32_t>(center.z * 3.0f));
     const float patch = m_noise.Value(center.x / 40.0f, center.z / 40.0f);
     sky::Color color;
+    const float place = PlaceDistance(center.x, center.z);
     if (center.y < -1.0f) {
-        color = MixColor(Hex(0xB8A878), Hex(0x8A8260), SmoothStep(-1.0f, -10.0f, center.y));
-    } else if (center.y < 2.0f + 1.2f * patch && slope < 0.3f && PlaceDistance(center.x, center.z) > 0.0f) {
+        color = MixColor(Hex(0xC9B98A), Hex(0x8A8260), SmoothStep(-1.0f, -10.0f, center.y));
+    } else if (center.y < 1.1f + 0.9f * patch && slope < 0.3f && place > 0.0f) {
         color = Hex(0xE8D49A);
     } else if (slope > 0.42f) {
         color = MixColor(Hex(0x8C8378), Hex(0x6E6A66), patch);
-    } else if (PlaceDistance(center.x, center.z) < -6.0f) {
-        color = MixColor(Hex(0xA89870), Hex(0x8FA860), patch * 0.6f);
+    } else if (SquareDistance(center.x, center.z) < 16.0f) {
+        color = Hex(0xB8AC94);
     } else {
-        const sky::Color lush = MixColor(Hex(0x6FA845), Hex(0x5A9638), patch);
-        const sky::Color dry = Hex(0x9AA85A);
+        const sky::Color lush = MixColor(Hex(0x6A9E44), Hex(0x578E3A), patch);
+        const sky::Color dry = Hex(0x9AA45C);
         color = MixColor(lush, dry,
-                         SmoothStep(18.0f, 45.0f, center.y) * 0.8f + SmoothStep(0.25f, 0.42f, slope) * 0.3f);
+                         SmoothStep(18.0f, 45.0f, center.y) * 0.7f + SmoothStep(0.25f, 0.42f, slope) * 0.3f +
+                             (place < 0.0f ? 0.25f : 0.0f));
     }
     return Shade(color, jitter);
 }

@@ -47,6 +47,8 @@ public:
     // Distance to the nearest settlement's edge (negative inside one).
     float PlaceDistance(float x, float z) const;
     float RiverDistance(float x, float z) const;
+    // Distance to the nearest settlement's middle, where its square is paved.
+    float SquareDistance(float x, float z) const;
 
     // The colour of a ground facet from its middle and its normal: sand by the water, grass on gentle
     // slopes, rock on steep ones, packed earth in the settlements.
