@@ -4,6 +4,7 @@
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
+#include "content/scenes/StoreScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
@@ -31,6 +32,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
     scenes.Register("GAME", 4, [] { BuildGameScene(); });
     scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    // 6 is "gameplay", the match's map.
+    scenes.Register("loja", 7, [] { BuildStoreScene(); });
     RegisterLobbyTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
