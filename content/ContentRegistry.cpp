@@ -8,6 +8,7 @@
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
+#include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -35,6 +36,7 @@ void RegisterAll(sky::App& app) {
     // 6 is "gameplay", the match's map.
     scenes.Register("loja", 7, [] { BuildStoreScene(); });
     RegisterLobbyTemplates(app);
+    RegisterOutfitTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.

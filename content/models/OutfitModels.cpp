@@ -477,7 +477,8 @@ void BodyAndHead(Mounts& m, const bool male, const int variant) {
     const std::string suffix = (male ? "M" : "F") + std::to_string(variant);
     Item(m, *m.torso, "corpo" + suffix, {{CharacterPaint::Skin, SkinTone(variant)}});
     Transform& face = Item(m, *m.face, "cabeca" + suffix).transform();
-    const Color brows = kHairColors[static_cast<std::size_t>((variant + (male ? 1 : 2)) % 7)];
+    // Brows and beards in the natural hair colours only.
+    const Color brows = kHairColors[static_cast<std::size_t>((variant * 2 + (male ? 1 : 0)) % 5)];
     for (const float x : {-0.05f, 0.05f}) {
         Box(face, {x, 0.035f, 0.003f}, {0.05f, 0.012f, 0.01f}, brows, {0, 0, x < 0 ? 6.0f : -6.0f});
     }

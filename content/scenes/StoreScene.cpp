@@ -112,7 +112,7 @@ Room BuildRoom() {
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? 1.7f : -1.3f;
         Solid(sky::PrimitiveType::Cube, "Shelf" + std::to_string(i), {x, 2.3f, -2.9f}, {1.5f, 0.06f, 0.4f},
-              {0.85f, 0.86f, 0.9f, 1});
+              {0.42f, 0.28f, 0.18f, 1});
         for (int j = 0; j < 3; ++j) {
             const float bx = x - 0.45f + 0.45f * static_cast<float>(j);
             Solid(sky::PrimitiveType::Cube, "Folded" + std::to_string(i * 3 + j), {bx, 2.42f, -2.9f},
