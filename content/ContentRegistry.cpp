@@ -7,11 +7,13 @@
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
+#include "content/scenes/StoreScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
 #include "content/templates/MatchTemplates.h"
+#include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -39,6 +41,9 @@ void RegisterAll(sky::App& app) {
     scenes.Register("gameplay", 6, [] { BuildGameplayScene(); });
     RegisterLobbyTemplates(app);
     RegisterMatchTemplates(app);
+    // 6 is "gameplay", the match's map.
+    scenes.Register("loja", 7, [] { BuildStoreScene(); });
+    RegisterOutfitTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.
