@@ -1,5 +1,5 @@
 #include "platform/server/RoomServer.h"
-#include "platform/server/StaffPassword.h"
+#include "platform/server/StaffLoginPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -140,6 +140,7 @@ struct RoomServer::Client {
     Table properties;
     std::string staffRole;
     std::uint32_t loginFailures = 0;
+    std::uint32_t loginsPending = 0;  // submitted to the login checkers, no answer yet
     std::set<std::string> channels;
 };
 
@@ -150,9 +151,15 @@ RoomServer::RoomServer(ServerConfig config, std::unique_ptr<Transport> transport
     }
     const std::int64_t start = SteadyMs();
     m_clock = [start] { return SteadyMs() - start; };
+    m_logins = std::make_unique<StaffLoginPool>(
+        m_config.staff, m_config.staff.empty() ? 0 : m_config.staffLoginThreads, m_config.staffLoginQueue);
 }
 
 RoomServer::~RoomServer() = default;
+
+std::size_t RoomServer::pendingLogins() const {
+    return m_logins->pending();
+}
 
 // --- stepping --------------------------------------------------------------------------------------
 
@@ -177,6 +184,7 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
                 break;
         }
     }
+    FinishStaffLogins();
     DropSilentPeers();
     FlushStreams();
     FlushLobbies();
@@ -422,7 +430,7 @@ void RoomServer::OnSealed(Client& c, const Sealed& m) {
 }
 
 void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
-    if (c.loginFailures >= m_config.maxLoginFailures) {
+    if (c.loginFailures + c.loginsPending >= m_config.maxLoginFailures) {
         Log(LogLevel::Warning, fmt::format("refused a staff login from {}: too many failures", Who(c)));
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many failed logins");
         return;
@@ -432,37 +440,49 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
         m_loginWindowStart = now;
         m_loginChecks = 0;
     }
-    if (m_loginChecks >= m_config.maxLoginChecksPerSecond) {
+    if (m.password.size() >= 1024) {
+        ++c.loginFailures;  // no account has a password this long: nothing to check
+        Log(LogLevel::Warning,
+            fmt::format("staff login of \"{}\" from {} failed", Printable(m.user), Who(c)));
+        Send(c.peer, StaffLoginResult{false, ""});
+        return;
+    }
+    if (m_loginChecks >= m_config.maxLoginChecksPerSecond ||
+        !m_logins->Submit({c.peer, m.user, m.password})) {
         Log(LogLevel::Warning,
             fmt::format("deferred a staff login from {}: too many logins this second", Who(c)));
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many logins, try again");
         return;
     }
     ++m_loginChecks;
-    const StaffEntry* entry = nullptr;
-    for (const auto& e : m_config.staff) {
-        if (e.user == m.user) {
-            entry = &e;
-            break;
+    ++c.loginsPending;
+}
+
+void RoomServer::FinishStaffLogins() {
+    for (auto& result : m_logins->TakeResults()) {
+        Client* found = FindClient(result.peer);
+        if (found == nullptr || !found->welcomed) {
+            continue;  // gone while its login was checked
         }
-    }
-    const bool ok = entry && m.password.size() < 1024 && StaffPassword::Verify(entry->hash, m.password);
-    if (!ok) {
-        ++c.loginFailures;
-        Log(LogLevel::Warning,
-            fmt::format("staff login of \"{}\" from {} failed", Printable(m.user), Who(c)));
-        Send(c.peer, StaffLoginResult{false, ""});
-        return;
-    }
-    c.staffRole = entry->role;
-    Log(LogLevel::Message,
-        fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(m.user), entry->role));
-    Send(c.peer, StaffLoginResult{true, entry->role});
-    if (Room* room = RoomOf(c)) {
-        c.properties.Set(kUserRoleKey, Value(c.staffRole));
-        const PlayerPropertiesChanged changed{c.actor, Table{{kUserRoleKey, Value(c.staffRole)}}};
-        for (const auto& [actor, peer] : room->players) {
-            Send(peer, changed);
+        Client& c = *found;
+        --c.loginsPending;
+        if (!result.ok) {
+            ++c.loginFailures;
+            Log(LogLevel::Warning,
+                fmt::format("staff login of \"{}\" from {} failed", Printable(result.user), Who(c)));
+            Send(c.peer, StaffLoginResult{false, ""});
+            continue;
+        }
+        c.staffRole = result.role;
+        Log(LogLevel::Message,
+            fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(result.user), result.role));
+        Send(c.peer, StaffLoginResult{true, result.role});
+        if (Room* room = RoomOf(c)) {
+            c.properties.Set(kUserRoleKey, Value(c.staffRole));
+            const PlayerPropertiesChanged changed{c.actor, Table{{kUserRoleKey, Value(c.staffRole)}}};
+            for (const auto& [actor, peer] : room->players) {
+                Send(peer, changed);
+            }
         }
     }
 }

@@ -18,6 +18,8 @@
 
 namespace sky::server {
 
+class StaffLoginPool;
+
 // What a test or an operator may see of one room (never its password).
 struct RoomState {
     std::string name;
@@ -32,7 +34,8 @@ struct RoomState {
 };
 
 // The authoritative room server: handshake, lobby, rooms, properties, events, calls, instantiation,
-// streams and chat. Pure logic over a Transport; it runs only when stepped, on one thread.
+// streams and chat. Logic over a Transport; it runs only when stepped, on one thread (staff passwords
+// alone are checked on threads of their own, and their answers sent by a later step).
 class RoomServer {
 public:
     using Clock = std::function<std::int64_t()>;  // milliseconds, monotonic
@@ -68,6 +71,8 @@ public:
     // Peers refused or told to go whose disconnect has not completed yet.
     std::size_t pendingFarewells() const { return m_farewells.size(); }
     std::uint64_t messagesIn() const { return m_messagesIn; }
+    // Staff logins being checked (off this thread) whose answer has not been sent yet.
+    std::size_t pendingLogins() const;
     std::uint64_t messagesOut() const { return m_messagesOut; }
 
 private:
@@ -86,6 +91,7 @@ private:
     void OnHello(Client& c, const wire::Hello& m);
     void OnSealed(Client& c, const wire::Sealed& m);
     void OnStaffLogin(Client& c, const wire::StaffLogin& m);
+    void FinishStaffLogins();
     void OnJoinLobby(Client& c);
     void OnLeaveLobby(Client& c);
     void OnCreateRoom(Client& c, wire::CreateRoom& m, bool sealed);
@@ -136,6 +142,7 @@ private:
 
     ServerConfig m_config;
     std::unique_ptr<wire::Transport> m_transport;
+    std::unique_ptr<StaffLoginPool> m_logins;
     Logger m_log;
     LogSink m_sink;
     Clock m_clock;

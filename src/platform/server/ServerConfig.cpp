@@ -44,6 +44,8 @@ void ReadLimits(JsonReader& limits, ServerConfig& c) {
     limits.Read("peerTimeoutMs", c.peerTimeoutMs);
     limits.Read("maxLoginFailures", c.maxLoginFailures);
     limits.Read("maxLoginChecksPerSecond", c.maxLoginChecksPerSecond);
+    limits.Read("staffLoginThreads", c.staffLoginThreads);
+    limits.Read("staffLoginQueue", c.staffLoginQueue);
     limits.Read("maxMessageBytes", c.codec.maxMessageBytes);
     c.maxPlayersPerRoom = std::clamp<std::size_t>(c.maxPlayersPerRoom, 1, 255);
 }

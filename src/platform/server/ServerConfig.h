@@ -54,6 +54,10 @@ struct ServerConfig {
     // Each check is an Argon2id verification (costly by design): a server-wide budget keeps a flood
     // of logins from stalling every room.
     std::uint32_t maxLoginChecksPerSecond = 10;
+    // The checks run on threads of their own, never the room thread; a login that finds the queue
+    // full is refused at once.
+    std::size_t staffLoginThreads = 2;
+    std::size_t staffLoginQueue = 8;
     wire::CodecLimits codec;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
