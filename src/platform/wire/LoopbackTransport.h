@@ -71,6 +71,8 @@ public:
     void Disconnect(PeerId peer, std::uint32_t code = 0) override;
     bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
               Delivery delivery) override;
+    // The bytes of the packets on their way to the peer.
+    std::size_t QueuedBytes(PeerId peer) const override;
     void Flush() override {}
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;
