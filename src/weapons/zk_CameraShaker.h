@@ -5,10 +5,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Subscriptions.h"
-
-namespace sky {
-class PostProcessVolume;
-}
+#include "platform/engine/render/PostProcessVolume.h"
 
 // Shakes the player's camera for the shots, hits and blasts the event hub reports, and switches the
 // camera's screen effects when the settings change them.

@@ -8,19 +8,16 @@
 #include "core/GameEnums.h"
 #include "core/zk_GunInfo.h"
 #include "core/zk_PulseBehaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Subscription.h"
-
-namespace sky {
-class AudioClip;
-class AudioSource;
-class Camera;
-class GameObject;
-class ParticleSystem;
-class Transform;
-}  // namespace sky
+#include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/ParticleSystem.h"
 
 class zk_DelaySmooth;
 class zk_FirstPersonController;

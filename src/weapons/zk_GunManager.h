@@ -6,15 +6,12 @@
 #include "controls/zk_AimView.h"
 #include "core/zk_OnPickUpInfo.h"
 #include "core/zk_PulseBehaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Subscription.h"
-
-namespace sky {
-class Animator;
-class GameObject;
-class Transform;
-}  // namespace sky
+#include "platform/engine/Transform.h"
+#include "platform/engine/animation/Animator.h"
 
 class zk_Gun;
 class zk_PickUpManagerView;

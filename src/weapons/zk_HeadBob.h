@@ -5,12 +5,9 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
-
-namespace sky {
-class AudioClip;
-class AudioSource;
-class Transform;
-}  // namespace sky
+#include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
 
 // Bobs and sways the head with the player's stride and springs it down and back on landing, from the
 // body's measured velocity; plays the jump and land sounds as the body leaves and meets the ground.

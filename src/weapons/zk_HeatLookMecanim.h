@@ -3,11 +3,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
-
-namespace sky {
-class Animator;
-class Transform;
-}  // namespace sky
+#include "platform/engine/Transform.h"
+#include "platform/engine/animation/Animator.h"
 
 // Turns the player's third-person body to look where the first-person view looks: on each animator
 // IK pass it smooths a look point towards the target and keeps the spine's lean.

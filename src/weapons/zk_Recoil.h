@@ -3,10 +3,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
-
-namespace sky {
-class Transform;
-}
+#include "platform/engine/Transform.h"
 
 // The view's kick: each shot tips a pivot above the weapons upwards by the gun's recoil, and the pivot
 // settles back while the gun does not fire. At start it puts a pivot object named "Recoil" between

@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "core/zk_PulseBehaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
-
-namespace sky {
-class GameObject;
-}
 
 // The sniper's scope overlay: while the gun aims it fades the HUD's scope image in, hides the
 // weapon's own parts that would block the view and shows the distance to what the crosshair is on;

@@ -109,20 +109,28 @@ void zk_WeaponAnin::ReloadRepeat(const float m_reloadTime, const int m_repeat) {
         return;
     }
     m_repeatReload = m_repeat;
-    const float total = ClipLength(StartReloadAnim) + ClipLength(InsertAnim) * static_cast<float>(m_repeat) +
-                        ClipLength(AfterReloadAnim);
-    const float speed = total / std::max(m_reloadTime, 0.001f);
+    const RepeatSpeeds speeds = ReloadRepeatSpeeds(ClipLength(StartReloadAnim), ClipLength(InsertAnim),
+                                                   ClipLength(AfterReloadAnim), m_repeat, m_reloadTime);
     if (sky::AnimationState* start = clips->CrossFadeQueued(StartReloadAnim)) {
-        start->SetSpeed(speed / 1.4f);
+        start->SetSpeed(speeds.start);
     }
     for (int i = 0; i < m_repeat; ++i) {
         if (sky::AnimationState* insert = clips->PlayQueued(InsertAnim)) {
-            insert->SetSpeed(speed / 1.4f);
+            insert->SetSpeed(speeds.insert);
         }
     }
     if (sky::AnimationState* after = clips->PlayQueued(AfterReloadAnim)) {
-        after->SetSpeed(m_repeat >= 2 ? speed / 1.4f : speed * 0.5f);
+        after->SetSpeed(speeds.after);
     }
+}
+
+zk_WeaponAnin::RepeatSpeeds zk_WeaponAnin::ReloadRepeatSpeeds(const float startLength,
+                                                              const float insertLength,
+                                                              const float afterLength, const int repeat,
+                                                              const float reloadTime) {
+    const float total = startLength + insertLength * static_cast<float>(repeat) + afterLength;
+    const float speed = total / std::max(reloadTime, 0.001f);
+    return {speed / 1.4f, speed / 1.4f, repeat >= 2 ? speed / 1.4f : speed * 0.5f};
 }
 
 void zk_WeaponAnin::FireAudio() {

@@ -6,12 +6,9 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
-
-namespace sky {
-class Animation;
-class AudioClip;
-class AudioSource;
-}  // namespace sky
+#include "platform/engine/animation/Animation.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
 
 // The weapon's clips and their sounds: draw, holster, fire, reload (whole, or shell by shell). It plays
 // them on the Animation component of its object and, since the engine's clips carry no curves, poses
@@ -36,6 +33,15 @@ public:
     std::shared_ptr<const sky::AudioClip> Reload_3;
     std::shared_ptr<const sky::AudioClip> m_Fire;
     int m_repeatReload = 0;
+
+    // The playing speeds of a shell-by-shell reload: the opening, each insert and the closing clip.
+    struct RepeatSpeeds {
+        float start;
+        float insert;
+        float after;
+    };
+    static RepeatSpeeds ReloadRepeatSpeeds(float startLength, float insertLength, float afterLength,
+                                           int repeat, float reloadTime);
 
     void Fire();
     float KnifeFire();
