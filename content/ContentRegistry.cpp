@@ -1,7 +1,9 @@
 #include "content/ContentRegistry.h"
 
+#include "content/player/FirstPersonPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
@@ -44,13 +46,17 @@ void RegisterAll(sky::App& app) {
     // 6 is "gameplay", the match's map.
     scenes.Register("loja", 7, [] { BuildStoreScene(); });
     RegisterOutfitTemplates(app);
+    // After the match's templates: "PlayerRecon" is the first-person player.
+    RegisterFirstPersonTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
+    scenes.Register("FirstPersonTest", 105, [] { BuildFirstPersonTestScene(); });
     scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
+    scenes.Register("Range", 107, [] { BuildFirstPersonTestScene(); });
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
 }
