@@ -220,7 +220,7 @@ void BuildMatchPiece() {
     sky::Button& jump = MakeButton(hud, "JumpButton", "JUMP", kBottomRight, {-40.0f, 40.0f}, {260.0f, 100.0f},
                                    {0.95f, 0.30f, 0.15f, 1.0f});
     jump.onClick().AddPersistentCall(chegada, "saltar");
-    jump.onClick().AddPersistentCall(ui, "JoinTeam", 1);
+    jump.onClick().AddPersistentCall(ui, "Jump");
     jump.gameObject().SetActive(false);
     ui.botaosaltar = jump.gameObject();
     chegada.botaosaltar = jump.gameObject();
