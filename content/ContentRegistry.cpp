@@ -1,11 +1,14 @@
 #include "content/ContentRegistry.h"
 
+#include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/WaitingRoomScene.h"
+#include "content/scenes/WeaponModelsScene.h"
+#include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
@@ -22,6 +25,8 @@ void RegisterAll(sky::App& app) {
     app.Service<sky::GuiService>();
     // Bots walk meshes built from each match scene's static colliders.
     sky::UseSceneCollidersForNavigation(app);
+    // Every named sound, synthesised on first use.
+    RegisterGameSounds(app);
     sky::SceneManager& scenes = app.scenes();
     // Build order: the menu first, then "load_home", which the match's leave button loads by index.
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
@@ -39,6 +44,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
+    scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
+    scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
 }
 
 const char* AutoplayScript() {
