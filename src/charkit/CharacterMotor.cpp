@@ -17,7 +17,9 @@
 #include "platform/engine/Vectors.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/physics/CharacterController.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/relay/RelayView.h"
 
 namespace sky {
@@ -531,6 +533,12 @@ void CharacterMotor::OnTriggerEnter(Collider& other) {
     const auto it = m_hooks.find(other.gameObject().tag());
     if (it != m_hooks.end()) {
         it->second->Invoke(other);
+    }
+}
+
+void CharacterMotor::OnControllerColliderHit(const ControllerColliderHit& hit) {
+    if (hit.collider != nullptr && hit.normal.y > 0.7f) {
+        m_ground = hit.collider;
     }
 }
 

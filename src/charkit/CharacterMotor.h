@@ -8,6 +8,7 @@
 #include "charkit/HitInfo.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Subscription.h"
 #include "platform/relay/RelayBehaviour.h"
 #include "platform/relay/RelayStream.h"
@@ -151,6 +152,8 @@ public:
     void SetAnimatorValue(std::string_view name, float value);
 
     CharacterController* controller() const { return m_controller; }
+    // What it last stood on (null before it touched ground); valid until that collider goes.
+    Collider* groundCollider() const { return m_ground.get(); }
     CharacterHealth* health() const { return m_health; }
 
     void Awake() override;
@@ -159,6 +162,7 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
+    void OnControllerColliderHit(const ControllerColliderHit& hit) override;
     void OnRelaySerializeView(RelayStream& stream, const RelayMessageInfo& info) override;
 
     void WriteState(nlohmann::json& out) const override;
@@ -214,6 +218,7 @@ private:
     float m_reactionUntil = -1.0f;
     Received m_received;
     bool m_registered = false;
+    Ref<Collider> m_ground;
     Subscription m_healthDied;
     Subscription m_healthHit;
 };
