@@ -17,6 +17,7 @@
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
+#include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/gui/GuiService.h"
@@ -50,6 +51,7 @@ void RegisterAll(sky::App& app) {
     RegisterFirstPersonTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
+    RegisterMatchScriptSteps();
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
