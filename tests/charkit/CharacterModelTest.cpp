@@ -4,6 +4,7 @@
 
 #include "charkit/CharacterModel.h"
 #include "engine/EngineFixture.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
@@ -81,16 +82,18 @@ TEST_F(CharacterModelTest, PiecesFollowTheirBone) {
 TEST_F(CharacterModelTest, SettingAPieceReplacesTheOldOneAndClearEmpties) {
     GameObject& cap = GameObject::Create("Cap");
     GameObject& helmet = GameObject::Create("Helmet");
+    const sky::Ref<GameObject> capHandle(cap);
+    const sky::Ref<GameObject> helmetHandle(helmet);
     model.SetPiece(CharacterSlot::Head, cap);
     model.SetPiece(CharacterSlot::Head, helmet);
     EXPECT_EQ(model.piece(CharacterSlot::Head), &helmet);
     EXPECT_EQ(model.slot(CharacterSlot::Head)->childCount(), 1);
     Frames(1);
-    EXPECT_TRUE(cap.destroyed());
+    EXPECT_EQ(capHandle.get(), nullptr);
     model.ClearPiece(CharacterSlot::Head);
     EXPECT_EQ(model.piece(CharacterSlot::Head), nullptr);
     Frames(1);
-    EXPECT_TRUE(helmet.destroyed());
+    EXPECT_EQ(helmetHandle.get(), nullptr);
 }
 
 TEST_F(CharacterModelTest, ShoesGoOnBothFeet) {
