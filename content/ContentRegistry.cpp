@@ -2,13 +2,16 @@
 
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
+#include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
+#include "content/templates/MatchTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -31,9 +34,11 @@ void RegisterAll(sky::App& app) {
     scenes.Register("load_home", 1, [] { BuildLoadHomeScene(); });
     scenes.Register("load", 2, [] { BuildLoadScene(); });
     scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
-    scenes.Register("GAME", 4, [] { BuildGameScene(); });
+    scenes.Register("GAME", 4, [] { BuildWaitingRoomScene(); });
     scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    scenes.Register("gameplay", 6, [] { BuildGameplayScene(); });
     RegisterLobbyTemplates(app);
+    RegisterMatchTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.

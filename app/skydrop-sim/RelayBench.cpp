@@ -103,6 +103,36 @@ struct Window {
     }
 };
 
+// A transport's traffic at the start and the end of the window, sampled by the thread that owns it.
+class TrafficSampler {
+public:
+    template <class Read>
+    void Sample(const Window& window, std::int64_t now, Read&& read) {
+        if (!m_started && now >= window.start.load(std::memory_order_relaxed)) {
+            m_first = read();
+            m_started = true;
+        }
+        if (m_started && !m_ended && now >= window.end.load(std::memory_order_relaxed)) {
+            m_last = read();
+            m_ended = true;
+        }
+    }
+    TransportTraffic delta() const {
+        if (!m_ended) {
+            return {};
+        }
+        return {m_last.datagramsSent - m_first.datagramsSent, m_last.bytesSent - m_first.bytesSent,
+                m_last.datagramsReceived - m_first.datagramsReceived,
+                m_last.bytesReceived - m_first.bytesReceived};
+    }
+
+private:
+    TransportTraffic m_first;
+    TransportTraffic m_last;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
 // --- the relays ------------------------------------------------------------------------------------
 
 // A relay on a thread of its own, serving until told to stop.
@@ -113,11 +143,17 @@ public:
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual double CpuSeconds() = 0;
+    // What the relay's host sent and received in the window (after Stop).
+    TransportTraffic traffic() const { return m_traffic.delta(); }
+
+protected:
+    TrafficSampler m_traffic;
 };
 
 class ServerRelay final : public Relay {
 public:
-    explicit ServerRelay(std::size_t clients) {
+    ServerRelay(std::size_t clients, const RelayBenchOptions& bench, const Window& window)
+        : m_window(window) {
         server::ServerConfig config;
         config.appId = kAppId;
         config.gameVersions = {kGameVersion};
@@ -129,6 +165,7 @@ public:
         options.port = 0;
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
+        options.batchBytes = bench.batchBytes;
         m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
         m_server->SetClock(MicrosNow);
     }
@@ -139,6 +176,7 @@ public:
             pthread_setname_np(pthread_self(), "relay-server");
             while (!m_stop.load(std::memory_order_relaxed)) {
                 m_server->Service(1);
+                m_traffic.Sample(m_window, MicrosNow(), [this] { return m_server->transport().traffic(); });
             }
         });
     }
@@ -151,6 +189,7 @@ public:
     double CpuSeconds() override { return m_thread.joinable() ? ThreadCpuSeconds(m_thread) : 0.0; }
 
 private:
+    const Window& m_window;
     std::unique_ptr<server::RoomServer> m_server;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -160,7 +199,7 @@ private:
 // forwarded as it came, in the same delivery mode, to the room's other members. Nothing is decoded.
 class FloorRelay final : public Relay {
 public:
-    explicit FloorRelay(std::size_t clients) {
+    FloorRelay(std::size_t clients, const Window& window) : m_window(window) {
         if (enet_initialize() != 0) {
             throw std::runtime_error("ENet failed to initialize");
         }
@@ -206,6 +245,14 @@ private:
                 Drain();
             }
             enet_host_flush(m_host);
+            m_traffic.Sample(m_window, MicrosNow(), [this] {
+                return TransportTraffic{
+                    m_host->totalSentPackets,
+                    m_host->totalSentData + TransportTraffic::kIpUdpHeaderBytes * m_host->totalSentPackets,
+                    m_host->totalReceivedPackets,
+                    m_host->totalReceivedData +
+                        TransportTraffic::kIpUdpHeaderBytes * m_host->totalReceivedPackets};
+            });
         }
     }
 
@@ -215,7 +262,7 @@ private:
         while (enet_host_service(m_host, &ev, 0) > 0) {
             any = true;
             if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                Forward(ev.peer, ev.packet);
+                Forward(ev.peer, ev.channelID, ev.packet);
                 enet_packet_destroy(ev.packet);
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
                 Leave(ev.peer);
@@ -224,14 +271,17 @@ private:
         return any;
     }
 
-    void Forward(ENetPeer* from, ENetPacket* packet) {
+    void Forward(ENetPeer* from, std::uint8_t channel, ENetPacket* packet) {
         const auto room = reinterpret_cast<std::uintptr_t>(from->data);
         if (room == 0) {
-            if (packet->dataLength != 4) {
+            // The clients' transport frames a message that starts with a zero byte.
+            std::vector<Bytes> first;
+            if (!PacketBatcher::Unpack({packet->data, packet->dataLength}, first) || first.size() != 1 ||
+                first[0].size() != 4) {
                 return;
             }
             std::uint32_t index = 0;
-            std::memcpy(&index, packet->data, 4);
+            std::memcpy(&index, first[0].data(), 4);
             if (m_rooms.size() <= index) {
                 m_rooms.resize(index + 1);
             }
@@ -241,13 +291,12 @@ private:
             enet_peer_send(from, kRoomChannel, enet_packet_create(&ack, 1, ENET_PACKET_FLAG_RELIABLE));
             return;
         }
-        const enet_uint32 flags = (packet->flags & ENET_PACKET_FLAG_RELIABLE)
-                                      ? ENET_PACKET_FLAG_RELIABLE
-                                      : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        const enet_uint32 flags = packet->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED |
+                                                   ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
         ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, flags);
         for (ENetPeer* peer : m_rooms[room - 1]) {
             if (peer != from) {
-                enet_peer_send(peer, kRoomChannel, out);
+                enet_peer_send(peer, channel, out);
             }
         }
         if (out->referenceCount == 0) {
@@ -264,6 +313,7 @@ private:
         }
     }
 
+    const Window& m_window;
     ENetHost* m_host = nullptr;
     std::uint16_t m_port = 0;
     std::vector<std::vector<ENetPeer*>> m_rooms;
@@ -319,6 +369,7 @@ public:
     std::uint64_t delivered = 0;
     Histogram endToEnd;
     Histogram relay;
+    TrafficSampler traffic;
     std::string error;
 
 private:
@@ -337,7 +388,7 @@ private:
     }
 
     void SetUp() {
-        m_transport = EnetTransport::Client(m_clients.size() + 1, 30000);
+        m_transport = EnetTransport::Client(m_clients.size() + 1, 30000, m_options.batchBytes);
         for (std::size_t i = 0; i < m_clients.size(); ++i) {
             m_clients[i].peer = m_transport->Connect("127.0.0.1", m_port);
             if (m_clients[i].peer == kNoPeer) {
@@ -478,7 +529,7 @@ private:
                         Encode(SendStream{view,
                                           {Value(Vector3(x, 1.0f, -x)),
                                            Value(Quaternion(1.0f, 0.0f, 0.0f, 0.0f)), Value(stamp)}});
-                    m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::UnreliableFragment);
+                    m_transport->Send(c.peer, kStreamChannel, bytes, Delivery::Unsequenced);
                     Count(now, others);
                     c.nextStream += streamPeriod;
                 }
@@ -495,6 +546,7 @@ private:
                 }
             }
             m_transport->Flush();
+            traffic.Sample(m_window, now, [this] { return m_transport->traffic(); });
         }
     }
 
@@ -555,15 +607,15 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     result.clients = rooms * options.clientsPerRoom;
     MicrosNow();
 
+    Window window;
     std::unique_ptr<Relay> relay;
     if (kind == RelayKind::Server) {
-        relay = std::make_unique<ServerRelay>(result.clients);
+        relay = std::make_unique<ServerRelay>(result.clients, options, window);
     } else {
-        relay = std::make_unique<FloorRelay>(result.clients);
+        relay = std::make_unique<FloorRelay>(result.clients, window);
     }
     relay->Start();
 
-    Window window;
     const std::size_t threads =
         std::clamp<std::size_t>(options.loadThreads, 1, std::max<std::size_t>(rooms, 1));
     window.threads = threads;
@@ -605,6 +657,7 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
         for (auto& l : load) {
             loadCpu += l->CpuSeconds();
         }
+        sleepUntil(end + 50000);  // every thread samples its traffic past the end
     }
     window.stop = true;
     for (auto& l : load) {
@@ -614,7 +667,13 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
 
     Histogram endToEnd;
     Histogram relayed;
+    TransportTraffic clientTraffic;
     for (auto& l : load) {
+        const TransportTraffic t = l->traffic.delta();
+        clientTraffic.datagramsSent += t.datagramsSent;
+        clientTraffic.bytesSent += t.bytesSent;
+        clientTraffic.datagramsReceived += t.datagramsReceived;
+        clientTraffic.bytesReceived += t.bytesReceived;
         if (!l->error.empty() && result.error.empty()) {
             result.error = l->error;
         }
@@ -630,6 +689,13 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     result.endToEndP99Us = endToEnd.QuantileUs(0.99);
     result.relayP50Us = relayed.QuantileUs(0.50);
     result.relayP99Us = relayed.QuantileUs(0.99);
+    const double clientSeconds =
+        static_cast<double>(std::max<std::size_t>(result.clients, 1)) * options.seconds;
+    result.downDatagramsPerClient = static_cast<double>(clientTraffic.datagramsReceived) / clientSeconds;
+    result.downBytesPerClient = static_cast<double>(clientTraffic.bytesReceived) / clientSeconds;
+    result.upDatagramsPerClient = static_cast<double>(clientTraffic.datagramsSent) / clientSeconds;
+    result.upBytesPerClient = static_cast<double>(clientTraffic.bytesSent) / clientSeconds;
+    result.relayDatagramsPerSecond = static_cast<double>(relay->traffic().datagramsSent) / options.seconds;
     result.serverCpuSeconds = serverCpu;
     result.loadCpuSeconds = loadCpu;
     return result;

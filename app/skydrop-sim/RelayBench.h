@@ -18,6 +18,8 @@ struct RelayBenchOptions {
     double seconds = 3.0;         // the measured window
     std::size_t loadThreads = 4;  // load generator threads (rooms are spread over them)
     double setupTimeoutSeconds = 60.0;
+    // What the server's and the clients' transports gather into one packet (0: a packet a message).
+    std::size_t batchBytes = 1200;
 };
 
 enum class RelayKind { Server, Floor };
@@ -39,7 +41,13 @@ struct RelayBenchResult {
     double relayP99Us = 0.0;
     double serverCpuSeconds = 0.0;  // the relay thread's CPU time in the window
     double loadCpuSeconds = 0.0;    // the load generator threads' CPU time in the window
-    std::string error;              // set when the run could not be made
+    // On the clients' side of the wire, headers included, per client and second of the window.
+    double downDatagramsPerClient = 0.0;
+    double downBytesPerClient = 0.0;
+    double upDatagramsPerClient = 0.0;
+    double upBytesPerClient = 0.0;
+    double relayDatagramsPerSecond = 0.0;  // what the relay sent
+    std::string error;                     // set when the run could not be made
 
     double serverCores() const { return seconds > 0.0 ? serverCpuSeconds / seconds : 0.0; }
     double serverCpuPerClientUs() const {

@@ -259,7 +259,7 @@ void CharacterMotor::Revive(const Vector3& position) {
     m_crouching = m_wantCrouch = false;
     ApplyCapsule();
     transform().SetPosition(position);
-    SetAnimatorBool("isDead", false);
+    SetAnimatorTrigger("Revive");
     if (m_health != nullptr) {
         m_health->Revive();
     }
@@ -532,11 +532,12 @@ void CharacterMotor::UpdateAnimator() {
     SetAnimatorFloat("Speed", speed);
     SetAnimatorFloat("Forward", m_localMovement.z * (m_running ? 2.0f : 1.0f));
     SetAnimatorFloat("Strafe", m_localMovement.x);
-    SetAnimatorBool("Crouch", m_crouching);
+    SetAnimatorBool("Crouch", m_crouching || (m_inCover && m_lowCover));
     SetAnimatorBool("Grounded", m_grounded || isClimbing());
-    SetAnimatorBool("IsInCover", m_inCover);
+    SetAnimatorBool("Cover", m_inCover);
     SetAnimatorBool("Rolling", isRolling());
-    SetAnimatorBool("IsEquipped", IsEquipped);
+    SetAnimatorBool("IsEquipped", IsEquipped && m_gunType != kNoGun);
+    SetAnimatorBool("Aim", m_faceAim && m_gunType != kNoGun);
     SetAnimatorInt("GunType", m_gunType);
     SetAnimatorFloat("AimVertical", VerticalAngle);
 }

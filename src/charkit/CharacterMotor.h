@@ -97,6 +97,7 @@ public:
     void SetMovement(const Vector3& direction, bool run);
     // Turn to the aim (horizontal angle) instead of the way it walks.
     void SetFaceAim(bool faceAim) { m_faceAim = faceAim; }
+    bool isAiming() const { return m_faceAim; }
     bool Jump();
     void SetCrouching(bool crouch);
     bool Roll();

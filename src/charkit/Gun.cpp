@@ -57,6 +57,9 @@ bool Gun::Fire() {
         Shoot(Quat::Rotate(tilt, aim));
     }
     CharacterMotor* shooter = Owner.get() != nullptr ? Owner->GetComponent<CharacterMotor>() : nullptr;
+    if (shooter != nullptr) {
+        shooter->SetAnimatorTrigger("Fire");
+    }
     CharacterRegistry::Of(app()).ReportShot({shooter, from, Loudness});
     Fired.Invoke();
     return true;
@@ -149,6 +152,9 @@ bool Gun::Reload() {
         return false;
     }
     m_reloadLeft = std::max(ReloadTime, 1e-3f);
+    if (CharacterMotor* holder = Owner.get() != nullptr ? Owner->GetComponent<CharacterMotor>() : nullptr) {
+        holder->SetAnimatorTrigger("Reload");
+    }
     return true;
 }
 

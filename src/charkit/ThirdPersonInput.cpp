@@ -105,6 +105,7 @@ void ThirdPersonInput::KitShot(const int weapon) {
         return;
     }
     RemoteShot.Invoke(weapon);
+    m_motor->SetAnimatorTrigger("Fire");
     CharacterRegistry::Of(app()).ReportShot(
         {m_motor, transform().position() + Vector3(0.0f, 1.4f, 0.0f), 45.0f});
 }
@@ -378,6 +379,7 @@ void ThirdPersonInput::OnRelaySerializeView(RelayStream& stream, const RelayMess
             flags |= m_motor->isClimbing() ? kClimbing : 0;
             flags |= m_motor->isGrounded() ? kGrounded : 0;
             flags |= m_motor->isRunning() ? kRunning : 0;
+            flags |= m_motor->isAiming() ? kAiming : 0;
         }
         const Vector3 move = m_motor != nullptr ? m_motor->localMovement() : Vector3(0.0f);
         stream.SendNext(Value(move));

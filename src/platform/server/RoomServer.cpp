@@ -261,9 +261,23 @@ void RoomServer::OnReceive(PeerId peer, const std::vector<std::uint8_t>& bytes) 
         return;  // already refused
     }
     ++m_messagesIn;
+    CodecLimits limits = m_config.codec;
+    if (!c->welcomed) {
+        // Before the handshake only a Hello is decoded, within the bounds a Hello can need.
+        const std::uint64_t code = PeekTypeCode(bytes);
+        if (code != static_cast<std::uint64_t>(MessageType::Hello)) {
+            Log(LogLevel::Warning,
+                fmt::format("refused message type {} before Hello from {}", code, c->address));
+            Refuse(peer, RefusalCause::NotWelcome, "No handshake");
+            return;
+        }
+        limits.maxMessageBytes = std::min(limits.maxMessageBytes, 4 * m_config.maxNameLength + 256);
+        limits.maxContainer = std::min<std::size_t>(limits.maxContainer, 16);
+        limits.maxDepth = std::min<std::size_t>(limits.maxDepth, 2);
+    }
     Message message;
     try {
-        message = Decode(bytes, m_config.codec);
+        message = Decode(bytes, limits);
     } catch (const DecodeError& e) {
         Log(LogLevel::Warning, fmt::format("refused a message from {}: {}", Who(*c), e.what()));
         Refuse(peer, RefusalCause::Malformed, "Malformed message");
