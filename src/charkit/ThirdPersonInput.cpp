@@ -5,6 +5,7 @@
 
 #include "charkit/CharacterMotor.h"
 #include "charkit/CharacterRegistry.h"
+#include "charkit/Grenade.h"
 #include "charkit/GrenadeThrower.h"
 #include "charkit/Gun.h"
 #include "charkit/ThirdPersonCamera.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/InputState.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayView.h"
 
@@ -44,6 +46,7 @@ constexpr KeyCode kWeaponKeyCodes[ThirdPersonInput::kWeaponKeys] = {
 
 ThirdPersonInput::ThirdPersonInput() {
     RegisterRpc("KitShot", &ThirdPersonInput::KitShot);
+    RegisterRpc("KitGrenade", &ThirdPersonInput::KitGrenade);
 }
 
 void ThirdPersonInput::BindDefaults(InputState& input) {
@@ -79,6 +82,17 @@ void ThirdPersonInput::Start() {
 
 void ThirdPersonInput::TellShots() {
     m_shots.Clear();
+    if (m_grenades != nullptr) {
+        m_shots.Keep(m_grenades->Thrown.Subscribe([this](GameObject& grenade) {
+            RelayView* view = relayView();
+            RelayClient* client = app().FindService<RelayClient>();
+            const Rigidbody* body = grenade.GetComponent<Rigidbody>();
+            if (view != nullptr && view->viewID() != 0 && client != nullptr && client->inRoom() &&
+                IsOwner() && body != nullptr) {
+                view->RPC("KitGrenade", RpcTarget::Others, grenade.transform().position(), body->velocity());
+            }
+        }));
+    }
     if (m_weapons == nullptr) {
         return;
     }
@@ -98,6 +112,22 @@ void ThirdPersonInput::TellShots() {
             }));
         }
     }
+}
+
+void ThirdPersonInput::KitGrenade(const Vector3 position, const Vector3 velocity) {
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+                        std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
+    if (IsOwner() || m_grenades == nullptr || !finite || Vec3::Magnitude(velocity) > 100.0f ||
+        Vec3::Distance(position, transform().position()) > 10.0f) {
+        return;
+    }
+    // The thrower's client deals the blast; this copy shows the throw.
+    Grenade& grenade = Grenade::Create(position, velocity);
+    grenade.Fuse = m_grenades->Fuse;
+    grenade.Radius = m_grenades->BlastRadius;
+    grenade.Thrower = &gameObject();
+    grenade.DealsDamage = false;
+    m_motor->SetAnimatorTrigger("Grenade");
 }
 
 void ThirdPersonInput::KitShot(const int weapon) {
