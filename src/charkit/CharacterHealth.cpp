@@ -90,8 +90,12 @@ void CharacterHealth::Change(const float amount) {
     if (m_dead) {
         return;
     }
+    const float before = Health;
     Health = std::clamp(Health + amount, 0.0f, MaxHealth);
     Changed.Invoke(Health);
+    if (Health > before) {
+        Healed.Invoke(Health - before);
+    }
     if (Health <= 0.0f) {
         MarkDead();
     }
@@ -121,9 +125,8 @@ void CharacterHealth::LateUpdate() {
         MarkDead();
         return;
     }
-    if (Regenerating && Regeneration != 0.0f && Health < MaxHealth) {
-        Health = std::clamp(Health + Regeneration * Time::deltaTime(), 0.0f, MaxHealth);
-        Changed.Invoke(Health);
+    if (Regenerating && Regeneration > 0.0f && Health < MaxHealth) {
+        Change(Regeneration * Time::deltaTime());
     }
 }
 

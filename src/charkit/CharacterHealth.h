@@ -51,6 +51,8 @@ public:
 
     Event<const HitInfo&> Hit;
     Event<float> Changed;
+    // The health went up by this much (a heal or regeneration).
+    Event<float> Healed;
     Event<> Died;
 
     void LateUpdate() override;

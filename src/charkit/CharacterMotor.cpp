@@ -543,6 +543,22 @@ void CharacterMotor::UpdateAnimator() {
 }
 
 void CharacterMotor::OnTriggerEnter(Collider& other) {
+    ReceiveContact(other);
+}
+
+void CharacterMotor::OnTriggerExit(Collider& other) {
+    std::erase_if(m_contacts, [&other](const Ref<Collider>& c) { return c.get() == &other; });
+}
+
+void CharacterMotor::ReceiveContact(Collider& other) {
+    // Once per contact: drop those that are gone, then skip one already heard.
+    std::erase_if(m_contacts, [](const Ref<Collider>& c) { return c.get() == nullptr; });
+    for (const Ref<Collider>& c : m_contacts) {
+        if (c.get() == &other) {
+            return;
+        }
+    }
+    m_contacts.emplace_back(other);
     AnyTrigger.Invoke(other);
     const auto it = m_hooks.find(other.gameObject().tag());
     if (it != m_hooks.end()) {

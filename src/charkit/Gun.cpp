@@ -19,6 +19,7 @@
 #include "platform/engine/Vectors.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/relay/RelayClient.h"
 
 namespace sky {
@@ -108,6 +109,7 @@ void Gun::Shoot(const Vector3& direction) {
     hit.type = GunType;
     hit.reactionDelay = ReactionDelay;
     Deliver(ray, hit);
+    Push(ray, direction * Force);
     HitDone.Invoke(hit);
 }
 
@@ -144,6 +146,12 @@ void Gun::Deliver(const RaycastHit& ray, const HitInfo& hit) {
         HitInfo toHealth = hit;
         toHealth.target = &health->gameObject();
         health->ApplyHit(toHealth);
+    }
+}
+
+void Gun::Push(const RaycastHit& ray, const Vector3& impulse) {
+    if (ray.rigidbody != nullptr && !ray.rigidbody->isKinematic()) {
+        ray.rigidbody->AddForceAtPosition(impulse, ray.point, ForceMode::Impulse);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterHealth.h"
+#include "charkit/CharacterMotor.h"
 #include "charkit/Gun.h"
 #include "charkit/Projectile.h"
 #include "engine/EngineFixture.h"
@@ -59,6 +61,24 @@ TEST_F(ProjectileTest, AShotThroughAThinWallsEdgeAtAnySpeedStopsAtTheWall) {
             EXPECT_FLOAT_EQ(impact.z, 0.0f);
         }
     }
+}
+
+TEST_F(ProjectileTest, AShotThatStrikesACharacterDealsItsHitAndTouchesItsBulletHookOnce) {
+    sky::GameObject& victim = sky::GameObject::Create("Victim");
+    victim.transform().SetPosition({0.0f, 0.0f, 10.0f});
+    sky::CharacterOptions options;
+    options.networked = false;
+    sky::CharacterBuilder::Build(victim, options);
+    Frames(2);
+    int touched = 0;
+    auto* motor = victim.GetComponent<sky::CharacterMotor>();
+    const sky::Subscription sub = motor->TriggerHook("bala").Subscribe([&](sky::Collider&) { ++touched; });
+    sky::Projectile& shot = Fire({0.0f, 1.2f, 0.0f}, {0.0f, 0.0f, 1.0f}, 300.0f);
+    shot.Damage = 25.0f;
+    Frames(20);
+    EXPECT_EQ(touched, 1);
+    EXPECT_FLOAT_EQ(victim.GetComponent<sky::CharacterHealth>()->Health, 75.0f);
+    EXPECT_EQ(motor->hitsTaken(), 1);
 }
 
 TEST_F(ProjectileTest, AGunWithAProjectileTemplateFiresItTowardsTheAimPointAndFillsItsData) {
