@@ -148,6 +148,22 @@ TEST_F(CharacterSyncTest, AHitDealsDamageOnceOnEveryCopyAndDeathFiresOnce) {
     EXPECT_FLOAT_EQ(copy.receivedHealth(), 0.0f);
 }
 
+TEST_F(CharacterSyncTest, TheCopyTakesOverHealthChangesMadeOnlyOnTheOwner) {
+    const Pair pair = Spawn(*owner, *other, kPlayerTemplate, {0.0f, 0.05f, 0.0f});
+    ASSERT_NE(pair.copy, nullptr);
+    auto& mine = Get<CharacterHealth>(pair.owner);
+    auto& copy = Get<CharacterHealth>(pair.copy);
+    Ticks(10);
+    // A hit dealt here only (as one a late joiner missed), then a heal made here only.
+    sky::HitInfo hit;
+    hit.damage = 60.0f;
+    owner->With([&] { return mine.Deal(hit); });
+    EXPECT_GE(TicksUntil([&] { return std::fabs(copy.Health - 40.0f) < 1e-3f; }, 30), 0);
+    owner->With([&] { mine.Change(25.0f); });
+    EXPECT_GE(TicksUntil([&] { return std::fabs(copy.Health - 65.0f) < 1e-3f; }, 30), 0);
+    EXPECT_FALSE(copy.isDead());
+}
+
 TEST_F(CharacterSyncTest, TheCopyHearsTheOwnersShotsAndSeesItsGrenadesWithoutTheirBlast) {
     const Pair pair = Spawn(*owner, *other, kPlayerTemplate, {0.0f, 0.05f, 0.0f});
     ASSERT_NE(pair.copy, nullptr);
