@@ -18,6 +18,7 @@ constexpr ButtonPlace kButtons[] = {
     {"Fire", "Fire", 0.88f, 0.70f, 0.085f}, {"Jump", "Jump", 0.77f, 0.84f, 0.06f},
     {"Reload", "R", 0.78f, 0.60f, 0.05f},   {"Crouch", "C", 0.94f, 0.88f, 0.05f},
     {"Grenade", "G", 0.94f, 0.50f, 0.05f},  {"Scope", "Aim", 0.86f, 0.46f, 0.05f},
+    {"Cover", "Cov", 0.70f, 0.72f, 0.05f},
 };
 
 }  // namespace
