@@ -36,6 +36,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
+    scenes.Register("GameplayBench", 103, [] { BuildGameplayBenchScene(); });
 }
 
 const char* AutoplayScript() {

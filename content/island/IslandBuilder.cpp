@@ -188,31 +188,52 @@ void IslandBuilder::BuildTerrain() {
 
 void IslandBuilder::BuildWater() {
     sky::GameObject& group = Group(island_names::kWater);
-    // The sea reaches past the horizon's fog; a deep floor beyond the terrain keeps it from showing sky.
+    // One opaque surface at sea level over the sea, the lake and the river, its facets coloured by the
+    // depth below them: turquoise over the shallows, deep blue offshore. Cells wholly above the
+    // ground's water line are left out.
+    constexpr float kCell = 10.0f;
     constexpr float kReach = 4000.0f;
+    const float y = IslandTerrain::kWaterLevel;
+    const float half = 0.5f * m_layout.size;
+    const sky::Color shallow = Hex(0x58C4C8);
+    const sky::Color deep = Hex(0x1E5E96);
+    const auto colorAt = [&](const float x, const float z, const int salt) {
+        const float depth = y - m_terrain.HeightAt(x, z);
+        const float sparkle = 0.96f + 0.06f * m_terrain.noise().Hash(static_cast<std::int32_t>(x) * 3 + salt,
+                                                                     static_cast<std::int32_t>(z));
+        return Shade(MixColor(shallow, deep, SmoothStep(0.0f, 9.0f, depth)), sparkle);
+    };
     LowPolyMesh water;
-    water.Quad({-kReach, IslandTerrain::kWaterLevel, -kReach}, {-kReach, IslandTerrain::kWaterLevel, kReach},
-               {kReach, IslandTerrain::kWaterLevel, kReach}, {kReach, IslandTerrain::kWaterLevel, -kReach},
-               sky::Color::White());
-    LowPolyMesh floor;
-    floor.Quad({-kReach, -14.5f, -kReach}, {-kReach, -14.5f, kReach}, {kReach, -14.5f, kReach},
-               {kReach, -14.5f, -kReach}, Hex(0x6E6A50));
-    sky::MeshLibrary& library = sky::MeshLibrary::Current();
-    library.Register(water.Finish("Island/Sea"));
-    library.Register(floor.Finish("Island/SeaFloor"));
+    const int cells = static_cast<int>(m_layout.size / kCell);
+    for (int row = 0; row < cells; ++row) {
+        for (int column = 0; column < cells; ++column) {
+            const float x0 = -half + static_cast<float>(column) * kCell;
+            const float z0 = -half + static_cast<float>(row) * kCell;
+            const float x1 = x0 + kCell;
+            const float z1 = z0 + kCell;
+            const float lowest = std::min({m_terrain.HeightAt(x0, z0), m_terrain.HeightAt(x1, z0),
+                                           m_terrain.HeightAt(x0, z1), m_terrain.HeightAt(x1, z1),
+                                           m_terrain.HeightAt(x0 + kCell * 0.5f, z0 + kCell * 0.5f)});
+            if (lowest > y + 0.2f) {
+                continue;
+            }
+            water.Triangle({x0, y, z0}, {x1, y, z1}, {x1, y, z0}, colorAt(x0 + 6.0f, z0 + 3.0f, 0));
+            water.Triangle({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, colorAt(x0 + 3.0f, z0 + 6.0f, 1));
+        }
+    }
+    // The open sea round the island's square.
+    water.Quad({-kReach, y, -kReach}, {-kReach, y, -half}, {kReach, y, -half}, {kReach, y, -kReach}, deep);
+    water.Quad({-kReach, y, half}, {-kReach, y, kReach}, {kReach, y, kReach}, {kReach, y, half}, deep);
+    water.Quad({-kReach, y, -half}, {-kReach, y, half}, {-half, y, half}, {-half, y, -half}, deep);
+    water.Quad({half, y, -half}, {half, y, half}, {kReach, y, half}, {kReach, y, -half}, deep);
+    sky::MeshLibrary::Current().Register(water.Finish("Island/Sea"));
     sky::GameObject& sea = sky::GameObject::Create("Sea");
     sea.SetTag("Water");
     sea.transform().SetParent(&group.transform(), false);
-    sky::MeshRenderer& seaRenderer = sea.AddComponent<sky::MeshRenderer>();
-    seaRenderer.SetMesh("Island/Sea");
-    seaRenderer.SetSharedMaterial(FlatMaterial("Island/Water", {0.16f, 0.46f, 0.66f, 0.78f}));
-    seaRenderer.SetCastShadows(false);
-    sky::GameObject& seaFloor = sky::GameObject::Create("SeaFloor");
-    seaFloor.transform().SetParent(&group.transform(), false);
-    sky::MeshRenderer& floorRenderer = seaFloor.AddComponent<sky::MeshRenderer>();
-    floorRenderer.SetMesh("Island/SeaFloor");
-    floorRenderer.SetSharedMaterial(VertexColored());
-    floorRenderer.SetCastShadows(false);
+    sky::MeshRenderer& renderer = sea.AddComponent<sky::MeshRenderer>();
+    renderer.SetMesh("Island/Sea");
+    renderer.SetSharedMaterial(VertexColored());
+    renderer.SetCastShadows(false);
 }
 
 void IslandBuilder::BuildRoads() {
@@ -1055,7 +1076,7 @@ void IslandBuilder::RegisterSharedMeshes() {
         library.Register(door.Finish(kDoorMesh));
     }
     {
-        // The zone wall: an open tube of radius 100, seen from inside and out.
+        // The zone wall: an open tube of radius 100, facing inwards.
         LowPolyMesh wall;
         constexpr int kSides = 64;
         const float height = m_layout.zoneWallHeight;
@@ -1065,7 +1086,7 @@ void IslandBuilder::RegisterSharedMeshes() {
             const sky::Vector3 p0{std::cos(a0) * 100.0f, 0.0f, std::sin(a0) * 100.0f};
             const sky::Vector3 p1{std::cos(a1) * 100.0f, 0.0f, std::sin(a1) * 100.0f};
             const sky::Vector3 up{0.0f, height, 0.0f};
-            wall.Quad(p0, p0 + up, p1 + up, p1, sky::Color::White());
+            // One side: drawn without culling, it shows from inside and out.
             wall.Quad(p1, p1 + up, p0 + up, p0, sky::Color::White());
         }
         library.Register(wall.Finish(kZoneWallMesh));

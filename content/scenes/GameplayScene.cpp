@@ -30,7 +30,8 @@ void BuildGameplayScene() {
     BuildIsland();
     // The match's pieces go here, after the island, so the island's networked objects keep the
     // first scene view ids whatever the match adds.
-    if (sky::Camera::allCamerasCount() == 0) {
+    // Cameras of the scene's own pieces count even while switched off: the match turns them on.
+    if (sky::GameObject::FindObjectsOfType<sky::Camera>(true).empty()) {
         AddFreeCamera();
     }
 }

@@ -103,12 +103,9 @@ void main() {
             all(lessThan(vShadow, vec3(1.0)))) {
             float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
             float bias = texel * (1.0 + 2.0 * (1.0 - facing));
-            float sum = 0.0;
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(-0.5, -0.5) * texel, vShadow.z - bias));
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(0.5, -0.5) * texel, vShadow.z - bias));
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(-0.5, 0.5) * texel, vShadow.z - bias));
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(0.5, 0.5) * texel, vShadow.z - bias));
-            light = 1.0 - uShadowStrength * (1.0 - sum * 0.25);
+            // One filtered compare: the card blends the four nearest texels' results.
+            float sum = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - bias));
+            light = 1.0 - uShadowStrength * (1.0 - sum);
         }
         // Ambient from the sky above is a little brighter than from the ground below.
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
@@ -276,6 +273,11 @@ SceneRenderer::SceneRenderer()
     DescribeDynamicVertices(sizeof(Vertex));
     glGenVertexArrays(1, &m_skyVao);
     glBindVertexArray(0);
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = rendererName != nullptr ? rendererName : "";
+    m_softwareRenderer = name.find("llvmpipe") != std::string::npos ||
+                         name.find("softpipe") != std::string::npos ||
+                         name.find("swrast") != std::string::npos;
     glUseProgram(m_program->id());
     SetInt(*m_program, "uTexture", 0);
     SetInt(*m_program, "uShadowMap", kShadowUnit);
@@ -438,6 +440,11 @@ void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjectio
     glDepthMask(GL_TRUE);
 }
 
+int SceneRenderer::ShadowResolution(const RenderSettings& settings) const {
+    // A software renderer fills every texel on the processor: a quarter of the texels keeps it playable.
+    return std::clamp(settings.shadowResolution, 256, m_softwareRenderer ? 1024 : 4096);
+}
+
 void SceneRenderer::EnsureShadowMap(const int resolution) {
     if (m_shadowFramebuffer != 0 && m_shadowResolution == resolution) {
         return;
@@ -474,7 +481,8 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
     glm::mat4 lightView = glm::lookAtLH(Vector3{0.0f}, m_sun.direction, up);
     // Whole texels of movement only, so shadow edges do not crawl as the camera moves.
     Vector3 center = Vector3(lightView * Vector4(focus, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(settings.shadowResolution);
+    const int resolution = ShadowResolution(settings);
+    const float texel = 2.0f * radius / static_cast<float>(resolution);
     center.x = std::floor(center.x / texel) * texel;
     center.y = std::floor(center.y / texel) * texel;
     const glm::mat4 lightProjection = glm::orthoLH_NO(center.x - radius, center.x + radius, center.y - radius,
@@ -507,7 +515,7 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
     GLint previousViewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
     glGetIntegerv(GL_VIEWPORT, previousViewport);
-    EnsureShadowMap(settings.shadowResolution);
+    EnsureShadowMap(resolution);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
     glViewport(0, 0, m_shadowResolution, m_shadowResolution);
     glClear(GL_DEPTH_BUFFER_BIT);

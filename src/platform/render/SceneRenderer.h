@@ -120,6 +120,7 @@ private:
     void CollectTexts(const Camera& camera, int width, int height, SceneOverlay& overlay) const;
     void FindSun();
     void EnsureShadowMap(int resolution);
+    int ShadowResolution(const RenderSettings& settings) const;
     void AddRibbon(const std::vector<Vector3>& points, float startWidth, float endWidth,
                    const Color& startColor, const Color& endColor, const Vector3& eye, bool loop);
     void AddBillboard(const Vector3& center, float size, const Color& color, const Vector3& right,
@@ -139,6 +140,8 @@ private:
     unsigned int m_shadowFramebuffer = 0;
     unsigned int m_shadowTexture = 0;
     int m_shadowResolution = 0;
+    // Mesa's software rasteriser: shadows are drawn coarser.
+    bool m_softwareRenderer = false;
     std::vector<InstanceData> m_frameInstances;
 };
 
