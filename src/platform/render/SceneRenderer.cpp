@@ -84,6 +84,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uShadows;
 uniform float uShadowStrength;
+uniform float uShadowBias;
 uniform sampler2DShadow uShadowMap;
 uniform int uTextured;
 uniform sampler2D uTexture;
@@ -101,8 +102,8 @@ void main() {
         float light = 1.0;
         if (uShadows == 1 && facing > 0.0 && all(greaterThan(vShadow, vec3(0.0))) &&
             all(lessThan(vShadow, vec3(1.0)))) {
-            float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
-            float bias = texel * (1.0 + 2.0 * (1.0 - facing));
+            // About a texel's width of depth, more where the light grazes the surface.
+            float bias = uShadowBias * (1.0 + 3.0 * (1.0 - facing));
             // One filtered compare: the card blends the four nearest texels' results.
             float sum = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - bias));
             light = 1.0 - uShadowStrength * (1.0 - sum);
@@ -531,6 +532,8 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+    // A texel's width in the map's depth units (which span 2 * depth metres).
+    m_shadowBias = texel / (2.0f * depth);
     return lightMatrix;
 }
 
@@ -621,6 +624,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProjec
     SetVector(*m_program, "uFogColor", ToVec3(settings.fogColor));
     glUniform2f(m_program->Uniform("uFogRange"), settings.fogStart, settings.fogEnd);
     SetInt(*m_program, "uShadows", shadows ? 1 : 0);
+    glUniform1f(m_program->Uniform("uShadowBias"), m_shadowBias);
     glUniform1f(m_program->Uniform("uShadowStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowTexture : 0);

@@ -140,6 +140,7 @@ private:
     unsigned int m_shadowFramebuffer = 0;
     unsigned int m_shadowTexture = 0;
     int m_shadowResolution = 0;
+    float m_shadowBias = 0.0f;
     // Mesa's software rasteriser: shadows are drawn coarser.
     bool m_softwareRenderer = false;
     std::vector<InstanceData> m_frameInstances;
