@@ -31,6 +31,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kCrateCullDistance = 220.0f;
 constexpr float kRockCullDistance = 520.0f;
 constexpr float kDoorCullDistance = 260.0f;
+// Distances past which the terrain and trees draw their coarser meshes.
+constexpr float kTerrainLodDistance = 260.0f;
+constexpr float kTreeLodDistance = 160.0f;
 
 // Library names of the shared meshes.
 constexpr const char* kTreeMeshes[] = {"Island/Pine", "Island/Oak", "Island/Birch"};
@@ -121,6 +124,7 @@ void IslandBuilder::BuildSky() {
     settings.fogEnd = 1100.0f;
     settings.shadowDistance = 140.0f;
     settings.shadowStrength = 0.65f;
+    settings.softwareRenderScale = 0.75f;
     sky::GameObject& sun = sky::GameObject::Create("Directional Light");
     sun.transform().SetParent(&m_root->transform(), false);
     sun.transform().SetRotation(sky::Quat::Euler(48.0f, -35.0f, 0.0f));
@@ -172,11 +176,13 @@ void IslandBuilder::BuildTerrain() {
             }
             const std::string name = fmt::format("Island/Terrain {} {}", cx, cz);
             library.Register(mesh.Finish(name));
+            library.Register(CoarseTerrain(c0, r0, c1, r1).Finish(name + " LOD"));
             sky::GameObject& chunk = sky::GameObject::Create(island_names::kGround);
             chunk.SetTag(island_names::kGround);
             chunk.transform().SetParent(&group.transform(), false);
             sky::MeshRenderer& renderer = chunk.AddComponent<sky::MeshRenderer>();
             renderer.SetMesh(name);
+            renderer.SetLod(name + " LOD", kTerrainLodDistance);
             renderer.SetSharedMaterial(material);
             chunk.AddComponent<sky::MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
             m_stats.triangles += static_cast<int>(mesh.triangleCount());
@@ -184,6 +190,41 @@ void IslandBuilder::BuildTerrain() {
             ++m_stats.colliders;
         }
     }
+}
+
+LowPolyMesh IslandBuilder::CoarseTerrain(const int c0, const int r0, const int c1, const int r1) const {
+    // Every other grid point, with a skirt hanging from the edges that hides the seams where a
+    // coarse chunk meets a fine one.
+    LowPolyMesh mesh;
+    const auto next = [](const int i, const int last) { return std::min(i + 2, last); };
+    for (int row = r0; row < r1; row = next(row, r1)) {
+        for (int column = c0; column < c1; column = next(column, c1)) {
+            const sky::Vector3 p00 = m_terrain.GridPoint(column, row);
+            const sky::Vector3 p10 = m_terrain.GridPoint(next(column, c1), row);
+            const sky::Vector3 p01 = m_terrain.GridPoint(column, next(row, r1));
+            const sky::Vector3 p11 = m_terrain.GridPoint(next(column, c1), next(row, r1));
+            const sky::Vector3 n0 = glm::normalize(glm::cross(p11 - p00, p10 - p00));
+            const sky::Vector3 n1 = glm::normalize(glm::cross(p01 - p00, p11 - p00));
+            mesh.Triangle(p00, p11, p10, m_terrain.FacetColor((p00 + p11 + p10) / 3.0f, n0));
+            mesh.Triangle(p00, p01, p11, m_terrain.FacetColor((p00 + p01 + p11) / 3.0f, n1));
+        }
+    }
+    const sky::Vector3 drop{0.0f, 4.0f, 0.0f};
+    const sky::Color skirt = Hex(0x6E6A50);
+    const auto edge = [&](const int ca, const int ra, const int cb, const int rb) {
+        const sky::Vector3 a = m_terrain.GridPoint(ca, ra);
+        const sky::Vector3 b = m_terrain.GridPoint(cb, rb);
+        mesh.Quad(a, b, b - drop, a - drop, skirt);
+    };
+    for (int column = c0; column < c1; column = next(column, c1)) {
+        edge(column, r0, next(column, c1), r0);
+        edge(next(column, c1), r1, column, r1);
+    }
+    for (int row = r0; row < r1; row = next(row, r1)) {
+        edge(c1, row, c1, next(row, r1));
+        edge(c0, next(row, r1), c0, row);
+    }
+    return mesh;
 }
 
 void IslandBuilder::BuildWater() {
@@ -232,6 +273,7 @@ void IslandBuilder::BuildWater() {
     sea.transform().SetParent(&group.transform(), false);
     sky::MeshRenderer& renderer = sea.AddComponent<sky::MeshRenderer>();
     renderer.SetMesh("Island/Sea");
+    renderer.SetRenderQueue(sky::MeshRenderer::kGeometryQueue + 100);
     renderer.SetSharedMaterial(VertexColored());
     renderer.SetCastShadows(false);
 }
@@ -934,6 +976,7 @@ void IslandBuilder::BuildTrees() {
         tree.transform().SetLocalScale(sky::Vector3{scale});
         sky::MeshRenderer& renderer = tree.AddComponent<sky::MeshRenderer>();
         renderer.SetMesh(kTreeMeshes[kind]);
+        renderer.SetLod(std::string(kTreeMeshes[kind]) + " LOD", kTreeLodDistance);
         renderer.SetSharedMaterial(material);
         sky::BoxCollider& trunk = tree.AddComponent<sky::BoxCollider>();
         trunk.SetCenter({0.0f, 2.0f, 0.0f});
@@ -1010,6 +1053,9 @@ void IslandBuilder::RegisterSharedMeshes() {
         pine.Cone({0.0f, 3.4f, 0.0f}, 1.7f, {0.0f, 6.2f, 0.0f}, 7, Hex(0x3A7A44));
         pine.Cone({0.0f, 5.0f, 0.0f}, 1.1f, {0.0f, 7.6f, 0.0f}, 6, Hex(0x468A4E));
         library.Register(pine.Finish(kTreeMeshes[0]));
+        LowPolyMesh far;
+        far.Cone({0.0f, 0.4f, 0.0f}, 2.2f, {0.0f, 7.6f, 0.0f}, 4, Hex(0x3A7A44));
+        library.Register(far.Finish(std::string(kTreeMeshes[0]) + " LOD"));
     }
     const auto crown = [](LowPolyMesh& mesh, const sky::Vector3& center, const float radius,
                           const float height, const sky::Color& color) {
@@ -1023,12 +1069,20 @@ void IslandBuilder::RegisterSharedMeshes() {
         crown(oak, {0.0f, 3.9f, 0.0f}, 2.6f, 4.2f, Hex(0x5E9A3A));
         crown(oak, {0.9f, 4.8f, 0.4f}, 1.5f, 2.6f, Hex(0x6DAA44));
         library.Register(oak.Finish(kTreeMeshes[1]));
+        LowPolyMesh far;
+        far.Cone({0.0f, 3.9f, 0.0f}, 2.7f, {0.0f, 6.9f, 0.0f}, 4, Hex(0x5E9A3A));
+        far.Cone({0.0f, 3.9f, 0.0f}, 2.7f, {0.0f, 1.2f, 0.0f}, 4, Hex(0x4B7B2E));
+        library.Register(far.Finish(std::string(kTreeMeshes[1]) + " LOD"));
     }
     {
         LowPolyMesh birch;
         birch.Prism({0.0f, 0.0f, 0.0f}, 0.18f, 3.6f, 5, Hex(0xE8E4D8));
         crown(birch, {0.0f, 4.4f, 0.0f}, 1.8f, 4.0f, Hex(0x8CBF4A));
         library.Register(birch.Finish(kTreeMeshes[2]));
+        LowPolyMesh far;
+        far.Cone({0.0f, 4.4f, 0.0f}, 1.8f, {0.0f, 6.8f, 0.0f}, 4, Hex(0x8CBF4A));
+        far.Cone({0.0f, 4.4f, 0.0f}, 1.8f, {0.0f, 1.0f, 0.0f}, 4, Hex(0x7AA83F));
+        library.Register(far.Finish(std::string(kTreeMeshes[2]) + " LOD"));
     }
     // Rocks: a ring of jagged points between a flat base and a blunt top, each variant its own shape.
     for (int variant = 0; variant < 3; ++variant) {

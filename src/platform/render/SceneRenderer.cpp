@@ -175,7 +175,6 @@ const Vector3 kDefaultLightDirection = glm::normalize(Vector3{0.3f, -1.0f, 0.45f
 // World size of one particle.
 constexpr float kParticleSize = 0.15f;
 constexpr GLint kShadowUnit = 1;
-
 Vector4 ToVec4(const Color& color) {
     return {color.r, color.g, color.b, color.a};
 }
@@ -291,6 +290,11 @@ SceneRenderer::~SceneRenderer() {
         glDeleteTextures(1, &target.color);
         glDeleteRenderbuffers(1, &target.depth);
     }
+    if (m_screenTarget.framebuffer != 0) {
+        glDeleteFramebuffers(1, &m_screenTarget.framebuffer);
+        glDeleteTextures(1, &m_screenTarget.color);
+        glDeleteRenderbuffers(1, &m_screenTarget.depth);
+    }
     if (m_shadowFramebuffer != 0) {
         glDeleteFramebuffers(1, &m_shadowFramebuffer);
         glDeleteTextures(1, &m_shadowTexture);
@@ -321,12 +325,29 @@ SceneOverlay SceneRenderer::Render(const int width, const int height, TextureCac
             screenCameras.push_back(camera);
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    // The software renderer shades every pixel on the processor: it draws the scene at a lower
+    // resolution and stretches it over the screen, under an interface drawn sharp at full size.
+    const float scale = std::clamp(RenderSettings::Current().softwareRenderScale, 0.25f, 1.0f);
+    const bool scaled = m_softwareRenderer && scale < 1.0f && !screenCameras.empty();
+    const int sceneWidth = scaled ? std::max(1, static_cast<int>(static_cast<float>(width) * scale)) : width;
+    const int sceneHeight =
+        scaled ? std::max(1, static_cast<int>(static_cast<float>(height) * scale)) : height;
+    if (scaled) {
+        PrepareTarget(m_screenTarget, sceneWidth, sceneHeight);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_screenTarget.framebuffer : 0);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (std::size_t i = 0; i < screenCameras.size(); ++i) {
         DrawCamera(*screenCameras[i], width, height, i + 1 == screenCameras.size(), textures, overlay);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_screenTarget.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
     }
     glBindVertexArray(0);
     glUseProgram(0);
@@ -349,8 +370,13 @@ void SceneRenderer::FindSun() {
 
 SceneRenderer::Target& SceneRenderer::TargetFor(const std::string& name, const int width, const int height) {
     Target& target = m_targets[name];
+    PrepareTarget(target, width, height);
+    return target;
+}
+
+void SceneRenderer::PrepareTarget(Target& target, const int width, const int height) {
     if (target.framebuffer != 0 && target.width == width && target.height == height) {
-        return target;
+        return;
     }
     if (target.framebuffer == 0) {
         glGenFramebuffers(1, &target.framebuffer);
@@ -372,7 +398,6 @@ SceneRenderer::Target& SceneRenderer::TargetFor(const std::string& name, const i
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-    return target;
 }
 
 void SceneRenderer::DrawIntoTarget(const Camera& camera, TextureCache& textures, SceneOverlay& overlay) {
@@ -406,9 +431,6 @@ void SceneRenderer::DrawCamera(const Camera& camera, const int width, const int 
         projection = glm::scale(glm::mat4(1.0f), Vector3{1.0f, -1.0f, 1.0f}) * projection;
     }
     const glm::mat4 viewProjection = projection * camera.worldToCameraMatrix();
-    if (camera.clearFlags() == CameraClearFlags::Skybox) {
-        DrawSky(camera, viewProjection, settings);
-    }
     DrawMeshes(camera, viewProjection, inUse, textures, overlay);
     DrawRibbons(camera, viewProjection, overlay);
     ++overlay.camerasDrawn;
@@ -510,7 +532,7 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
         }
         casters.push_back(renderer);
     }
-    std::vector<Batch> batches = MakeBatches(casters, nullptr);
+    std::vector<Batch> batches = MakeBatches(casters, nullptr, eye);
 
     GLint previousFramebuffer = 0;
     GLint previousViewport[4] = {0, 0, 0, 0};
@@ -538,12 +560,16 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
 }
 
 std::vector<SceneRenderer::Batch> SceneRenderer::MakeBatches(const std::vector<MeshRenderer*>& renderers,
-                                                             TextureCache* textures) {
+                                                             TextureCache* textures, const Vector3& eye) {
     std::vector<Batch> batches;
     std::vector<std::vector<InstanceData>> runs;
-    std::map<std::tuple<const GpuMesh*, unsigned int, bool>, std::size_t> index;
+    std::map<std::tuple<const GpuMesh*, unsigned int, bool, int>, std::size_t> index;
+    std::vector<int> queues;
+    std::vector<float> nearest;
     for (MeshRenderer* renderer : renderers) {
-        std::shared_ptr<Mesh> mesh = renderer->sharedMesh();
+        const Bounds box = renderer->bounds();
+        const float distance = glm::length(glm::clamp(eye, box.min(), box.max()) - eye);
+        std::shared_ptr<Mesh> mesh = renderer->MeshAt(distance);
         if (mesh == nullptr) {
             // A built-in shape, or a name without a mesh, which shows as the unit cube.
             const PrimitiveType type = renderer->primitive().value_or(PrimitiveType::Cube);
@@ -560,14 +586,33 @@ std::vector<SceneRenderer::Batch> SceneRenderer::MakeBatches(const std::vector<M
             }
         }
         const bool translucent = tint.w < 0.999f;
-        const auto key = std::make_tuple(&gpu, texture, translucent);
+        const auto key = std::make_tuple(&gpu, texture, translucent, renderer->renderQueue());
         auto [it, added] = index.try_emplace(key, batches.size());
         if (added) {
             batches.push_back(Batch{&gpu, texture, translucent, 0, 0});
             runs.emplace_back();
+            nearest.push_back(distance);
+            queues.push_back(renderer->renderQueue());
         }
+        nearest[it->second] = std::min(nearest[it->second], distance);
         runs[it->second].push_back(InstanceData{renderer->transform().localToWorldMatrix(), tint});
     }
+    // Nearest first, so the depth test spares the pixels of what lies behind.
+    std::vector<std::size_t> order(batches.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const std::size_t a, const std::size_t b) {
+        return queues[a] != queues[b] ? queues[a] < queues[b] : nearest[a] < nearest[b];
+    });
+    std::vector<Batch> sorted;
+    std::vector<std::vector<InstanceData>> sortedRuns;
+    for (const std::size_t i : order) {
+        sorted.push_back(batches[i]);
+        sortedRuns.push_back(std::move(runs[i]));
+    }
+    batches = std::move(sorted);
+    runs = std::move(sortedRuns);
     m_frameInstances.clear();
     for (std::size_t i = 0; i < batches.size(); ++i) {
         batches[i].first = m_frameInstances.size();
@@ -609,7 +654,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProjec
     if (inUse) {
         overlay.culling = stats;
     }
-    const std::vector<Batch> batches = MakeBatches(visible, &textures);
+    const std::vector<Batch> batches = MakeBatches(visible, &textures, camera.transform().position());
     m_gpuMeshes.UploadInstances(m_frameInstances);
 
     glUseProgram(m_program->id());
@@ -630,6 +675,11 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProjec
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(batches, false, overlay);
+    // The sky after the opaque meshes, at the far plane: only the pixels nothing covers pay for it.
+    if (camera.clearFlags() == CameraClearFlags::Skybox) {
+        DrawSky(camera, viewProjection, settings);
+        glUseProgram(m_program->id());
+    }
     // Translucent copies after every opaque one, without hiding what lies behind them.
     glDepthMask(GL_FALSE);
     DrawBatches(batches, true, overlay);

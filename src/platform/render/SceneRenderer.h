@@ -108,11 +108,13 @@ private:
                     SceneOverlay& overlay);
     void DrawIntoTarget(const Camera& camera, TextureCache& textures, SceneOverlay& overlay);
     Target& TargetFor(const std::string& name, int width, int height);
+    void PrepareTarget(Target& target, int width, int height);
     void DrawSky(const Camera& camera, const glm::mat4& viewProjection, const RenderSettings& settings);
     // The light-space matrix of the shadow map drawn around what the camera looks at.
     glm::mat4 DrawShadowMap(const Camera& camera, const RenderSettings& settings, SceneOverlay& overlay);
     // Groups the renderers by mesh and texture and fills the frame's instances, one run a batch.
-    std::vector<Batch> MakeBatches(const std::vector<MeshRenderer*>& renderers, TextureCache* textures);
+    std::vector<Batch> MakeBatches(const std::vector<MeshRenderer*>& renderers, TextureCache* textures,
+                                   const Vector3& eye);
     void DrawBatches(const std::vector<Batch>& batches, bool translucent, SceneOverlay& overlay);
     void DrawMeshes(const Camera& camera, const glm::mat4& viewProjection, bool inUse, TextureCache& textures,
                     SceneOverlay& overlay);
@@ -136,6 +138,8 @@ private:
     unsigned int m_skyVao = 0;
     std::vector<Vertex> m_dynamic;
     std::map<std::string, Target> m_targets;
+    // The scene at a lower resolution, on the software renderer.
+    Target m_screenTarget;
     Sun m_sun;
     unsigned int m_shadowFramebuffer = 0;
     unsigned int m_shadowTexture = 0;
