@@ -8,6 +8,7 @@
 #include "content/island/IslandDoor.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/navigation/NavMeshWorld.h"
@@ -1165,7 +1166,15 @@ sky::GameObject& BuildIsland() {
     const IslandLayout layout = IslandLayout::LoadDefault();
     IslandBuilder builder(layout);
     sky::GameObject& root = builder.Build();
-    sky::App::Current().Service<sky::NavMeshWorld>().SetSceneBuildSettings(IslandNavigationSettings());
+    sky::App& app = sky::App::Current();
+    app.Service<sky::NavMeshWorld>().SetSceneBuildSettings(IslandNavigationSettings());
+    const IslandStats& stats = builder.stats();
+    app.log().Write(
+        sky::LogLevel::Message,
+        fmt::format("Island built: {} buildings, {} doors, {} ladders, {} trees, {} rocks, {} crates, {} "
+                    "colliders, {} triangles in {} terrain and {} static meshes",
+                    stats.buildings, stats.doors, stats.ladders, stats.trees, stats.rocks, stats.crates,
+                    stats.colliders, stats.triangles, stats.terrainChunks, stats.staticChunks));
     return root;
 }
 
