@@ -401,8 +401,8 @@ void IslandBuilder::BuildMarkers() {
                                       ? sky::Vector3{0.0f, 10.0f, 0.0f}
                                       : m_landingAreas[static_cast<std::size_t>(i) % m_landingAreas.size()];
         const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(m_layout.spawnPoints);
-        const float x = area.x + 6.0f * std::cos(angle);
-        const float z = area.z + 6.0f * std::sin(angle);
+        const float x = area.x + 6.0f * IslandCos(angle);
+        const float z = area.z + 6.0f * IslandSin(angle);
         Marker(spawns.transform(), fmt::format("{} {}", island_names::kSpawnPoint, i + 1),
                {x, m_terrain.HeightAt(x, z) + 1.0f, z}, flightYaw);
     }
@@ -861,8 +861,8 @@ void IslandBuilder::BuildTown(const IslandPlace& town) {
         const float angle =
             2.0f * kPi * (static_cast<float>(i) / static_cast<float>(town.houses) + Random(-0.08f, 0.08f));
         const float ring = (i % 2 == 0 ? 0.48f : 0.86f) * town.radius + Random(-3.0f, 3.0f);
-        const float x = town.center.x + std::cos(angle) * ring;
-        const float z = town.center.y + std::sin(angle) * ring;
+        const float x = town.center.x + IslandCos(angle) * ring;
+        const float z = town.center.y + IslandSin(angle) * ring;
         if (m_terrain.RoadDistance(x, z) < 9.5f || m_terrain.HeightAt(x, z) < 1.5f) {
             continue;
         }
