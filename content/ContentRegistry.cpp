@@ -61,6 +61,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("Range", 107, [] { BuildFirstPersonTestScene(); });
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
+    scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
 }
 
 const char* AutoplayScript() {
