@@ -5,12 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "charkit/SoundNames.h"
 #include "content/ContentRegistry.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/Store.h"
+#include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiScriptSteps.h"
 #include "store/StoreFixture.h"
@@ -187,6 +189,13 @@ TEST_F(StoreScene, BuyingThroughTheWindowChargesOwnsAndKeepsTheItemOnAfterLeavin
     phone.Frames(2);
     EXPECT_EQ(phone.app.scenes().activeSceneName(), "MainMenu");
     EXPECT_EQ(StoreKeys::Read(StoreKeys::valor_camisa), 4);
+}
+
+TEST_F(StoreScene, TheStoresButtonsClick) {
+    Open();
+    EXPECT_FALSE(phone.app.Service<sky::SoundBank>().IsMade(sky::SoundNames::kUiClick));
+    ASSERT_EQ(Click("Canvas/Tabs/Weapons"), "");
+    EXPECT_TRUE(phone.app.Service<sky::SoundBank>().IsMade(sky::SoundNames::kUiClick));
 }
 
 TEST_F(StoreScene, TooFewCoinsOffersOnlyOkAndChangesNothing) {
