@@ -92,6 +92,8 @@ sky::GameObject& IslandBuilder::Build() {
     BuildCrates();
     FlushStatics();
     BuildMarkers();
+    // Built from sea level up; the whole island then moves to its place in the world.
+    m_root->transform().SetPosition({0.0f, m_layout.baseHeight, 0.0f});
     return *m_root;
 }
 
