@@ -165,6 +165,7 @@ public:
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
         options.batchBytes = bench.batchBytes;
+        options.streamIntervalMs = bench.streamIntervalMs;
         m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
         m_server->SetClock(MicrosNow);
     }
@@ -207,6 +208,7 @@ public:
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
         options.batchBytes = bench.batchBytes;
+        options.streamIntervalMs = bench.streamIntervalMs;
         m_transport = EnetTransport::Listen(options);
     }
     ~FloorRelay() override { Stop(); }

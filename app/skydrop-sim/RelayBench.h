@@ -21,6 +21,8 @@ struct RelayBenchOptions {
     double setupTimeoutSeconds = 60.0;
     // What the server's and the clients' transports gather into one packet (0: a packet a message).
     std::size_t batchBytes = 1200;
+    // The relay sends each client's stream channel at most this often (0: at every step).
+    std::uint32_t streamIntervalMs = 0;
 };
 
 enum class RelayKind { Server, Floor };

@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1000.0));
     bench->add_option("--saturate-rooms", saturateRooms,
                       "room count of the closing saturation run (0: none)");
+    bench
+        ->add_option("--stream-interval-ms", options.streamIntervalMs,
+                     "the relays send each client's stream channel at most this often (0: every step)")
+        ->check(CLI::Range(0, 1000));
     bool unbatched = false;
     bench->add_flag("--unbatched", unbatched,
                     "send every message in a packet of its own (the transports' behaviour before batching)");

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/DataError.h"
+#include "platform/server/StreamInterest.h"
 #include "platform/wire/Codec.h"
 #include "platform/wire/Messages.h"
 
@@ -55,6 +56,9 @@ struct ServerConfig {
     // of logins from stalling every room.
     std::uint32_t maxLoginChecksPerSecond = 10;
     wire::CodecLimits codec;
+    StreamRates streamRates;  // far players get spatial views' updates less often
+    // Stream updates leave for each client at most this often, each tick's in one datagram (over ENet).
+    std::uint32_t streamIntervalMs = 20;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);
