@@ -3,6 +3,8 @@
 #include "charkit/CharacterAI.h"
 #include "charkit/CharacterHealth.h"
 #include "charkit/CharacterMotor.h"
+#include "charkit/CharacterPoser.h"
+#include "charkit/CharacterSounds.h"
 #include "charkit/GrenadeThrower.h"
 #include "charkit/Gun.h"
 #include "charkit/MeleeWeapon.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/animation/Animator.h"
 #include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
@@ -93,23 +96,33 @@ void CharacterBuilder::Build(GameObject& root, const CharacterOptions& options) 
         view->AddObserved(health);
         view->AddObserved(input);
     }
+    AddBody(root, options);
     AddWeapons(root, options);
-    AddBody(root, options.color);
+    root.AddComponent<CharacterSounds>();
+    root.AddComponent<CharacterPoser>();
 }
 
 void CharacterBuilder::AddWeapons(GameObject& root, const CharacterOptions& options) {
     WeaponHolder& holder = *root.GetComponent<WeaponHolder>();
     GameObject& hand = GameObject::Create("Hand");
-    hand.transform().SetParent(&root.transform(), false);
-    hand.transform().SetLocalPosition(Vector3(0.32f, 1.25f, 0.35f));
+    CharacterModel* model = root.GetComponentInChildren<CharacterModel>(true);
+    if (model != nullptr) {
+        model->SetPiece(CharacterSlot::RightHand, hand);
+    } else {
+        hand.transform().SetParent(&root.transform(), false);
+        hand.transform().SetLocalPosition(Vector3(0.32f, 1.25f, 0.35f));
+    }
     for (int c = 0; c < WeaponHolder::kClassCount; ++c) {
         GameObject& weapon = GameObject::Create(WeaponHolder::ClassName(c));
         weapon.transform().SetParent(&hand.transform(), false);
+        Transform* muzzle = options.weaponModel ? options.weaponModel(c, weapon.transform()) : nullptr;
         if (c == WeaponHolder::Melee) {
             MeleeWeapon& melee = weapon.AddComponent<MeleeWeapon>();
             melee.Owner = &root;
-            Part(weapon, PrimitiveType::Cube, "Blade", Vector3(0.0f, 0.0f, 0.25f),
-                 Vector3(0.05f, 0.04f, 0.5f), Color{0.8f, 0.8f, 0.85f, 1.0f});
+            if (muzzle == nullptr) {
+                Part(weapon, PrimitiveType::Cube, "Blade", Vector3(0.0f, 0.0f, 0.25f),
+                     Vector3(0.05f, 0.04f, 0.5f), Color{0.8f, 0.8f, 0.85f, 1.0f});
+            }
         } else {
             const GunSpec& spec = kGuns[c - 1];
             Gun& gun = weapon.AddComponent<Gun>();
@@ -125,13 +138,16 @@ void CharacterBuilder::AddWeapons(GameObject& root, const CharacterOptions& opti
             gun.Owner = &root;
             gun.ProjectileTemplate = options.projectileTemplate;
             gun.NetworkProjectile = options.networkProjectiles;
-            const float length = 0.3f + static_cast<float>(c) * 0.1f;
-            Part(weapon, PrimitiveType::Cube, "Barrel", Vector3(0.0f, 0.0f, length * 0.5f),
-                 Vector3(0.07f, 0.1f, length), Color{0.12f, 0.12f, 0.14f, 1.0f});
-            GameObject& muzzle = GameObject::Create("Muzzle");
-            muzzle.transform().SetParent(&weapon.transform(), false);
-            muzzle.transform().SetLocalPosition(Vector3(0.0f, 0.0f, length + 0.05f));
-            gun.Origin = &muzzle.transform();
+            if (muzzle == nullptr) {
+                const float length = 0.3f + static_cast<float>(c) * 0.1f;
+                Part(weapon, PrimitiveType::Cube, "Barrel", Vector3(0.0f, 0.0f, length * 0.5f),
+                     Vector3(0.07f, 0.1f, length), Color{0.12f, 0.12f, 0.14f, 1.0f});
+                GameObject& tip = GameObject::Create("Muzzle");
+                tip.transform().SetParent(&weapon.transform(), false);
+                tip.transform().SetLocalPosition(Vector3(0.0f, 0.0f, length + 0.05f));
+                muzzle = &tip.transform();
+            }
+            gun.Origin = muzzle;
         }
         weapon.SetActive(false);
         holder.Weapons.emplace_back(weapon);
@@ -145,23 +161,14 @@ void CharacterBuilder::AddWeapons(GameObject& root, const CharacterOptions& opti
     root.GetComponent<GrenadeThrower>()->ArcLine = &line;
 }
 
-void CharacterBuilder::AddBody(GameObject& root, const Color& color) {
-    GameObject& body = GameObject::Create("Body");
+void CharacterBuilder::AddBody(GameObject& root, const CharacterOptions& options) {
+    GameObject& body = GameObject::Create("Model");
     body.transform().SetParent(&root.transform(), false);
-    const Color skin{0.93f, 0.72f, 0.55f, 1.0f};
-    const Color dark{color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, 1.0f};
-    Part(body, PrimitiveType::Capsule, "Torso", Vector3(0.0f, 1.15f, 0.0f), Vector3(0.55f, 0.38f, 0.35f),
-         color);
-    Part(body, PrimitiveType::Sphere, "Head", Vector3(0.0f, 1.68f, 0.0f), Vector3(0.3f), skin);
-    Part(body, PrimitiveType::Cube, "Visor", Vector3(0.0f, 1.7f, 0.14f), Vector3(0.22f, 0.07f, 0.06f),
-         Color{0.1f, 0.1f, 0.1f, 1.0f});
-    Part(body, PrimitiveType::Capsule, "LegL", Vector3(-0.13f, 0.45f, 0.0f), Vector3(0.2f, 0.45f, 0.2f),
-         dark);
-    Part(body, PrimitiveType::Capsule, "LegR", Vector3(0.13f, 0.45f, 0.0f), Vector3(0.2f, 0.45f, 0.2f), dark);
-    Part(body, PrimitiveType::Capsule, "ArmL", Vector3(-0.36f, 1.15f, 0.0f), Vector3(0.14f, 0.32f, 0.14f),
-         color);
-    Part(body, PrimitiveType::Capsule, "ArmR", Vector3(0.36f, 1.15f, 0.0f), Vector3(0.14f, 0.32f, 0.14f),
-         color);
+    CharacterModel::Build(body, options.colors);
+    Animator& animator = body.AddComponent<Animator>();
+    if (options.controller) {
+        animator.SetController(options.controller);
+    }
 }
 
 void CharacterBuilder::BuildProjectile(GameObject& root) {
@@ -191,7 +198,8 @@ void CharacterBuilder::RegisterTemplates(App& app, const std::string& playerTemp
     app.templates().Register(botTemplate, [](GameObject& root) {
         CharacterOptions options;
         options.bot = true;
-        options.color = Color{0.85f, 0.25f, 0.2f, 1.0f};
+        options.colors.shirt = Color{0.85f, 0.22f, 0.18f, 1.0f};
+        options.colors.trousers = Color{0.3f, 0.28f, 0.2f, 1.0f};
         Build(root, options);
     });
 }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "charkit/CharacterModel.h"
 #include "platform/engine/Color.h"
 
 namespace sky {
 
+class AnimatorController;
 class App;
 class GameObject;
+class Transform;
 
 // What a character is made of beyond the kit's defaults.
 struct CharacterOptions {
@@ -15,8 +20,12 @@ struct CharacterOptions {
     bool networked = true;
     // Driven by the kit's AI instead of the player's controls.
     bool bot = false;
-    // The body's colour until a model replaces it.
-    Color color{0.15f, 0.45f, 0.9f, 1.0f};
+    CharacterColors colors;
+    // Drives the model's animator; without one the kit poses the model itself.
+    std::shared_ptr<const AnimatorController> controller;
+    // Builds the look of weapon class `weaponClass` (0 melee ... 5 automatic) under `parent` and returns
+    // its muzzle; without it, or when it returns null, the kit builds a plain one.
+    std::function<Transform*(int weaponClass, Transform& parent)> weaponModel;
     // The projectile template the guns fire (empty: guns hit along a ray).
     std::string projectileTemplate;
     bool networkProjectiles = false;
@@ -38,7 +47,7 @@ public:
 
 private:
     static void AddWeapons(GameObject& root, const CharacterOptions& options);
-    static void AddBody(GameObject& root, const Color& color);
+    static void AddBody(GameObject& root, const CharacterOptions& options);
 };
 
 }  // namespace sky

@@ -106,6 +106,13 @@ void CharacterHealth::MarkDead() {
     Died.Invoke();
 }
 
+void CharacterHealth::Revive() {
+    m_dead = false;
+    Health = MaxHealth;
+    m_receivedHealth = MaxHealth;
+    Changed.Invoke(Health);
+}
+
 void CharacterHealth::LateUpdate() {
     if (m_dead) {
         return;

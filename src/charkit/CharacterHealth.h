@@ -46,6 +46,8 @@ public:
     void Change(float amount);
     // Health 0 and the died notification, once.
     void MarkDead();
+    // Back to full health and alive (a respawn).
+    void Revive();
 
     Event<const HitInfo&> Hit;
     Event<float> Changed;

@@ -17,7 +17,9 @@
 #include "platform/engine/Vectors.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/physics/CharacterController.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/relay/RelayView.h"
 
 namespace sky {
@@ -248,6 +250,19 @@ void CharacterMotor::MarkDead() {
         m_health->MarkDead();
     }
     Died.Invoke();
+}
+
+void CharacterMotor::Revive(const Vector3& position) {
+    m_dead = false;
+    m_verticalSpeed = 0.0f;
+    m_rollLeft = m_climbLeft = 0.0f;
+    m_crouching = m_wantCrouch = false;
+    ApplyCapsule();
+    transform().SetPosition(position);
+    SetAnimatorBool("isDead", false);
+    if (m_health != nullptr) {
+        m_health->Revive();
+    }
 }
 
 void CharacterMotor::ApplyRemoteState(const Vector3& localMove, const bool crouching, const bool rolling,
@@ -531,6 +546,12 @@ void CharacterMotor::OnTriggerEnter(Collider& other) {
     const auto it = m_hooks.find(other.gameObject().tag());
     if (it != m_hooks.end()) {
         it->second->Invoke(other);
+    }
+}
+
+void CharacterMotor::OnControllerColliderHit(const ControllerColliderHit& hit) {
+    if (hit.collider != nullptr && hit.normal.y > 0.7f) {
+        m_ground = hit.collider;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "charkit/HitInfo.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Subscription.h"
 #include "platform/relay/RelayBehaviour.h"
 #include "platform/relay/RelayStream.h"
@@ -128,6 +129,8 @@ public:
     void NotifyHit(const HitInfo& hit);
     // Marks the character dead and tells its health's listeners once.
     void MarkDead();
+    // Alive again at `position` with full health (a respawn).
+    void Revive(const Vector3& position);
 
     // A copy's view of the state the owner streams through the input (see ThirdPersonInput).
     void ApplyRemoteState(const Vector3& localMove, bool crouching, bool rolling, bool inCover, bool climbing,
@@ -151,6 +154,8 @@ public:
     void SetAnimatorValue(std::string_view name, float value);
 
     CharacterController* controller() const { return m_controller; }
+    // What it last stood on (null before it touched ground); valid until that collider goes.
+    Collider* groundCollider() const { return m_ground.get(); }
     CharacterHealth* health() const { return m_health; }
 
     void Awake() override;
@@ -159,6 +164,7 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
+    void OnControllerColliderHit(const ControllerColliderHit& hit) override;
     void OnRelaySerializeView(RelayStream& stream, const RelayMessageInfo& info) override;
 
     void WriteState(nlohmann::json& out) const override;
@@ -214,6 +220,7 @@ private:
     float m_reactionUntil = -1.0f;
     Received m_received;
     bool m_registered = false;
+    Ref<Collider> m_ground;
     Subscription m_healthDied;
     Subscription m_healthHit;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "charkit/CharacterMotor.h"
+#include "charkit/CharacterRegistry.h"
 #include "charkit/GrenadeThrower.h"
 #include "charkit/Gun.h"
 #include "charkit/ThirdPersonCamera.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/InputState.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
+#include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayView.h"
 
 namespace sky {
@@ -40,7 +42,9 @@ constexpr KeyCode kWeaponKeyCodes[ThirdPersonInput::kWeaponKeys] = {
 
 }  // namespace
 
-ThirdPersonInput::ThirdPersonInput() = default;
+ThirdPersonInput::ThirdPersonInput() {
+    RegisterRpc("KitShot", &ThirdPersonInput::KitShot);
+}
 
 void ThirdPersonInput::BindDefaults(InputState& input) {
     struct Default {
@@ -70,6 +74,39 @@ void ThirdPersonInput::Awake() {
 void ThirdPersonInput::Start() {
     // Parts added after this one on a live object were not there at Awake.
     FindParts();
+    TellShots();
+}
+
+void ThirdPersonInput::TellShots() {
+    m_shots.Clear();
+    if (m_weapons == nullptr) {
+        return;
+    }
+    for (int i = 0; i < m_weapons->count(); ++i) {
+        GameObject* weapon = m_weapons->Weapons[static_cast<std::size_t>(i)].get();
+        if (weapon == nullptr) {
+            continue;
+        }
+        for (Gun* gun : weapon->GetComponentsInChildren<Gun>(true)) {
+            m_shots.Keep(gun->Fired.Subscribe([this, i] {
+                RelayView* view = relayView();
+                RelayClient* client = app().FindService<RelayClient>();
+                if (view != nullptr && view->viewID() != 0 && client != nullptr && client->inRoom() &&
+                    IsOwner()) {
+                    view->RPC("KitShot", RpcTarget::Others, i);
+                }
+            }));
+        }
+    }
+}
+
+void ThirdPersonInput::KitShot(const int weapon) {
+    if (IsOwner() || m_weapons == nullptr || weapon < 0 || weapon >= m_weapons->count()) {
+        return;
+    }
+    RemoteShot.Invoke(weapon);
+    CharacterRegistry::Of(app()).ReportShot(
+        {m_motor, transform().position() + Vector3(0.0f, 1.4f, 0.0f), 45.0f});
 }
 
 void ThirdPersonInput::FindParts() {

@@ -8,6 +8,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Subscriptions.h"
 #include "platform/relay/RelayBehaviour.h"
 #include "platform/relay/RelayStream.h"
 
@@ -73,6 +74,8 @@ public:
 
     Event<> BeforeSteps;
     Event<> CustomActions;
+    // On a copy: the owner fired the weapon entry given (so the copy can be heard).
+    Event<int> RemoteShot;
 
     void Awake() override;
     void Start() override;
@@ -105,6 +108,8 @@ private:
     void FollowOwner();
     bool ReadStream(RelayStream& stream);
     void EndScriptFrame();
+    void TellShots();
+    void KitShot(int weapon);
 
     CharacterMotor* m_motor = nullptr;
     WeaponHolder* m_weapons = nullptr;
@@ -115,6 +120,7 @@ private:
     std::optional<Vector3> m_scriptTarget;
     Vector3 m_local{0.0f};
     bool m_crouchToggle = false;
+    Subscriptions m_shots;
 
     struct Received {
         Vector3 move{0.0f};

@@ -2,6 +2,7 @@
 #include "charkit/Gun.h"
 #include "charkit/Projectile.h"
 #include "engine/EngineFixture.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/BoxCollider.h"
 
@@ -41,15 +42,16 @@ TEST_F(ProjectileTest, AShotThroughAThinWallsEdgeAtAnySpeedStopsAtTheWall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " at x " << c.x);
-        sky::Projectile& shot = Fire({c.x, 1.5f, 0.0f}, {0.0f, 0.0f, 1.0f}, c.speed);
+        // A handle, because a shot that hits is destroyed and freed at the end of its frame.
+        const sky::Ref<sky::Projectile> shot = Fire({c.x, 1.5f, 0.0f}, {0.0f, 0.0f, 1.0f}, c.speed);
         sky::Vector3 impact{0.0f};
         const sky::Subscription sub =
-            shot.Impact.Subscribe([&](const sky::HitInfo& hit) { impact = hit.position; });
-        for (int i = 0; i < 200 && !shot.destroyed(); ++i) {
+            shot->Impact.Subscribe([&](const sky::HitInfo& hit) { impact = hit.position; });
+        for (int i = 0; i < 200 && shot; ++i) {
             Frames(1);
             // Never seen past the wall while it has not hit.
-            if (!shot.destroyed() && c.hits) {
-                EXPECT_LT(shot.transform().position().z, 10.0f);
+            if (shot && c.hits) {
+                EXPECT_LT(shot->transform().position().z, 10.0f);
             }
         }
         if (c.hits) {
