@@ -194,8 +194,8 @@ void BuildDescentUI(GameObject& root, CharacterDescent& descent) {
     Label(paraIcon.gameObject(), "Text", "CHUTE", kCenter, {0.0f, 0.0f}, {56.0f, 56.0f}, 13);
     descent.minipara = paraIcon.gameObject();
     descent.minipara->SetActive(false);
-    sky::Button& open = MakeButton(canvas, "AbrirParaquedas", "OPEN PARACHUTE", kRight, {-40.0f, -60.0f},
-                                   {300.0f, 90.0f}, {0.20f, 0.80f, 0.35f, 1.0f});
+    sky::Button& open = MakeButton(canvas, "AbrirParaquedas", "OPEN PARACHUTE [SPACE]", kRight,
+                                   {-40.0f, -60.0f}, {340.0f, 90.0f}, {0.20f, 0.80f, 0.35f, 1.0f});
     open.onClick().AddPersistentCall(descent, "chamarparachute");
     descent.botaoparaquedas = open.gameObject();
     sky::Text& hint = Label(canvas, "ControlaVoo", "FREE FALL - STEER WITH W A S D", kBottom, {0.0f, 150.0f},
