@@ -119,8 +119,9 @@ void BuildFlatGroundPiece() {
 
     // The jump point; the aircraft carries it along its path once it flies.
     Marker("spawn1", {-100.0f, 0.0f, -225.0f});
-    // Team 1 spawn points: battle-royale characters take their rotation (and so their drift).
-    const float headings[] = {0.0f, 60.0f, 150.0f, 240.0f};
+    // Team 1 spawn points: battle-royale characters take their rotation, and so the way they drift,
+    // much the way the bots drift (bots come unturned, facing +Z).
+    const float headings[] = {0.0f, -12.0f, 8.0f, 18.0f};
     int index = 0;
     for (const float heading : headings) {
         GameObject& point =
@@ -134,8 +135,8 @@ void BuildFlatGroundPiece() {
     Marker("BotArea", {-200.0f, 0.0f, -300.0f}, {200.0f, 40.0f, 150.0f});
     Marker("BotAreaReplace", {-310.0f, -310.0f, -361.0f}, {310.0f, 210.0f, 330.0f});
     // The aircraft's path across the map, a little above the jump point.
-    Marker("AviaoInicio", {-360.0f, 6.0f, -225.0f});
-    Marker("AviaoFim", {160.0f, 6.0f, -225.0f});
+    Marker("AviaoInicio", {-300.0f, 6.0f, -225.0f});
+    Marker("AviaoFim", {100.0f, 6.0f, -225.0f});
 }
 
 }  // namespace content
