@@ -374,6 +374,31 @@ Pose Freefall(float wobble) {
     return p;
 }
 
+// Head first, the body steep, arms swept back along it and legs together.
+Pose Dive(float wobble) {
+    Pose p = Stance();
+    p.Hips({0.0f, 1.0f, 0.0f});
+    p.Set(B::Hips, {125.0f + wobble, 0.0f, 0.0f});
+    p.Set(B::Spine, {-5.0f, 0.0f, 0.0f})
+        .Set(B::Neck, {-30.0f, 0.0f, 0.0f})
+        .Set(B::Head, {-20.0f, 0.0f, 0.0f});
+    p.Set(B::LeftUpperArm, {25.0f, 0.0f, 80.0f}).Set(B::LeftLowerArm, {0.0f, 0.0f, 0.0f});
+    p.Set(B::RightUpperArm, {25.0f, 0.0f, -80.0f}).Set(B::RightLowerArm, {0.0f, 0.0f, 0.0f});
+    p.Set(B::LeftUpperLeg, {5.0f - wobble, 0.0f, -2.0f}).Set(B::LeftLowerLeg, {8.0f, 0.0f, 0.0f});
+    p.Set(B::RightUpperLeg, {5.0f + wobble, 0.0f, 2.0f}).Set(B::RightLowerLeg, {8.0f, 0.0f, 0.0f});
+    p.Set(B::LeftFoot, {40.0f, 0.0f, 0.0f}).Set(B::RightFoot, {40.0f, 0.0f, 0.0f});
+    return p;
+}
+
+// Flat like the free fall, but the arms held straight out as wings.
+Pose Glide(float wobble) {
+    Pose p = Freefall(wobble);
+    p.Set(B::LeftUpperArm, {0.0f, 0.0f, -5.0f - wobble}).Set(B::LeftLowerArm, {0.0f, 0.0f, -5.0f});
+    p.Set(B::RightUpperArm, {0.0f, 0.0f, 5.0f + wobble}).Set(B::RightLowerArm, {0.0f, 0.0f, 5.0f});
+    p.Set(B::LeftLowerLeg, {20.0f, 0.0f, 0.0f}).Set(B::RightLowerLeg, {20.0f, 0.0f, 0.0f});
+    return p;
+}
+
 // Hanging under the canopy, hands up on the toggles, legs swinging.
 Pose Hanging(float pull) {
     Pose p = Stance();
@@ -626,6 +651,8 @@ std::vector<std::shared_ptr<AnimationClip>> MakeAll() {
     clips.push_back(Once(Names::kHit, 0.4f, HitKeys(false)));
     clips.push_back(Once(Names::kHitMoving, 0.45f, HitKeys(true)));
     clips.push_back(Once(Names::kHeal, 1.2f, HealKeys()));
+    clips.push_back(Loop(Names::kDive, 1.0f, {Dive(0.0f), Dive(3.0f)}));
+    clips.push_back(Loop(Names::kGlide, 1.4f, {Glide(0.0f), Glide(3.0f)}));
     return clips;
 }
 
