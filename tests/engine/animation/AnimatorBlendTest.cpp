@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
@@ -334,4 +335,25 @@ TEST_F(LegacyPoseTest, LegacyClipsPoseByTheirWeightsAndLayers) {
     animation["over"].SetEnabled(true);
     Frames(1);
     EXPECT_NEAR(arm.localPosition().x, 6.0f, 1e-4f);
+}
+
+TEST_F(AnimatorBlendTest, ATransformMadeAfterTheAnimatorIsFoundAndAMissingOneReportedOnce) {
+    auto clip = AnimationClip::Create("late", 1.0f, WrapMode::Loop);
+    for (const float t : {0.0f, 1.0f}) {
+        clip->AddPositionKey("Late", t, {0.0f, 7.0f, 0.0f});
+        clip->AddPositionKey("Nowhere", t, {0.0f, 7.0f, 0.0f});
+    }
+    controller->AddState("Late", clip);
+    Play();
+    Frames(1);
+    sky::Transform& late = Child("Late");
+    Frames(1);
+    EXPECT_NEAR(late.localPosition().y, 7.0f, 1e-5f);
+    Frames(5);
+    int warnings = 0;
+    for (const auto& line : app.log().Lines()) {
+        warnings += line.text.find("'Nowhere'") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(line.text.find("'Late'"), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(warnings, 1);
 }
