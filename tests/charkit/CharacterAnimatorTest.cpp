@@ -190,6 +190,28 @@ TEST_F(CharacterAnimatorTest, ActionsPlayOnTheUpperBodyAndReturn) {
     }
 }
 
+TEST_F(CharacterAnimatorTest, AHitOnTheMoveStumblesTheWayTheCharacterGoes) {
+    Character c("c");
+    c.Set(CharacterAnimator::kIsEquipped, true);
+    Frames(20);
+    // The spine's sideways lean (Z) at the height of the stumble: moving left leans left (+Z).
+    const struct {
+        float move;
+        float sign;
+    } cases[] = {{-90.0f, 1.0f}, {90.0f, -1.0f}};
+    for (const auto& k : cases) {
+        c.Set(CharacterAnimator::kGetHitType, -1.0f);
+        c.Set(CharacterAnimator::kGetHitMove, k.move);
+        c.Fire(CharacterAnimator::kGetHit);
+        Frames(5);
+        EXPECT_EQ(c.Upper(), Clips::kHitMoving);
+        float lean = sky::Quat::EulerAngles(c.Bone(HumanBodyBones::Spine).localRotation()).z;
+        lean = lean > 180.0f ? lean - 360.0f : lean;
+        EXPECT_GT(lean * k.sign, 5.0f) << k.move;
+        Frames(60);
+    }
+}
+
 TEST_F(CharacterAnimatorTest, DeathLaysTheBodyDownWithoutTheUpperLayer) {
     Character c("c");
     c.Set(CharacterAnimator::kIsEquipped, true);
