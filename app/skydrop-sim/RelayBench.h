@@ -2,7 +2,8 @@
 
 // The relay load benchmark: rooms of simulated clients over real UDP on loopback (ENet), each client
 // streaming one view and sending remote calls to the others of its room, through either the room server
-// or a bare ENet relay that forwards the same bytes to the same recipients without decoding (the floor).
+// or the floor: the server's own transport (ENet, as many hosts as the clients need, the same batching)
+// forwarding the same bytes to the same recipients without decoding anything.
 
 #include <cstddef>
 #include <cstdint>

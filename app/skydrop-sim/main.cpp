@@ -1,7 +1,7 @@
 // skydrop-sim: load and benchmark scenarios run without a window.
 //   skydrop-sim relay-bench [--rooms 1,10,100] [--clients 30] [--seconds 3] ...
-// prints, for each room count, the room server and the bare ENet floor side by side, then a run that
-// offers more than one relay thread can deliver, and the ratios.
+// prints, for each room count, the room server and the ENet floor (the transport alone) side by side, then a
+// run that offers more than one relay thread can deliver, and the ratios.
 
 #include <algorithm>
 #include <cstdio>
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skydrop load and benchmark scenarios"};
     cli.require_subcommand(1);
     auto* bench = cli.add_subcommand(
-        "relay-bench", "rooms of clients over ENet on loopback: room server against a bare ENet relay");
+        "relay-bench", "rooms of clients over ENet on loopback: room server against the bare transport");
     std::vector<std::size_t> rooms{1, 10, 100};
     RelayBenchOptions options;
     bench->add_option("--rooms", rooms, "room counts to run, e.g. 1,10,100")->delimiter(',');

@@ -4,9 +4,11 @@
 #include "content/templates/LowPoly.h"
 #include "core/GameEnums.h"
 #include "match/zk_SpawnPoint.h"
+#include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/navigation/NavMeshWorld.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/Light.h"
 
@@ -76,6 +78,14 @@ void Scenery(GameObject& ground) {
 }  // namespace
 
 void BuildFlatGroundPiece() {
+    // An open flat field needs no fine voxels: metre cells keep the bots' mesh of this wide ground
+    // cheap to build at every load.
+    sky::NavBuildSettings coarse;
+    coarse.cellSize = 1.0f;
+    coarse.cellHeight = 0.2f;
+    coarse.tileSize = 64;
+    sky::App::Current().Service<sky::NavMeshWorld>().SetBuildSettings(coarse);
+
     GameObject& sun = GameObject::Create("Sun");
     sun.transform().SetRotation(sky::Quat::Euler(55.0f, -35.0f, 0.0f));
     sun.AddComponent<sky::Light>().SetType(sky::LightType::Directional);

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "charkit/SoundNames.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/LowPoly.h"
-#include "content/templates/MatchSounds.h"
 #include "content/templates/MatchTemplates.h"
 #include "core/zk_RoomSettings.h"
 #include "match/AircraftFlight.h"
@@ -18,6 +18,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/QualitySettings.h"
 #include "platform/engine/ui/Button.h"
@@ -71,7 +72,7 @@ GameObject& Aircraft(GameObject& camera) {
         }
     }
     sky::AudioSource& engine = aircraft.AddComponent<sky::AudioSource>();
-    engine.SetClip(sounds::AircraftEngine());
+    engine.SetClip(sky::SoundBank::Current().Get(sky::SoundNames::kAircraftEngine));
     engine.SetLoop(true);
     engine.SetPlayOnAwake(true);
     engine.SetSpatialBlend(0.8f);
@@ -182,7 +183,7 @@ void BuildMatchPiece() {
 
     GameObject& beep = GameObject::Create("CountdownSound");
     sky::AudioSource& beepSource = beep.AddComponent<sky::AudioSource>();
-    beepSource.SetClip(sounds::CountdownBeep());
+    beepSource.SetClip(sky::SoundBank::Current().Get(sky::SoundNames::kCountdownBeep));
     beepSource.SetLoop(true);
     beepSource.SetPlayOnAwake(true);
     beep.SetActive(false);
@@ -190,6 +191,7 @@ void BuildMatchPiece() {
     GameObject& aircraftCamera = GameObject::Create("CameraAviao");
     SceneCamera(aircraftCamera, 1.0f);
     GameObject& aircraft = Aircraft(aircraftCamera);
+    aircraft.GetComponent<AircraftFlight>()->ReplacesCamera = roomCamera;
     ui.aviao = aircraft;
     ui.cameraviao = aircraftCamera;
 
@@ -221,7 +223,7 @@ void BuildMatchPiece() {
     sky::Button& jump = MakeButton(hud, "JumpButton", "JUMP", kBottomRight, {-40.0f, 40.0f}, {260.0f, 100.0f},
                                    {0.95f, 0.30f, 0.15f, 1.0f});
     jump.onClick().AddPersistentCall(chegada, "saltar");
-    jump.onClick().AddPersistentCall(ui, "JoinTeam", 1);
+    jump.onClick().AddPersistentCall(ui, "Jump");
     jump.gameObject().SetActive(false);
     ui.botaosaltar = jump.gameObject();
     chegada.botaosaltar = jump.gameObject();
@@ -230,6 +232,9 @@ void BuildMatchPiece() {
     MakeButton(hud, "OptionsButton", "SETTINGS", kTopLeft, {30.0f, -30.0f}, {200.0f, 56.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(ui, "OpenOptions");
+    MakeButton(hud, "Leave", "LEAVE", kTopLeft, {30.0f, -100.0f}, {200.0f, 56.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(menu, "LeftOfRoom");
     sky::Text& fps = Label(hud, "FrameRate", "", kTopLeft, {250.0f, -30.0f}, {140.0f, 56.0f}, 22);
     fps.gameObject().SetActive(false);
     ui.FrameRateUI = fps.gameObject();

@@ -1,8 +1,8 @@
 #include "content/scenes/WaitingRoomScene.h"
 
+#include "charkit/SoundNames.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/LowPoly.h"
-#include "content/templates/MatchSounds.h"
 #include "core/zk_UpdateManager.h"
 #include "match/TextPulse.h"
 #include "match/esperandoBots.h"
@@ -11,6 +11,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/ui/Button.h"
@@ -84,7 +85,7 @@ void BuildWaitingRoomScene() {
 
     GameObject& sound = GameObject::Create("CountdownSound");
     sky::AudioSource& beep = sound.AddComponent<sky::AudioSource>();
-    beep.SetClip(sounds::CountdownBeep());
+    beep.SetClip(sky::SoundBank::Current().Get(sky::SoundNames::kCountdownBeep));
     beep.SetLoop(true);
     beep.SetPlayOnAwake(true);
     sound.SetActive(false);

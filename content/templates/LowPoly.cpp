@@ -71,21 +71,4 @@ sky::GameObject& ParachuteCanopy(sky::GameObject& parent, const sky::Color main,
     return canopy;
 }
 
-sky::GameObject& Figure(sky::GameObject& parent, const sky::Color shirt, const sky::Color trousers,
-                        const sky::Color skin) {
-    sky::GameObject& figure = sky::GameObject::Create("Body");
-    figure.transform().SetParent(&parent.transform(), false);
-    Part(figure, PrimitiveType::Cube, "Torso", {0.0f, 1.15f, 0.0f}, {0.55f, 0.65f, 0.3f}, shirt);
-    Part(figure, PrimitiveType::Sphere, "Head", {0.0f, 1.65f, 0.0f}, {0.34f, 0.36f, 0.34f}, skin);
-    Part(figure, PrimitiveType::Cube, "Pack", {0.0f, 1.15f, -0.22f}, {0.42f, 0.5f, 0.16f},
-         {0.30f, 0.22f, 0.12f, 1.0f});
-    for (const float side : {-1.0f, 1.0f}) {
-        Part(figure, PrimitiveType::Cube, side < 0.0f ? "ArmL" : "ArmR", {side * 0.37f, 1.12f, 0.0f},
-             {0.16f, 0.62f, 0.18f}, shirt);
-        Part(figure, PrimitiveType::Cube, side < 0.0f ? "LegL" : "LegR", {side * 0.14f, 0.42f, 0.0f},
-             {0.2f, 0.84f, 0.24f}, trousers);
-    }
-    return figure;
-}
-
 }  // namespace content::lowpoly

@@ -23,7 +23,5 @@ sky::GameObject& Part(sky::GameObject& parent, sky::PrimitiveType type, const st
 sky::GameObject& Aircraft(sky::GameObject& parent);
 // A parachute canopy with its cords, opening above the origin.
 sky::GameObject& ParachuteCanopy(sky::GameObject& parent, sky::Color main, sky::Color stripe);
-// A jointless stand-in figure 1.8 units tall standing on the origin, facing +Z.
-sky::GameObject& Figure(sky::GameObject& parent, sky::Color shirt, sky::Color trousers, sky::Color skin);
 
 }  // namespace content::lowpoly

@@ -1,8 +1,12 @@
 #include "content/templates/MatchTemplates.h"
 
+#include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterMotor.h"
+#include "charkit/SoundNames.h"
+#include "charkit/ThirdPersonCamera.h"
+#include "charkit/ThirdPersonInput.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/LowPoly.h"
-#include "content/templates/MatchSounds.h"
 #include "match/CharacterDescent.h"
 #include "match/NamedAfterOwner.h"
 #include "platform/engine/App.h"
@@ -11,14 +15,13 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/physics/CharacterController.h"
+#include "platform/engine/audio/SoundBank.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/relay/RelayTransformView.h"
-#include "platform/relay/RelayView.h"
 
 namespace content {
 
@@ -110,10 +113,9 @@ GameObject& Child(GameObject& parent, const std::string& name, const sky::Vector
     return child;
 }
 
-sky::AudioSource& Sound(GameObject& on, std::shared_ptr<sky::AudioClip> clip, const bool loop,
-                        const float volume) {
+sky::AudioSource& Sound(GameObject& on, const std::string_view name, const bool loop, const float volume) {
     sky::AudioSource& source = on.AddComponent<sky::AudioSource>();
-    source.SetClip(std::move(clip));
+    source.SetClip(sky::SoundBank::Current().Get(name));
     source.SetLoop(loop);
     source.SetPlayOnAwake(false);
     source.SetVolume(volume);
@@ -121,21 +123,18 @@ sky::AudioSource& Sound(GameObject& on, std::shared_ptr<sky::AudioClip> clip, co
     return source;
 }
 
-// The descent's body, parachute and accessories, shared by players and bots.
+// A character of the kit with the descent's parachute and accessories, shared by players and bots.
 CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const int tipobot) {
-    sky::RelayView& view = root.AddComponent<sky::RelayView>();
-    sky::CharacterController& controller = root.AddComponent<sky::CharacterController>();
-    controller.SetHeight(1.8f);
-    controller.SetRadius(0.4f);
-    controller.SetCenter({0.0f, 0.9f, 0.0f});
-    lowpoly::Figure(root, outfit.shirt, outfit.trousers, outfit.skin);
+    sky::CharacterOptions options;
+    options.bot = tipobot == 1;
+    options.colors.shirt = outfit.shirt;
+    options.colors.trousers = outfit.trousers;
+    options.colors.skin = outfit.skin;
+    sky::CharacterBuilder::Build(root, options);
 
     CharacterDescent& descent = root.AddComponent<CharacterDescent>();
     descent.tipobot = tipobot;
-    view.AddObserved(root.AddComponent<sky::RelayTransformView>());
-    view.AddObserved(descent);
-
-    GameObject& parachute = Child(root, "Parachute", {0.0f, 0.0f, 0.0f});
+    GameObject& parachute = Child(root, "Parachute", {0.0f, 0.3f, 0.0f});
     lowpoly::ParachuteCanopy(parachute, outfit.canopy, outfit.stripe);
     parachute.SetActive(false);
     descent.parachute = parachute;
@@ -143,18 +142,18 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     descent.esconde =
         Part(root, PrimitiveType::Cube, "Harness", {0.0f, 1.2f, 0.17f}, {0.5f, 0.1f, 0.04f}, gear);
     descent.sapato1 =
-        Part(root, PrimitiveType::Cube, "Sapato1", {-0.14f, 0.05f, 0.05f}, {0.22f, 0.1f, 0.34f}, gear);
+        Part(root, PrimitiveType::Cube, "Sapato1", {-0.14f, 0.05f, 0.05f}, {0.2f, 0.08f, 0.3f}, gear);
     descent.sapato2 =
-        Part(root, PrimitiveType::Cube, "Sapato2", {0.14f, 0.05f, 0.05f}, {0.22f, 0.1f, 0.34f}, gear);
-    descent.oculos = Part(root, PrimitiveType::Cube, "Oculos", {0.0f, 1.7f, 0.16f}, {0.3f, 0.08f, 0.05f},
+        Part(root, PrimitiveType::Cube, "Sapato2", {0.14f, 0.05f, 0.05f}, {0.2f, 0.08f, 0.3f}, gear);
+    descent.oculos = Part(root, PrimitiveType::Cube, "Oculos", {0.0f, 1.72f, 0.16f}, {0.3f, 0.08f, 0.05f},
                           {0.1f, 0.8f, 0.95f, 1.0f});
     descent.mascaras =
-        Part(root, PrimitiveType::Cube, "Mascara", {0.0f, 1.58f, 0.15f}, {0.22f, 0.1f, 0.05f}, gear);
+        Part(root, PrimitiveType::Cube, "Mascara", {0.0f, 1.6f, 0.15f}, {0.22f, 0.1f, 0.05f}, gear);
     for (const auto* accessory :
          {&descent.esconde, &descent.sapato1, &descent.sapato2, &descent.oculos, &descent.mascaras}) {
         (*accessory)->SetActive(false);
     }
-    descent.parachuteSound = Sound(root, sounds::ParachuteOpen(), false, 0.9f);
+    descent.parachuteSound = Sound(root, sky::SoundNames::kParachuteOpen, false, 0.9f);
     return descent;
 }
 
@@ -214,7 +213,14 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     sky::Camera* camera = gameplay.GetComponent<sky::Camera>();
     camera->SetEnabled(false);
     descent.camera1 = camera;
-    descent.windSound = Sound(root, sounds::Wind(), true, 0.6f);
+    // On the ground the player looks and walks over the shoulder.
+    sky::ThirdPersonCamera& shoulder = gameplay.AddComponent<sky::ThirdPersonCamera>();
+    shoulder.Target = root.GetComponent<sky::CharacterMotor>();
+    shoulder.FieldOfView = 60.0f;
+    if (sky::ThirdPersonInput* input = root.GetComponent<sky::ThirdPersonInput>()) {
+        input->Camera = shoulder;
+    }
+    descent.windSound = Sound(root, sky::SoundNames::kWindFall, true, 0.6f);
     BuildDescentUI(root, descent);
 }
 

@@ -7,6 +7,9 @@
 
 void AircraftFlight::OnEnable() {
     Place();
+    if (ReplacesCamera) {
+        ReplacesCamera->SetActive(false);
+    }
 }
 
 void AircraftFlight::Update() {

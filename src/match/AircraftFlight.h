@@ -23,6 +23,9 @@ public:
     sky::Ref<sky::GameObject> JumpPoint;
     float JumpDrop = 6.0f;
     std::vector<sky::Ref<sky::GameObject>> Propellers;
+    // The camera that the aircraft's own camera takes over from when the aircraft appears (one view,
+    // one listener at a time).
+    sky::Ref<sky::GameObject> ReplacesCamera;
 
     void OnEnable() override;
     void Update() override;

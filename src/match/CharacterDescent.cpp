@@ -1,11 +1,15 @@
 #include "match/CharacterDescent.h"
 
+#include "charkit/CharacterModel.h"
+#include "charkit/CharacterMotor.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/animation/HumanoidRig.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/physics/Collider.h"
@@ -42,18 +46,31 @@ bool CharacterDescent::isLocalPlayer() const {
     return tipobot == 0 && (view == nullptr || view->isMine());
 }
 
-int CharacterDescent::phase() const {
+bool CharacterDescent::owned() const {
     const sky::RelayView* view = relayView();
-    return view == nullptr || view->isMine() ? passo : passo2;
+    return view == nullptr || view->isMine();
+}
+
+int CharacterDescent::phase() const {
+    return owned() ? passo : passo2;
 }
 
 void CharacterDescent::Start() {
     if (!heroi) {
         heroi = &gameObject();
     }
+    m_motor = gameObject().GetComponent<sky::CharacterMotor>();
     if (side < 0) {
         const sky::RelayView* view = relayView();
-        side = view != nullptr ? view->viewID() : 0;
+        side = m_motor != nullptr ? m_motor->sideNumber() : (view != nullptr ? view->viewID() : 0);
+    }
+    if (m_motor != nullptr) {
+        sky::Ref<CharacterDescent> self(this);
+        m_groundHook = m_motor->TriggerHook("Ground").Subscribe([self](sky::Collider& /*ground*/) {
+            if (self && self->owned() && !self->m_landed) {
+                self->Land();
+            }
+        });
     }
     if (altura_slider) {
         altura_slider->SetMaxValue(180.0f);
@@ -72,6 +89,10 @@ void CharacterDescent::Start() {
             camera1->gameObject().SetActive(false);
         }
     }
+}
+
+void CharacterDescent::OnDestroy() {
+    m_groundHook = {};
 }
 
 void CharacterDescent::chamarparachute() {
@@ -116,14 +137,13 @@ void CharacterDescent::ShowHeight() {
 
 void CharacterDescent::MoveForward(const float speed) {
     // A copy whose transform is synchronised already follows its owner's drift.
-    const bool owned = relayView() == nullptr || relayView()->isMine();
-    if (!owned && gameObject().GetComponent<sky::RelayTransformView>() != nullptr) {
+    if (!owned() && gameObject().GetComponent<sky::RelayTransformView>() != nullptr) {
         return;
     }
-    sky::Transform& moved = isMine() || relayView() == nullptr ? transform() : heroi->transform();
+    sky::Transform& moved = owned() ? transform() : heroi->transform();
     const sky::Vector3 step = moved.forward() * (speed * sky::Time::deltaTime());
-    if (sky::CharacterController* controller = gameObject().GetComponent<sky::CharacterController>();
-        controller != nullptr && &moved == &transform()) {
+    sky::CharacterController* controller = gameObject().GetComponent<sky::CharacterController>();
+    if (controller != nullptr && &moved == &transform()) {
         controller->Move(step);
     } else {
         moved.SetPosition(moved.position() + step);
@@ -131,8 +151,12 @@ void CharacterDescent::MoveForward(const float speed) {
 }
 
 void CharacterDescent::Fall() {
-    const bool owned = relayView() == nullptr || relayView()->isMine();
-    if (!owned) {
+    if (m_motor != nullptr) {
+        // The kit's motor falls under the gravity set here.
+        m_motor->Gravity = Gravity;
+        return;
+    }
+    if (!owned()) {
         return;
     }
     sky::CharacterController* controller = gameObject().GetComponent<sky::CharacterController>();
@@ -150,7 +174,7 @@ void CharacterDescent::Fall() {
 
 void CharacterDescent::Update() {
     const bool local = isLocalPlayer();
-    const bool owned = relayView() == nullptr || relayView()->isMine();
+    const bool mine = owned();
     alturaatual = heroi->transform().localPosition().y;
     altura1 = kGroundHeight - alturaatual;
     if (altura1 < 20.0f) {
@@ -158,12 +182,19 @@ void CharacterDescent::Update() {
     }
     nomeator = std::to_string(side);
 
-    if (owned && !(parachute && parachute->activeSelf()) && podeabrir == 0 &&
+    if (mine && !(parachute && parachute->activeSelf()) && podeabrir == 0 &&
         heroi->transform().localPosition().y < kAutoOpenHeight) {
         sky::Store::SetInt(StepKey(), kParachute);
         podeabrir = 2;
     }
     passo = sky::Store::GetInt(StepKey(), 0);
+    if (m_motor != nullptr) {
+        if (mine) {
+            m_motor->Phase = passo;
+        } else {
+            passo2 = m_motor->receivedPhase();
+        }
+    }
     const int now = phase();
 
     if (now == kFalling && esperando == 0) {
@@ -212,18 +243,62 @@ void CharacterDescent::Update() {
         }
         Gravity = 18.0f;
     }
+    // Standing on something that is not the ground (a roof, another character) ends the descent too:
+    // nobody hangs under an open parachute on a roof.
+    if (mine && now == kParachute && !m_landed && Standing()) {
+        Land();
+    }
     if (now == kLanded) {
         Set(parachute, false);
         ForLocal(saltaUI, false);
         ForLocal(minipara, false);
         ForLocal(miniPulo, false);
-        if (!owned && !m_landed) {
+        if (!mine && !m_landed) {
             m_landed = true;
             Gravity = 18.0f;
         }
     }
     PlaySounds(now);
     Fall();
+}
+
+void CharacterDescent::LateUpdate() {
+    Pose(phase());
+}
+
+void CharacterDescent::Pose(const int now) {
+    sky::CharacterModel* model = gameObject().GetComponentInChildren<sky::CharacterModel>(true);
+    const bool falling = now == kFalling && esperando == 0;
+    if (model == nullptr || (!falling && now != kParachute)) {
+        return;
+    }
+    // After the kit's poser: the descent's pose wins while it lasts.
+    const auto set = [model](sky::HumanBodyBones bone, const sky::Vector3& euler) {
+        if (sky::Transform* t = model->bone(bone)) {
+            t->SetLocalRotation(sky::Quat::Euler(euler.x, euler.y, euler.z));
+        }
+    };
+    if (falling) {
+        set(sky::HumanBodyBones::Hips, {80.0f, 0.0f, 0.0f});
+        set(sky::HumanBodyBones::LeftUpperArm, {0.0f, 0.0f, 30.0f});
+        set(sky::HumanBodyBones::RightUpperArm, {0.0f, 0.0f, -30.0f});
+        set(sky::HumanBodyBones::LeftLowerArm, {0.0f, 0.0f, 25.0f});
+        set(sky::HumanBodyBones::RightLowerArm, {0.0f, 0.0f, -25.0f});
+        set(sky::HumanBodyBones::LeftUpperLeg, {15.0f, 0.0f, -12.0f});
+        set(sky::HumanBodyBones::RightUpperLeg, {15.0f, 0.0f, 12.0f});
+        set(sky::HumanBodyBones::LeftLowerLeg, {35.0f, 0.0f, 0.0f});
+        set(sky::HumanBodyBones::RightLowerLeg, {35.0f, 0.0f, 0.0f});
+    } else {
+        set(sky::HumanBodyBones::Hips, {0.0f, 0.0f, 0.0f});
+        set(sky::HumanBodyBones::LeftUpperArm, {0.0f, 0.0f, 150.0f});
+        set(sky::HumanBodyBones::RightUpperArm, {0.0f, 0.0f, -150.0f});
+        set(sky::HumanBodyBones::LeftLowerArm, {0.0f, 0.0f, 10.0f});
+        set(sky::HumanBodyBones::RightLowerArm, {0.0f, 0.0f, -10.0f});
+        set(sky::HumanBodyBones::LeftUpperLeg, {-10.0f, 0.0f, 0.0f});
+        set(sky::HumanBodyBones::RightUpperLeg, {5.0f, 0.0f, 0.0f});
+        set(sky::HumanBodyBones::LeftLowerLeg, {15.0f, 0.0f, 0.0f});
+        set(sky::HumanBodyBones::RightLowerLeg, {10.0f, 0.0f, 0.0f});
+    }
 }
 
 void CharacterDescent::PlaySounds(const int now) {
@@ -244,6 +319,14 @@ void CharacterDescent::PlaySounds(const int now) {
     }
 }
 
+bool CharacterDescent::Standing() const {
+    if (m_motor != nullptr) {
+        return m_motor->isGrounded();
+    }
+    const sky::CharacterController* controller = gameObject().GetComponent<sky::CharacterController>();
+    return controller != nullptr && controller->isGrounded();
+}
+
 void CharacterDescent::Land() {
     Gravity = 18.0f;
     m_landed = true;
@@ -257,13 +340,13 @@ void CharacterDescent::Land() {
 }
 
 void CharacterDescent::OnTriggerEnter(sky::Collider& other) {
-    if (IsGround(&other.gameObject()) && (relayView() == nullptr || relayView()->isMine())) {
+    if (!m_landed && IsGround(&other.gameObject()) && owned()) {
         Land();
     }
 }
 
 void CharacterDescent::OnControllerColliderHit(const sky::ControllerColliderHit& hit) {
-    if (!m_landed && IsGround(hit.gameObject) && (relayView() == nullptr || relayView()->isMine())) {
+    if (!m_landed && IsGround(hit.gameObject) && owned()) {
         Land();
     }
 }

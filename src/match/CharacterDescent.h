@@ -4,11 +4,13 @@
 
 #include "core/zk_RelayHelper.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Subscription.h"
 #include "platform/relay/RelayStream.h"
 
 namespace sky {
 class AudioSource;
 class Camera;
+class CharacterMotor;
 class Collider;
 class GameObject;
 class Slider;
@@ -22,8 +24,10 @@ struct ControllerColliderHit;
 // accessories and descent controls. Cameras and controls belong to the local player's own character
 // only: a bot (`tipobot` 1) or another player's copy never takes the view.
 //
-// The character kit's motor applies the gravity this sets; a character without one falls under this
-// component's own integration of it.
+// On a character of the kit the motor falls under the gravity this sets, streams the phase and reports
+// the landing contact; a character without a motor falls under this component's own integration of
+// the gravity and streams the phase itself. While falling and under the parachute the model is posed
+// for the descent: spread out face down, then hanging under the canopy.
 class CharacterDescent : public zk_RelayHelper, public sky::RelayObservable {
 public:
     std::string TypeName() const override { return "CharacterDescent"; }
@@ -73,7 +77,9 @@ public:
     CharacterDescent();
 
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
+    void LateUpdate() override;
     void OnTriggerEnter(sky::Collider& other) override;
     void OnControllerColliderHit(const sky::ControllerColliderHit& hit) override;
     void OnRelaySerializeView(sky::RelayStream& stream, const sky::RelayMessageInfo& info) override;
@@ -101,8 +107,13 @@ private:
     void ForLocal(const sky::Ref<sky::GameObject>& object, bool on) const;
 
     void PlaySounds(int now);
+    void Pose(int now);
+    bool owned() const;
+    bool Standing() const;
 
     float m_fallSpeed = 0.0f;
     bool m_landed = false;
     int m_lastPhase = -1;
+    sky::CharacterMotor* m_motor = nullptr;
+    sky::Subscription m_groundHook;
 };

@@ -44,6 +44,13 @@ int CountTeam(const std::vector<sky::RelayPlayer*>& players, const Team team) {
 
 }  // namespace
 
+zk_RoomMenu::zk_RoomMenu() {
+    RegisterOperation("LeftOfRoom", &zk_RoomMenu::LeftOfRoom);
+    RegisterOperation("JoinTeam", &zk_RoomMenu::JoinTeam);
+    RegisterOperation("ChangeClass", &zk_RoomMenu::ChangeClass);
+    RegisterOperation("Suicide", &zk_RoomMenu::Suicide);
+}
+
 void zk_RoomMenu::Awake() {
     if (!sky::RelayNetwork::IsConnected()) {
         return;

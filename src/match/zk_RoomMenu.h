@@ -61,6 +61,8 @@ public:
     sky::Ref<sky::GameObject> PauseMenu;
     sky::Ref<sky::GameObject> Scoreboard;
 
+    zk_RoomMenu();
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -52,6 +52,7 @@ int RoomInt(const std::string_view key, const int fallback) {
 
 zk_UIReferences::zk_UIReferences() {
     RegisterOperation("JoinTeam", &zk_UIReferences::JoinTeam);
+    RegisterOperation("Jump", &zk_UIReferences::Jump);
     RegisterOperation("OnChangeQuality", &zk_UIReferences::OnChangeQuality);
     RegisterOperation("OnChangeAniso", &zk_UIReferences::OnChangeAniso);
     RegisterOperation("OnVolumeChannge", &zk_UIReferences::OnVolumeChannge);
@@ -296,6 +297,12 @@ void zk_UIReferences::JoinTeam(const int id) {
         if (sky::GameObject* camera = cameraviao.get()) {
             sky::Object::Destroy(*camera);
         }
+    }
+}
+
+void zk_UIReferences::Jump() {
+    if (saltado == 0) {
+        JoinTeam(1);
     }
 }
 

@@ -97,6 +97,9 @@ public:
 
     // The jump: the local character is created and the join panels go.
     void JoinTeam(int id);
+    // The jump button: the jump of team 1 unless the player is already out (a second press would
+    // create the character again at the jump point).
+    void Jump();
     // Shows or hides the automatic-team notice.
     void AutoTeam(bool show);
 

@@ -14,6 +14,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/Store.h"
+#include "platform/engine/ui/UiScriptSteps.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayRoom.h"
 #include "platform/relay/RelayWireConnection.h"
@@ -69,6 +70,10 @@ struct MatchDevice {
         return With([&] { return static_cast<int>(sky::GameObject::FindGameObjectsWithTag(tag).size()); });
     }
     bool Logged(const std::string& line) { return app.log().Contains(line); }
+    // An interface click as the player makes it; returns why it failed, or empty.
+    std::string Click(const std::string& path) {
+        return With([&] { return sky::RunUiStep(app, {{"do", "click"}, {"path", path}}); });
+    }
     void TimeScale(float scale) { app.clock().SetTimeScale(scale); }
     // As the lobby does once in a room: dispatch paused, then the match scene.
     void Load(const std::string& scene) {
@@ -84,6 +89,8 @@ struct MatchDevice {
 // A room server and phones on one loopback network, stepped together in 20 ms ticks.
 class MatchTest : public LoopbackRoomFixture<MatchDevice> {
 protected:
+    MatchTest() { sky::RegisterUiScriptSteps(); }
+
     MatchDevice& AddDevice(const std::string& name) {
         devices.push_back(std::make_unique<MatchDevice>(name, net, server->port(),
                                                         21u + static_cast<unsigned>(devices.size())));

@@ -653,6 +653,8 @@ const char* RefusalCauseName(RefusalCause cause) {
             return "no handshake";
         case RefusalCause::ShuttingDown:
             return "server shutting down";
+        case RefusalCause::TooMuchTraffic:
+            return "too much traffic";
     }
     return "unknown";
 }

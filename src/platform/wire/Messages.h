@@ -92,7 +92,8 @@ enum class RefusalCause : std::uint8_t {
     ServerFull = 5,
     NotWelcome = 6,  // traffic before a completed handshake
     ShuttingDown = 7,
-    MaxValue = ShuttingDown,
+    TooMuchTraffic = 8,  // over the per-peer limits: too many messages, refused requests, or unread output
+    MaxValue = TooMuchTraffic,
 };
 
 const char* RefusalCauseName(RefusalCause cause);
