@@ -354,7 +354,9 @@ void CharacterMotor::Awake() {
 }
 
 void CharacterMotor::OnEnable() {
-    CharacterRegistry::Of(app()).Add(*this);
+    if (RegisterWhenCopy || isOwner()) {
+        CharacterRegistry::Of(app()).Add(*this);
+    }
 }
 
 void CharacterMotor::OnDisable() {

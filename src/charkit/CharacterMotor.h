@@ -67,6 +67,9 @@ public:
     float HitReactionTime = 0.35f;
     // The owner derives the aim angles from BodyTarget each frame; off, the angles stay as set.
     bool AimFromTarget = true;
+    // Copies of other clients' characters join the character registry too (so bots see them); off,
+    // only the owner's character does.
+    bool RegisterWhenCopy = true;
 
     // --- what the game reads and sets ---
     bool IsEquipped = true;
@@ -225,7 +228,6 @@ private:
     float m_lastHitTime = -1.0f;
     float m_reactionUntil = -1.0f;
     Received m_received;
-    bool m_registered = false;
     Ref<Collider> m_ground;
     std::vector<Ref<Collider>> m_contacts;
     Subscription m_healthDied;
