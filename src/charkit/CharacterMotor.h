@@ -144,7 +144,8 @@ public:
     // --- hooks ---
     Event<> BeforeStep;
     Event<> AfterStep;
-    // Trigger contacts by the other collider's tag ("Ground", "bala", "zonamorte" and any other).
+    // Contacts by the other collider's tag ("Ground", "bala", "zonamorte" and any other): a trigger
+    // entering, or a solid the capsule comes to touch (landing on the ground), once per contact.
     Event<Collider&>& TriggerHook(std::string_view tag);
     Event<Collider&> AnyTrigger;
     Event<> Died;
@@ -196,6 +197,7 @@ private:
     bool CanStandUp() const;
     bool ReadStream(RelayStream& stream);
     void UpdateAnimator();
+    void RaiseHooks(Collider& other);
 
     CharacterController* m_controller = nullptr;
     CharacterHealth* m_health = nullptr;
@@ -230,6 +232,9 @@ private:
     Received m_received;
     Ref<Collider> m_ground;
     std::vector<Ref<Collider>> m_contacts;
+    // Solids the capsule touched in this step's moves and in the step before.
+    std::vector<Ref<Collider>> m_touchNow;
+    std::vector<Ref<Collider>> m_touchBefore;
     Subscription m_healthDied;
     Subscription m_healthHit;
 };

@@ -246,6 +246,21 @@ TEST_F(CharacterMotorTest, HooksRunAroundItsStepAndTriggersReachTheirTag) {
     EXPECT_EQ(std::find(journal.begin(), journal.end(), "bala"), journal.end());
 }
 
+TEST_F(CharacterMotorTest, LandingOnTheGroundTouchesItsHookOncePerLanding) {
+    int landings = 0;
+    const sky::Subscription sub = motor->TriggerHook("Ground").Subscribe([&](sky::Collider&) { ++landings; });
+    root->transform().SetPosition({10.0f, 3.0f, -20.0f});
+    Frames(60);
+    EXPECT_EQ(landings, 1);
+    input->SetScriptAxis("Horizontal", 1.0f);
+    Frames(30);
+    input->SetScriptAxis("Horizontal", 0.0f);
+    EXPECT_EQ(landings, 1);
+    Press("Jump");
+    Frames(60);
+    EXPECT_EQ(landings, 2);
+}
+
 TEST_F(CharacterMotorTest, TheWeaponSwitchTakesBareHandsAndTheSixClassesAndRefusesOthers) {
     auto* weapons = root->GetComponent<sky::WeaponHolder>();
     ASSERT_EQ(weapons->count(), 6);
