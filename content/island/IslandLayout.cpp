@@ -1,5 +1,8 @@
 #include "content/island/IslandLayout.h"
 
+#include <cmath>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "platform/engine/App.h"

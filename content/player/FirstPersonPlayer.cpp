@@ -226,7 +226,11 @@ zk_Gun& BuildGun(GameObject& manager, const int id, const zk_GunInfo& info) {
     gun.GunID = id;
     gun.bulletsPerClip = handling.clip;
     gun.numberOfClips = handling.clips;
-    gun.AimPosition = {handling.aim.x, handling.aim.y * kHeldScale, handling.aim.z};
+    // Aiming puts the model's sight on the view's axis.
+    const float sight = info.Type == GunType::Grenade || info.Type == GunType::Knife
+                            ? -handling.aim.y
+                            : model.sight->localPosition().y * kHeldScale;
+    gun.AimPosition = {handling.aim.x, -sight, handling.aim.z};
     gun.AimFog = handling.aimFov;
     gun.AimSmooth = 12.0f;
     gun.AimSway = 0.004f;

@@ -86,7 +86,8 @@ sky::GameObject& BuildPracticeHud() {
     crosshair.AddComponent<zk_UCrosshair>();
 
     PracticeHud& hud = canvas.AddComponent<PracticeHud>();
-    sky::GameObject& panel = Place(canvas, "AmmoPanel", kBottomRight, {-30.0f, 30.0f}, {300.0f, 110.0f});
+    // Top right, clear of the on-screen buttons round the bottom corners.
+    sky::GameObject& panel = Place(canvas, "AmmoPanel", kTopRight, {-20.0f, -44.0f}, {300.0f, 110.0f});
     Background(panel, {0.05f, 0.07f, 0.10f, 0.55f});
     hud.WeaponText = Label(panel, "Weapon", "", kTop, {0.0f, -8.0f}, {280.0f, 30.0f}, 22);
     sky::Text& ammo = Label(panel, "Ammo", "", kBottomLeft, {16.0f, 8.0f}, {150.0f, 60.0f}, 48);

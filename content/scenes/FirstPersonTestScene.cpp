@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/player/PracticeDemo.h"
 #include "content/player/PracticeHud.h"
 #include "content/templates/LowPoly.h"
 #include "controls/zk_Ladder.h"
@@ -127,6 +128,11 @@ void BuildFirstPersonTestScene() {
 
     sky::Templates::Instantiate("PlayerRecon", {0.0f, 1.1f, -2.0f}, sky::Quat::Identity());
     BuildPracticeHud();
+}
+
+void BuildFirstPersonDemoScene() {
+    BuildFirstPersonTestScene();
+    sky::GameObject::Create("Demo").AddComponent<PracticeDemo>();
 }
 
 }  // namespace content

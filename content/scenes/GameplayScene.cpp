@@ -33,7 +33,8 @@ void BuildGameplayScene() {
     const float seaLevel = BuildIsland().transform().position().y;
     BuildIslandMatchMarkers();
     BuildMatchPiece();
-    if (sky::Camera::allCamerasCount() == 0) {
+    // Cameras of the scene's own pieces count even while switched off: the match turns them on.
+    if (sky::GameObject::FindObjectsOfType<sky::Camera>(true).empty()) {
         AddFreeCamera(seaLevel);
     }
 }

@@ -751,7 +751,9 @@ void zk_Gun::FireOneProjectile(const sky::Vector3& spin) {
                 sky::Templates::Instantiate(grenade, MuzzlePosition(), ParentRotation())) {
             if (sky::Rigidbody* body = launched->GetComponent<sky::Rigidbody>()) {
                 body->SetAngularVelocity(spin);
-                body->SetVelocity(ParentRotation() * sky::Vec3::forward * bulletSpeed * 0.1f);
+                // Lobbed a little above the line of the view.
+                const sky::Vector3 lob = glm::normalize(sky::Vec3::forward + sky::Vector3(0.0f, 0.25f, 0.0f));
+                body->SetVelocity(ParentRotation() * lob * bulletSpeed * 0.1f);
             }
         }
     }

@@ -195,3 +195,37 @@ TEST_F(ControlsTest, AfterTheRoundEndsThePlayerStopsReadingInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, TheOnScreenControlsDriveThePlayerLikeKeysAndMouse) {
+    zk_FirstPersonController& player = Player();
+    Frames(5);
+    // A look stick writes "Mouse X" directly: a deflection of 0.5 turns 0.5 x sensitivity a frame.
+    input().SetAxis("Mouse X", 0.5f);
+    Frames(10);
+    input().SetAxis("Mouse X", 0.0f);
+    EXPECT_NEAR(sky::Quat::EulerAngles(player.transform().rotation()).y, 10.0f, 0.01f);
+    // The move stick and the run button.
+    input().SetAxis("Vertical", 1.0f);
+    input().SetButton("Run", true);
+    Frames(5);
+    EXPECT_EQ(player.State, PlayerState::Running);
+    input().SetButton("Run", false);
+    input().SetAxis("Vertical", 0.0f);
+    Frames(5);
+    input().SetButton("Crouch", true);
+    Frames(1);
+    input().SetButton("Crouch", false);
+    EXPECT_EQ(player.State, PlayerState::Crouching);
+    input().SetButton("Crouch", true);
+    Frames(1);
+    input().SetButton("Crouch", false);
+    input().SetButton("Jump", true);
+    Frames(1);
+    input().SetButton("Jump", false);
+    Frames(3);
+    EXPECT_EQ(player.State, PlayerState::Jumping);
+}
+
+}  // namespace

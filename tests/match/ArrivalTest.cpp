@@ -61,6 +61,10 @@ TEST_F(ArrivalTest, BeforeAnyCountdownArrivesTheOtherClientShowsWelcome) {
 
 TEST_F(ArrivalTest, CountdownAircraftJumpAndTheForcedJump) {
     TwoOnTheMap();
+    // No first bot (which puts a player in) before the forced jump: its wait is set past it here.
+    for (MatchDevice* device : {ana, bia}) {
+        device->Get<zk_UIReferences>()->tempogerarplayer = 70.0f;
+    }
     ger_chegada* arrivalB = bia->Get<ger_chegada>();
     Seconds(10.0f, 5.0f);
     EXPECT_EQ(Passo(*ana), 0);

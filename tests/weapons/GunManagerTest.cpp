@@ -196,3 +196,30 @@ TEST_F(WeaponsTest, WithoutAPickUpManagerPickupsAreRefusedAndNothingIsThrown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeaponsTest, TheOnScreenButtonsFireAimReloadAndSwitch) {
+    zk_GunManager& manager = Manager(kRig);
+    Frames(2);
+    zk_Gun& rifle = *manager.AllGuns[0];
+    Tap("Fire", 0);
+    EXPECT_EQ(rifle.shotsSent(), 1);
+    input().SetButton("Scope", true);
+    Frames(2);
+    EXPECT_TRUE(rifle.isAmed);
+    input().SetButton("Scope", false);
+    Tap("Reload", 20);
+    EXPECT_TRUE(rifle.isReloading);
+    Frames(150);
+    Tap("Switch", 55);
+    EXPECT_EQ(manager.m_Current, 1);
+    Tap("Grenade", 55);
+    EXPECT_EQ(manager.m_Current, 2);
+    Tap("Knife", 0);
+    EXPECT_EQ(manager.m_Current, 3);
+    Frames(30);
+    EXPECT_EQ(manager.m_Current, 2);
+}
+
+}  // namespace

@@ -107,6 +107,13 @@ protected:
     }
 
     void Frames(const int count) { driver.RunFrames(count); }
+    // An on-screen button pressed for one frame, then `after` frames more.
+    void Tap(const char* button, const int after = 0) {
+        input().SetButton(button, true);
+        Frames(1);
+        input().SetButton(button, false);
+        Frames(after);
+    }
     void Press(const sky::KeyCode key) {
         input().SetKey(key, true);
         Frames(1);
