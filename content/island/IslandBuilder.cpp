@@ -96,6 +96,8 @@ sky::GameObject& IslandBuilder::Build() {
     BuildCrates();
     FlushStatics();
     BuildMarkers();
+    // Built from sea level up; the whole island then moves to its place in the world.
+    m_root->transform().SetPosition({0.0f, m_layout.baseHeight, 0.0f});
     return *m_root;
 }
 
@@ -126,6 +128,7 @@ void IslandBuilder::BuildSky() {
     settings.shadowDistance = 140.0f;
     settings.shadowStrength = 0.65f;
     settings.softwareRenderScale = 0.75f;
+    settings.groundHeight = m_layout.baseHeight;
     sky::GameObject& sun = sky::GameObject::Create("Directional Light");
     sun.transform().SetParent(&m_root->transform(), false);
     sun.transform().SetRotation(sky::Quat::Euler(48.0f, -35.0f, 0.0f));

@@ -118,7 +118,9 @@ TEST_F(GameplayTest, TheSceneIsTheGamesSeventhAndHoldsTheMatchMarkers) {
     EXPECT_EQ(app->scenes().activeSceneBuildIndex(), 6);
     const sky::GameObject* spawn = sky::GameObject::Find(names::kSpawn1);
     ASSERT_NE(spawn, nullptr);
-    EXPECT_GT(spawn->transform().position().y, 300.0f);
+    // The jump point is high above the island's sea level.
+    EXPECT_GT(spawn->transform().position().y - sky::GameObject::Find(names::kRoot)->transform().position().y,
+              300.0f);
     ASSERT_NE(sky::GameObject::Find(names::kAircraftStart), nullptr);
     ASSERT_NE(sky::GameObject::Find(names::kAircraftEnd), nullptr);
     EXPECT_NE(sky::GameObject::FindWithTag(names::kZoneWall), nullptr);

@@ -25,6 +25,9 @@ constexpr std::size_t kEnetMaxPeers = 4095;
 // Far above the codec's message bound; caps what a hostile peer can make us buffer.
 constexpr std::size_t kMaxPacketBytes = 256 * 1024;
 constexpr std::size_t kMaxWaitingBytes = 4 * 1024 * 1024;
+// The events one Service hands over at most per host: a peer that sends faster than they are handled
+// never keeps Service from returning; what is left waits for the next one.
+constexpr std::size_t kMaxEventsPerDrain = 16384;
 
 void InitializeEnet() {
     static std::once_flag once;
@@ -98,6 +101,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     InitializeEnet();
     std::unique_ptr<EnetTransport> t(new EnetTransport());
     t->m_timeoutMs = options.timeoutMs;
+    t->m_batcher = PacketBatcher(options.batchBytes);
     const std::size_t perHost = std::clamp<std::size_t>(options.peersPerHost, 1, kEnetMaxPeers);
     const std::size_t total = std::max<std::size_t>(options.maxPeers, 1);
     // The kernel spreads clients over the hosts by a hash of their address, not evenly: several hosts
@@ -128,10 +132,12 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     return t;
 }
 
-std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::uint32_t timeoutMs) {
+std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::uint32_t timeoutMs,
+                                                     std::size_t batchBytes) {
     InitializeEnet();
     std::unique_ptr<EnetTransport> t(new EnetTransport());
     t->m_timeoutMs = timeoutMs;
+    t->m_batcher = PacketBatcher(batchBytes);
     ENetHost* host =
         enet_host_create(nullptr, std::clamp<std::size_t>(maxPeers, 1, kEnetMaxPeers), kChannelCount, 0, 0);
     if (!host) {
@@ -143,6 +149,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::
 }
 
 EnetTransport::~EnetTransport() {
+    SendQueued();
     for (ENetHost* host : m_hosts) {
         enet_host_flush(host);
         enet_host_destroy(host);
@@ -178,6 +185,7 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
     }
     if (!it->second.connected) {
         // ENet drops a connecting peer without an event: report it here.
+        m_batcher.Forget(id);
         enet_peer_reset(it->second.peer);
         TransportEvent ev;
         ev.type = TransportEvent::Type::Disconnect;
@@ -187,6 +195,7 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
         m_peers.erase(it);
         return;
     }
+    SendQueued(id);
     it->second.closing = true;
     enet_peer_disconnect_later(it->second.peer, (code & ~kDeliberate) | kDeliberate);
 }
@@ -209,16 +218,77 @@ enet_uint32 PacketFlags(Delivery delivery) {
 
 }  // namespace
 
+bool EnetTransport::Sendable(PeerId id) const {
+    const auto it = m_peers.find(id);
+    return it != m_peers.end() && it->second.connected && !it->second.closing;
+}
+
 bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                          Delivery delivery) {
-    const auto it = m_peers.find(id);
-    if (it == m_peers.end() || !it->second.connected || it->second.closing || channel >= kChannelCount) {
+    if (channel >= kChannelCount || bytes.size() > kMaxPacketBytes || !Sendable(id)) {
         return false;
     }
+    m_batcher.Queue(id, channel, delivery, bytes);
+    return true;
+}
+
+std::size_t EnetTransport::SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
+                                      std::span<const std::uint8_t> bytes, Delivery delivery) {
+    if (channel >= kChannelCount || bytes.size() > kMaxPacketBytes) {
+        return 0;
+    }
+    std::size_t sent = 0;
+    for (const PeerId id : peers) {
+        if (Sendable(id)) {
+            m_batcher.Queue(id, channel, delivery, bytes);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
+void EnetTransport::Enqueue(PeerId id, std::uint8_t channel, Delivery delivery,
+                            std::span<const std::uint8_t> bytes) {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end() || !it->second.connected) {
+        return;
+    }
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(delivery));
+    if (packet && enet_peer_send(it->second.peer, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
+void EnetTransport::SendQueued() {
+    m_batcher.Drain([this](PeerId id, std::uint8_t channel, Delivery delivery,
+                           std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); });
+}
+
+void EnetTransport::SendQueued(PeerId peer) {
+    m_batcher.DrainPeer(
+        peer, [this](PeerId id, std::uint8_t channel, Delivery delivery,
+                     std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); });
+}
+
+bool EnetTransport::SendShared(PeerId id, std::uint8_t channel,
+                               std::shared_ptr<const std::vector<std::uint8_t>> bytes, Delivery delivery) {
+    const auto it = m_peers.find(id);
+    if (!bytes || it == m_peers.end() || !it->second.connected || it->second.closing ||
+        channel >= kChannelCount) {
+        return false;
+    }
+    // What was gathered for the peer goes first, so the shared packet keeps its place in the order.
+    SendQueued(id);
+    // ENet never writes a packet's data; NO_ALLOCATE only tells it the buffer is not its own.
+    ENetPacket* packet = enet_packet_create(const_cast<std::uint8_t*>(bytes->data()), bytes->size(),
+                                            PacketFlags(delivery) | ENET_PACKET_FLAG_NO_ALLOCATE);
     if (!packet) {
         return false;
     }
+    packet->userData = new std::shared_ptr<const std::vector<std::uint8_t>>(std::move(bytes));
+    packet->freeCallback = [](ENetPacket* done) {
+        delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(done->userData);
+    };
     if (enet_peer_send(it->second.peer, channel, packet) != 0) {
         enet_packet_destroy(packet);
         return false;
@@ -226,40 +296,47 @@ bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::u
     return true;
 }
 
-std::size_t EnetTransport::SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
-                                      std::span<const std::uint8_t> bytes, Delivery delivery) {
-    if (peers.empty() || channel >= kChannelCount) {
+std::size_t EnetTransport::QueuedBytes(PeerId id) const {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end()) {
         return 0;
     }
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(delivery));
-    if (!packet) {
-        return 0;
-    }
-    std::size_t sent = 0;
-    for (const PeerId id : peers) {
-        const auto it = m_peers.find(id);
-        if (it == m_peers.end() || !it->second.connected || it->second.closing) {
-            continue;
+    ENetPeer* peer = it->second.peer;
+    std::size_t total = 0;
+    for (ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands}) {
+        for (ENetListIterator node = enet_list_begin(list); node != enet_list_end(list);
+             node = enet_list_next(node)) {
+            total += reinterpret_cast<const ENetOutgoingCommand*>(node)->fragmentLength +
+                     sizeof(ENetOutgoingCommand);
         }
-        // ENet counts the packet's references and frees it after the last peer sent it.
-        sent += enet_peer_send(it->second.peer, channel, packet) == 0 ? 1 : 0;
     }
-    if (packet->referenceCount == 0) {
-        enet_packet_destroy(packet);
-    }
-    return sent;
+    return total;
 }
 
 void EnetTransport::Flush() {
+    SendQueued();
     for (ENetHost* host : m_hosts) {
         enet_host_flush(host);
     }
 }
 
+TransportTraffic EnetTransport::traffic() const {
+    TransportTraffic t;
+    for (const ENetHost* host : m_hosts) {
+        t.datagramsSent += host->totalSentPackets;
+        t.bytesSent += host->totalSentData + TransportTraffic::kIpUdpHeaderBytes * host->totalSentPackets;
+        t.datagramsReceived += host->totalReceivedPackets;
+        t.bytesReceived +=
+            host->totalReceivedData + TransportTraffic::kIpUdpHeaderBytes * host->totalReceivedPackets;
+    }
+    return t;
+}
+
 void EnetTransport::Drain(std::vector<TransportEvent>& events) {
     for (ENetHost* host : m_hosts) {
         ENetEvent ev;
-        while (enet_host_service(host, &ev, 0) > 0) {
+        std::size_t drained = 0;
+        while (drained++ < kMaxEventsPerDrain && enet_host_service(host, &ev, 0) > 0) {
             TransportEvent out;
             PeerId id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
             switch (ev.type) {
@@ -273,14 +350,11 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
                     events.push_back(std::move(out));
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
-                    out.type = TransportEvent::Type::Receive;
-                    out.peer = id;
-                    out.channel = ev.channelID;
-                    out.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
-                    enet_packet_destroy(ev.packet);
                     if (id != kNoPeer) {
-                        events.push_back(std::move(out));
+                        PacketBatcher::Unbatch(id, ev.channelID, {ev.packet->data, ev.packet->dataLength},
+                                               events);
                     }
+                    enet_packet_destroy(ev.packet);
                     break;
                 case ENET_EVENT_TYPE_DISCONNECT: {
                     const auto it = m_peers.find(id);
@@ -300,6 +374,7 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
                         out.cause = DisconnectCause::Timeout;
                     }
                     ev.peer->data = nullptr;
+                    m_batcher.Forget(id);
                     m_peers.erase(it);
                     events.push_back(std::move(out));
                     break;
@@ -312,6 +387,7 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
 }
 
 void EnetTransport::Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs) {
+    SendQueued();
     const std::size_t before = events.size();
     for (auto& ev : m_pending) {
         events.push_back(std::move(ev));

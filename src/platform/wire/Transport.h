@@ -4,6 +4,7 @@
 // rules. EnetTransport is the real one over UDP; LoopbackTransport runs in-process for tests.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,6 +39,16 @@ enum class DisconnectCause : std::uint8_t {
 
 const char* DisconnectCauseName(DisconnectCause cause);
 
+// What a host put on the wire and took off it: datagrams, and their bytes with every header counted
+// (IPv4 20 and UDP 8 bytes a datagram, then the transport's own headers and commands).
+struct TransportTraffic {
+    static constexpr std::uint64_t kIpUdpHeaderBytes = 28;
+    std::uint64_t datagramsSent = 0;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t datagramsReceived = 0;
+    std::uint64_t bytesReceived = 0;
+};
+
 struct TransportEvent {
     enum class Type : std::uint8_t { Connect, Receive, Disconnect };
     Type type = Type::Receive;
@@ -61,7 +72,9 @@ public:
     // Sends what is queued for the peer, then disconnects it with `code`; a Disconnect event with
     // cause Local follows.
     virtual void Disconnect(PeerId peer, std::uint32_t code = 0) = 0;
-    // Queues a packet; false for an unknown peer or a packet the transport cannot take.
+    // Queues a message; false for an unknown peer or a message the transport cannot take. What a peer is
+    // owed on one channel in one delivery mode leaves, at the next Flush or Service, in as few packets
+    // as fit (see PacketBatcher); the receiver gets the messages one by one, in order.
     virtual bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                       Delivery delivery) = 0;
     // Queues one packet for several peers; a transport may share one buffer among them. Returns how
@@ -74,6 +87,18 @@ public:
         }
         return sent;
     }
+    // Queues a packet whose bytes the caller shares with the transport rather than copies: one buffer
+    // sent to many peers over time (a room's cache to each joiner) stays one buffer. The transport
+    // holds `bytes` until the packet is gone.
+    virtual bool SendShared(PeerId peer, std::uint8_t channel,
+                            std::shared_ptr<const std::vector<std::uint8_t>> bytes, Delivery delivery) {
+        return Send(peer, channel, *bytes, delivery);
+    }
+    // What the transport holds for the peer and has not had acknowledged: queued and unacknowledged
+    // packets with their bookkeeping, in bytes (0 for an unknown peer). Costs a walk of the peer's
+    // queue: a caller asks when its own count says the queue may be long. A transport that keeps no
+    // queue of its own holds nothing.
+    virtual std::size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
     // Sends queued packets now.
     virtual void Flush() = 0;
     // Delivers what arrived into `events` (appended), waiting up to `maxWaitMs` for the first one.
@@ -82,6 +107,8 @@ public:
     virtual std::uint32_t RoundTripMs(PeerId peer) const = 0;
     // A printable address of the peer, for logs.
     virtual std::string PeerAddress(PeerId peer) const = 0;
+    // Everything this host sent and received so far.
+    virtual TransportTraffic traffic() const = 0;
 };
 
 }  // namespace sky::wire
