@@ -88,6 +88,7 @@ private:
     void OnConnect(wire::PeerId peer);
     void OnDisconnect(wire::PeerId peer);
     void OnReceive(wire::PeerId peer, const std::vector<std::uint8_t>& bytes);
+    void OnOversized(wire::PeerId peer);
     void Dispatch(Client& client, wire::Message&& message, bool sealed);
 
     void OnHello(Client& c, const wire::Hello& m);
