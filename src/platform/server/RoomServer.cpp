@@ -179,7 +179,10 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
         }
     }
     DropSilentPeers();
-    FlushStreams();
+    if (Now() - m_lastStreamFlush >= static_cast<std::int64_t>(m_config.streamIntervalMs)) {
+        m_lastStreamFlush = Now();
+        FlushStreams();
+    }
     FlushLobbies();
     m_transport->Flush();
 }
