@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "relay/MessageSamples.h"
@@ -139,6 +140,51 @@ TEST(Codec, DeepNestingWithinTheSizeBoundIsRefusedWithoutRecursion) {
     bytes.insert(bytes.end(), 60000, 0x91);
     bytes.push_back(0x01);
     EXPECT_NE(DecodeFailure(bytes), "");
+}
+
+}  // namespace sky::wire::test
+
+namespace sky::wire::test {
+
+TEST(Codec, ATableDecodesTheSameInAnyKeyOrder) {
+    // A SendStream of one table of 1,024 keys, written by hand in descending and ascending order.
+    auto withKeys = [](bool descending) {
+        Bytes bytes = FromHex("94 44 01 91 de 04 00");
+        for (int i = 0; i < 1024; ++i) {
+            const std::string key = fmt::format("k{:04}", descending ? 1023 - i : i);
+            bytes.push_back(0xa5);
+            bytes.insert(bytes.end(), key.begin(), key.end());
+            bytes.push_back(static_cast<std::uint8_t>((descending ? 1023 - i : i) % 100));
+        }
+        bytes.push_back(0x00);  // the sequence
+        return bytes;
+    };
+    const Message down = Decode(withKeys(true));
+    const Message up = Decode(withKeys(false));
+    const Table& table = std::get<SendStream>(down).values.at(0).AsTable();
+    ASSERT_EQ(table.size(), 1024u);
+    EXPECT_EQ(table.entries().front().first, "k0000");
+    EXPECT_EQ(table.Find("k1023")->AsInt(), 1023 % 100);
+    EXPECT_EQ(std::get<SendStream>(up).values.at(0).AsTable().Find("k1023")->AsInt(), 1023 % 100);
+    // A key repeated out of order is found as well.
+    EXPECT_NE(DecodeFailure(FromHex("94 44 01 91 83 a1 63 01 a1 61 02 a1 63 03 00")).find("repeated"),
+              std::string::npos);
+}
+
+TEST(Codec, TheTypeCodeIsReadWithoutDecoding) {
+    struct Case {
+        const char* hex;
+        std::uint64_t code;
+    };
+    const std::vector<Case> cases = {
+        {"91 01", 1},    {"93 14 c0 c0", 20}, {"dc 00 02 cc 7f", 127}, {"dd 00 00 00 01 cd 01 00", 256},
+        {"", 0},         {"91", 0},           {"81 01 02", 0},         {"91 a1 61", 0},
+        {"91 cd 01", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PeekTypeCode(FromHex(c.hex)), c.code) << c.hex;
+    }
+    EXPECT_EQ(PeekTypeCode(Encode(JoinLobby{})), static_cast<std::uint64_t>(MessageType::JoinLobby));
 }
 
 }  // namespace sky::wire::test

@@ -54,6 +54,16 @@ TEST_F(ServerTest, HandshakeRefusalsCarryTheirCause) {
     ASSERT_TRUE(early.TakeLast<Refused>());
     EXPECT_TRUE(early.disconnected);
     EXPECT_TRUE(Logged("before Hello"));
+    // Nor does a server-to-client message, or anything undecodable: refused unread.
+    for (const Bytes& bytes : {Encode(Welcome{}), Encode(RoomJoined{}), FromHex("91cc7f"), FromHex("c1")}) {
+        RawPeer& odd = Raw();
+        odd.SendRaw(bytes);
+        Settle();
+        const auto refused = odd.TakeLast<Refused>();
+        ASSERT_TRUE(refused) << ToHex(bytes);
+        EXPECT_EQ(refused->cause, RefusalCause::NotWelcome);
+        EXPECT_TRUE(odd.disconnected);
+    }
 
     probe.Send(good);
     Settle();

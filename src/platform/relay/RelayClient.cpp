@@ -1111,7 +1111,8 @@ void RelayClient::ClearRoom() {
 void RelayClient::DestroyRoomObjects(bool all, int ownerActorNr) {
     std::vector<GameObject*> doomed;
     for (const auto& [id, view] : m_views) {
-        if (!view->isNetworkInstantiated() || (!all && view->creatorActorNr() != ownerActorNr)) {
+        // As the server does: what the leaver owns goes; room objects it created stay with the room.
+        if (!view->isNetworkInstantiated() || (!all && view->ownerActorNr() != ownerActorNr)) {
             continue;
         }
         view->MarkNetworkDestroyed();

@@ -109,6 +109,9 @@ private:
     std::vector<wire::TransportEvent> m_received;
     std::atomic<bool> m_running{false};
     std::atomic<std::uint32_t> m_roundTripMs{0};
+    // The room request last sent (CreateRoom, JoinRoom or JoinRandom): what failed when its answer
+    // cannot be read.
+    std::atomic<wire::MessageType> m_lastJoin{wire::MessageType::JoinRoom};
     std::thread m_thread;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/wire/Codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -253,17 +255,29 @@ Value ToValue(const msgpack::object& o, const CodecLimits& limits, std::size_t d
             if (depth + 1 > limits.maxDepth) {
                 throw DecodeError(fmt::format("value nested deeper than {}", limits.maxDepth));
             }
-            Table out;
+            // The keys are put in order first, so the table is built by appending whatever order they
+            // came in: decoding stays n log n in the table's size (inserting each key where it belongs
+            // would move the table once per key).
+            std::vector<const msgpack::object_kv*> pairs;
+            pairs.reserve(o.via.map.size);
             for (std::uint32_t i = 0; i < o.via.map.size; ++i) {
                 const auto& kv = o.via.map.ptr[i];
                 if (kv.key.type != msgpack::type::STR) {
                     throw DecodeError("table key is not a string");
                 }
-                std::string key(kv.key.via.str.ptr, kv.key.via.str.size);
-                if (out.Contains(key)) {
-                    throw DecodeError(fmt::format("table key \"{}\" repeated", key));
+                pairs.push_back(&kv);
+            }
+            auto keyOf = [](const msgpack::object_kv* kv) {
+                return std::string_view(kv->key.via.str.ptr, kv->key.via.str.size);
+            };
+            std::sort(pairs.begin(), pairs.end(),
+                      [&](const auto* a, const auto* b) { return keyOf(a) < keyOf(b); });
+            Table out;
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
+                if (i > 0 && keyOf(pairs[i - 1]) == keyOf(pairs[i])) {
+                    throw DecodeError(fmt::format("table key \"{}\" repeated", keyOf(pairs[i])));
                 }
-                out.Set(std::move(key), ToValue(kv.val, limits, depth + 1));
+                out.Set(std::string(keyOf(pairs[i])), ToValue(pairs[i]->val, limits, depth + 1));
             }
             return Value(std::move(out));
         }

@@ -47,6 +47,10 @@ public:
     // One reference-counted ENet packet for every peer.
     std::size_t SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
                            std::span<const std::uint8_t> bytes, Delivery delivery) override;
+    // An ENet packet over the caller's buffer, no copy: the packet keeps the buffer alive.
+    bool SendShared(PeerId peer, std::uint8_t channel, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                    Delivery delivery) override;
+    std::size_t QueuedBytes(PeerId peer) const override;
     void Flush() override;
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;

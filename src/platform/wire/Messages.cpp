@@ -653,6 +653,8 @@ const char* RefusalCauseName(RefusalCause cause) {
             return "no handshake";
         case RefusalCause::ShuttingDown:
             return "server shutting down";
+        case RefusalCause::TooMuchTraffic:
+            return "too much traffic";
     }
     return "unknown";
 }
@@ -745,6 +747,57 @@ Message Decode(std::span<const std::uint8_t> bytes, const CodecLimits& limits) {
         throw DecodeError("message type is not a number");
     }
     return DecodeAs(code.via.u64, root.via.array, limits);
+}
+
+std::uint64_t PeekTypeCode(std::span<const std::uint8_t> bytes) {
+    // The message array's header: fixarray, array 16 or array 32.
+    std::size_t at = 0;
+    if (bytes.empty()) {
+        return 0;
+    }
+    const std::uint8_t head = bytes[0];
+    if (head >= 0x91 && head <= 0x9f) {
+        at = 1;
+    } else if (head == 0xdc) {
+        at = 3;
+    } else if (head == 0xdd) {
+        at = 5;
+    } else {
+        return 0;
+    }
+    if (bytes.size() <= at) {
+        return 0;
+    }
+    const std::uint8_t code = bytes[at];
+    if (code <= 0x7f) {
+        return code;
+    }
+    // uint 8, 16, 32 and 64: big-endian after the marker.
+    std::size_t width = 0;
+    switch (code) {
+        case 0xcc:
+            width = 1;
+            break;
+        case 0xcd:
+            width = 2;
+            break;
+        case 0xce:
+            width = 4;
+            break;
+        case 0xcf:
+            width = 8;
+            break;
+        default:
+            return 0;
+    }
+    if (bytes.size() < at + 1 + width) {
+        return 0;
+    }
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        value = (value << 8) | bytes[at + 1 + i];
+    }
+    return value;
 }
 
 }  // namespace sky::wire

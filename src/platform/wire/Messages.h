@@ -92,7 +92,8 @@ enum class RefusalCause : std::uint8_t {
     ServerFull = 5,
     NotWelcome = 6,  // traffic before a completed handshake
     ShuttingDown = 7,
-    MaxValue = ShuttingDown,
+    TooMuchTraffic = 8,  // over the per-peer limits: too many messages, refused requests, or unread output
+    MaxValue = TooMuchTraffic,
 };
 
 const char* RefusalCauseName(RefusalCause cause);
@@ -568,5 +569,8 @@ MessageType TypeOf(const Message& message);
 Bytes Encode(const Message& message);
 // Throws DecodeError with the reason for anything but one whole, bounded, well-formed message.
 Message Decode(std::span<const std::uint8_t> bytes, const CodecLimits& limits = {});
+// The type code a message's bytes begin with, read without decoding the rest (0 when they do not begin
+// like a message): lets a receiver refuse what it will not take before paying for its decoding.
+std::uint64_t PeekTypeCode(std::span<const std::uint8_t> bytes);
 
 }  // namespace sky::wire
