@@ -47,6 +47,15 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         content::RegisterAll(app);
         ASSERT_TRUE(app.scenes().LoadSceneNow("gameplay"));
+        // Before the match turns its own cameras on, the island is looked at through a camera of the test's.
+        if (sky::Camera::main() == nullptr) {
+            sky::GameObject& eye = sky::GameObject::Create("Test Camera");
+            eye.SetTag("MainCamera");
+            sky::Camera& camera = eye.AddComponent<sky::Camera>();
+            camera.SetFieldOfView(60.0f);
+            camera.SetNearClipPlane(0.3f);
+            camera.SetFarClipPlane(3000.0f);
+        }
         sky::FrontEnd::Options options;
         options.window.width = kWidth;
         options.window.height = kHeight;
