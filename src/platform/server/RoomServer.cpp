@@ -251,7 +251,10 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
     FinishStaffLogins();
     SendAwayLeavers();
     DropSilentPeers();
-    FlushStreams();
+    if (Now() - m_lastStreamFlush >= static_cast<std::int64_t>(m_config.streamIntervalMs)) {
+        m_lastStreamFlush = Now();
+        FlushStreams();
+    }
     FlushLobbies();
     // What the step's own sends overflowed goes before the flush.
     SendAwayLeavers();
