@@ -62,6 +62,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("FirstPersonDemo", 108, [] { BuildFirstPersonDemoScene(); });
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
+    scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
 }
 
 const char* AutoplayScript() {

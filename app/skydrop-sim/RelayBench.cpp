@@ -165,6 +165,7 @@ public:
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
         options.batchBytes = bench.batchBytes;
+        options.streamIntervalMs = bench.streamIntervalMs;
         m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
         m_server->SetClock(MicrosNow);
     }
@@ -207,6 +208,7 @@ public:
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
         options.batchBytes = bench.batchBytes;
+        options.streamIntervalMs = bench.streamIntervalMs;
         m_transport = EnetTransport::Listen(options);
     }
     ~FloorRelay() override { Stop(); }
@@ -304,9 +306,9 @@ struct SimClient {
 // One thread's share of the clients: whole rooms, on one ENet client host.
 class LoadThread {
 public:
-    LoadThread(RelayKind kind, std::uint16_t port, std::vector<std::uint32_t> rooms,
+    LoadThread(RelayKind kind, std::vector<std::uint16_t> ports, std::vector<std::uint32_t> rooms,
                const RelayBenchOptions& options, Window& window)
-        : m_kind(kind), m_port(port), m_options(options), m_window(window) {
+        : m_kind(kind), m_ports(std::move(ports)), m_options(options), m_window(window) {
         for (const std::uint32_t room : rooms) {
             for (std::size_t seat = 0; seat < options.clientsPerRoom; ++seat) {
                 SimClient c;
@@ -357,7 +359,9 @@ private:
     void SetUp() {
         m_transport = EnetTransport::Client(m_clients.size() + 1, 30000, m_options.batchBytes);
         for (std::size_t i = 0; i < m_clients.size(); ++i) {
-            m_clients[i].peer = m_transport->Connect("127.0.0.1", m_port);
+            // Room r lives on worker r mod N.
+            m_clients[i].peer =
+                m_transport->Connect("127.0.0.1", m_ports[m_clients[i].room % m_ports.size()]);
             if (m_clients[i].peer == kNoPeer) {
                 throw std::runtime_error("no peer slot for a client");
             }
@@ -553,7 +557,7 @@ private:
     }
 
     RelayKind m_kind;
-    std::uint16_t m_port;
+    std::vector<std::uint16_t> m_ports;
     RelayBenchOptions m_options;
     Window& m_window;
     std::unique_ptr<EnetTransport> m_transport;
@@ -575,13 +579,27 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     MicrosNow();
 
     Window window;
-    std::unique_ptr<Relay> relay;
-    if (kind == RelayKind::Server) {
-        relay = std::make_unique<ServerRelay>(result.clients, options, window);
-    } else {
-        relay = std::make_unique<FloorRelay>(result.clients, options, window);
+    // Each worker is a relay of its own (its own transport, port and thread) serving whole rooms.
+    const std::size_t workers = std::clamp<std::size_t>(options.workers, 1, std::max<std::size_t>(rooms, 1));
+    const std::size_t perWorker = (result.clients + workers - 1) / workers;
+    std::vector<std::unique_ptr<Relay>> relays;
+    std::vector<std::uint16_t> ports;
+    for (std::size_t w = 0; w < workers; ++w) {
+        if (kind == RelayKind::Server) {
+            relays.push_back(std::make_unique<ServerRelay>(perWorker, options, window));
+        } else {
+            relays.push_back(std::make_unique<FloorRelay>(perWorker, options, window));
+        }
+        ports.push_back(relays.back()->port());
+        relays.back()->Start();
     }
-    relay->Start();
+    const auto relayCpu = [&relays] {
+        double cpu = 0.0;
+        for (auto& r : relays) {
+            cpu += r->CpuSeconds();
+        }
+        return cpu;
+    };
 
     // One ENet client host per load thread takes at most 4,095 peers: more clients get more threads.
     const std::size_t roomsPerHost = std::max<std::size_t>(4000 / options.clientsPerRoom, 1);
@@ -595,7 +613,7 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
         for (std::size_t r = t; r < rooms; r += threads) {
             mine.push_back(static_cast<std::uint32_t>(r));
         }
-        load.push_back(std::make_unique<LoadThread>(kind, relay->port(), std::move(mine), options, window));
+        load.push_back(std::make_unique<LoadThread>(kind, ports, std::move(mine), options, window));
     }
     for (auto& l : load) {
         l->Start();
@@ -618,12 +636,12 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
             }
         };
         sleepUntil(start);
-        serverCpu = -relay->CpuSeconds();
+        serverCpu = -relayCpu();
         for (auto& l : load) {
             loadCpu -= l->CpuSeconds();
         }
         sleepUntil(end);
-        serverCpu += relay->CpuSeconds();
+        serverCpu += relayCpu();
         for (auto& l : load) {
             loadCpu += l->CpuSeconds();
         }
@@ -633,7 +651,11 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     for (auto& l : load) {
         l->Join();
     }
-    relay->Stop();
+    std::uint64_t relayDatagrams = 0;
+    for (auto& r : relays) {
+        r->Stop();
+        relayDatagrams += r->traffic().datagramsSent;
+    }
 
     Histogram endToEnd;
     Histogram relayed;
@@ -665,7 +687,8 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     result.downBytesPerClient = static_cast<double>(clientTraffic.bytesReceived) / clientSeconds;
     result.upDatagramsPerClient = static_cast<double>(clientTraffic.datagramsSent) / clientSeconds;
     result.upBytesPerClient = static_cast<double>(clientTraffic.bytesSent) / clientSeconds;
-    result.relayDatagramsPerSecond = static_cast<double>(relay->traffic().datagramsSent) / options.seconds;
+    result.relayDatagramsPerSecond = static_cast<double>(relayDatagrams) / options.seconds;
+    result.workers = workers;
     result.serverCpuSeconds = serverCpu;
     result.loadCpuSeconds = loadCpu;
     return result;

@@ -86,9 +86,10 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
     fmt::print(
         "relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured "
         "after "
-        "{} s warm-up, {} load threads\n",
+        "{} s warm-up, {} load threads, {} relay worker(s), stream interval {} ms{}\n",
         options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
-        options.loadThreads);
+        options.loadThreads, options.workers, options.streamIntervalMs,
+        options.batchBytes == 0 ? ", unbatched" : "");
     PrintHeader();
     std::vector<std::pair<RelayBenchResult, RelayBenchResult>> runs;
     for (std::size_t i = 0; i < roomCounts.size(); ++i) {
@@ -198,6 +199,14 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1000.0));
     bench->add_option("--saturate-rooms", saturateRooms,
                       "room count of the closing saturation run (0: none)");
+    bench
+        ->add_option("--stream-interval-ms", options.streamIntervalMs,
+                     "the relays send each client's stream channel at most this often (0: every step)")
+        ->check(CLI::Range(0, 1000));
+    bench
+        ->add_option("--workers", options.workers,
+                     "relay threads, each with its own transport; rooms spread over them (default 1)")
+        ->check(CLI::Range(1, 256));
     bool unbatched = false;
     bench->add_flag("--unbatched", unbatched,
                     "send every message in a packet of its own (the transports' behaviour before batching)");

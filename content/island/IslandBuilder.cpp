@@ -8,6 +8,7 @@
 #include "content/island/IslandDoor.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/navigation/NavMeshWorld.h"
@@ -31,6 +32,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kCrateCullDistance = 220.0f;
 constexpr float kRockCullDistance = 520.0f;
 constexpr float kDoorCullDistance = 260.0f;
+// Distances past which the terrain and trees draw their coarser meshes.
+constexpr float kTerrainLodDistance = 260.0f;
+constexpr float kTreeLodDistance = 160.0f;
 
 // Library names of the shared meshes.
 constexpr const char* kTreeMeshes[] = {"Island/Pine", "Island/Oak", "Island/Birch"};
@@ -92,6 +96,8 @@ sky::GameObject& IslandBuilder::Build() {
     BuildCrates();
     FlushStatics();
     BuildMarkers();
+    // Built from sea level up; the whole island then moves to its place in the world.
+    m_root->transform().SetPosition({0.0f, m_layout.baseHeight, 0.0f});
     return *m_root;
 }
 
@@ -121,6 +127,7 @@ void IslandBuilder::BuildSky() {
     settings.fogEnd = 1100.0f;
     settings.shadowDistance = 140.0f;
     settings.shadowStrength = 0.65f;
+    settings.softwareRenderScale = 0.75f;
     sky::GameObject& sun = sky::GameObject::Create("Directional Light");
     sun.transform().SetParent(&m_root->transform(), false);
     sun.transform().SetRotation(sky::Quat::Euler(48.0f, -35.0f, 0.0f));
@@ -172,11 +179,13 @@ void IslandBuilder::BuildTerrain() {
             }
             const std::string name = fmt::format("Island/Terrain {} {}", cx, cz);
             library.Register(mesh.Finish(name));
+            library.Register(CoarseTerrain(c0, r0, c1, r1).Finish(name + " LOD"));
             sky::GameObject& chunk = sky::GameObject::Create(island_names::kGround);
             chunk.SetTag(island_names::kGround);
             chunk.transform().SetParent(&group.transform(), false);
             sky::MeshRenderer& renderer = chunk.AddComponent<sky::MeshRenderer>();
             renderer.SetMesh(name);
+            renderer.SetLod(name + " LOD", kTerrainLodDistance);
             renderer.SetSharedMaterial(material);
             chunk.AddComponent<sky::MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
             m_stats.triangles += static_cast<int>(mesh.triangleCount());
@@ -186,33 +195,90 @@ void IslandBuilder::BuildTerrain() {
     }
 }
 
+LowPolyMesh IslandBuilder::CoarseTerrain(const int c0, const int r0, const int c1, const int r1) const {
+    // Every other grid point, with a skirt hanging from the edges that hides the seams where a
+    // coarse chunk meets a fine one.
+    LowPolyMesh mesh;
+    const auto next = [](const int i, const int last) { return std::min(i + 2, last); };
+    for (int row = r0; row < r1; row = next(row, r1)) {
+        for (int column = c0; column < c1; column = next(column, c1)) {
+            const sky::Vector3 p00 = m_terrain.GridPoint(column, row);
+            const sky::Vector3 p10 = m_terrain.GridPoint(next(column, c1), row);
+            const sky::Vector3 p01 = m_terrain.GridPoint(column, next(row, r1));
+            const sky::Vector3 p11 = m_terrain.GridPoint(next(column, c1), next(row, r1));
+            const sky::Vector3 n0 = glm::normalize(glm::cross(p11 - p00, p10 - p00));
+            const sky::Vector3 n1 = glm::normalize(glm::cross(p01 - p00, p11 - p00));
+            mesh.Triangle(p00, p11, p10, m_terrain.FacetColor((p00 + p11 + p10) / 3.0f, n0));
+            mesh.Triangle(p00, p01, p11, m_terrain.FacetColor((p00 + p01 + p11) / 3.0f, n1));
+        }
+    }
+    const sky::Vector3 drop{0.0f, 4.0f, 0.0f};
+    const sky::Color skirt = Hex(0x6E6A50);
+    const auto edge = [&](const int ca, const int ra, const int cb, const int rb) {
+        const sky::Vector3 a = m_terrain.GridPoint(ca, ra);
+        const sky::Vector3 b = m_terrain.GridPoint(cb, rb);
+        mesh.Quad(a, b, b - drop, a - drop, skirt);
+    };
+    for (int column = c0; column < c1; column = next(column, c1)) {
+        edge(column, r0, next(column, c1), r0);
+        edge(next(column, c1), r1, column, r1);
+    }
+    for (int row = r0; row < r1; row = next(row, r1)) {
+        edge(c1, row, c1, next(row, r1));
+        edge(c0, next(row, r1), c0, row);
+    }
+    return mesh;
+}
+
 void IslandBuilder::BuildWater() {
     sky::GameObject& group = Group(island_names::kWater);
-    // The sea reaches past the horizon's fog; a deep floor beyond the terrain keeps it from showing sky.
+    // One opaque surface at sea level over the sea, the lake and the river, its facets coloured by the
+    // depth below them: turquoise over the shallows, deep blue offshore. Cells wholly above the
+    // ground's water line are left out.
+    constexpr float kCell = 10.0f;
     constexpr float kReach = 4000.0f;
+    const float y = IslandTerrain::kWaterLevel;
+    const float half = 0.5f * m_layout.size;
+    const sky::Color shallow = Hex(0x58C4C8);
+    const sky::Color deep = Hex(0x1E5E96);
+    const auto colorAt = [&](const float x, const float z, const int salt) {
+        const float depth = y - m_terrain.HeightAt(x, z);
+        const float sparkle = 0.96f + 0.06f * m_terrain.noise().Hash(static_cast<std::int32_t>(x) * 3 + salt,
+                                                                     static_cast<std::int32_t>(z));
+        return Shade(MixColor(shallow, deep, SmoothStep(0.0f, 9.0f, depth)), sparkle);
+    };
     LowPolyMesh water;
-    water.Quad({-kReach, IslandTerrain::kWaterLevel, -kReach}, {-kReach, IslandTerrain::kWaterLevel, kReach},
-               {kReach, IslandTerrain::kWaterLevel, kReach}, {kReach, IslandTerrain::kWaterLevel, -kReach},
-               sky::Color::White());
-    LowPolyMesh floor;
-    floor.Quad({-kReach, -14.5f, -kReach}, {-kReach, -14.5f, kReach}, {kReach, -14.5f, kReach},
-               {kReach, -14.5f, -kReach}, Hex(0x6E6A50));
-    sky::MeshLibrary& library = sky::MeshLibrary::Current();
-    library.Register(water.Finish("Island/Sea"));
-    library.Register(floor.Finish("Island/SeaFloor"));
+    const int cells = static_cast<int>(m_layout.size / kCell);
+    for (int row = 0; row < cells; ++row) {
+        for (int column = 0; column < cells; ++column) {
+            const float x0 = -half + static_cast<float>(column) * kCell;
+            const float z0 = -half + static_cast<float>(row) * kCell;
+            const float x1 = x0 + kCell;
+            const float z1 = z0 + kCell;
+            const float lowest = std::min({m_terrain.HeightAt(x0, z0), m_terrain.HeightAt(x1, z0),
+                                           m_terrain.HeightAt(x0, z1), m_terrain.HeightAt(x1, z1),
+                                           m_terrain.HeightAt(x0 + kCell * 0.5f, z0 + kCell * 0.5f)});
+            if (lowest > y + 0.2f) {
+                continue;
+            }
+            water.Triangle({x0, y, z0}, {x1, y, z1}, {x1, y, z0}, colorAt(x0 + 6.0f, z0 + 3.0f, 0));
+            water.Triangle({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, colorAt(x0 + 3.0f, z0 + 6.0f, 1));
+        }
+    }
+    // The open sea round the island's square.
+    water.Quad({-kReach, y, -kReach}, {-kReach, y, -half}, {kReach, y, -half}, {kReach, y, -kReach}, deep);
+    water.Quad({-kReach, y, half}, {-kReach, y, kReach}, {kReach, y, kReach}, {kReach, y, half}, deep);
+    water.Quad({-kReach, y, -half}, {-kReach, y, half}, {-half, y, half}, {-half, y, -half}, deep);
+    water.Quad({half, y, -half}, {half, y, half}, {kReach, y, half}, {kReach, y, -half}, deep);
+    sky::MeshLibrary::Current().Register(water.Finish("Island/Sea"));
     sky::GameObject& sea = sky::GameObject::Create("Sea");
     sea.SetTag("Water");
     sea.transform().SetParent(&group.transform(), false);
-    sky::MeshRenderer& seaRenderer = sea.AddComponent<sky::MeshRenderer>();
-    seaRenderer.SetMesh("Island/Sea");
-    seaRenderer.SetSharedMaterial(FlatMaterial("Island/Water", {0.16f, 0.46f, 0.66f, 0.78f}));
-    seaRenderer.SetCastShadows(false);
-    sky::GameObject& seaFloor = sky::GameObject::Create("SeaFloor");
-    seaFloor.transform().SetParent(&group.transform(), false);
-    sky::MeshRenderer& floorRenderer = seaFloor.AddComponent<sky::MeshRenderer>();
-    floorRenderer.SetMesh("Island/SeaFloor");
-    floorRenderer.SetSharedMaterial(VertexColored());
-    floorRenderer.SetCastShadows(false);
+    sky::MeshRenderer& renderer = sea.AddComponent<sky::MeshRenderer>();
+    renderer.SetMesh("Island/Sea");
+    renderer.SetRenderQueue(sky::MeshRenderer::kGeometryQueue + 100);
+    renderer.SetSharedMaterial(VertexColored());
+    renderer.SetCastShadows(false);
 }
 
 void IslandBuilder::BuildRoads() {
@@ -337,8 +403,8 @@ void IslandBuilder::BuildMarkers() {
                                       ? sky::Vector3{0.0f, 10.0f, 0.0f}
                                       : m_landingAreas[static_cast<std::size_t>(i) % m_landingAreas.size()];
         const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(m_layout.spawnPoints);
-        const float x = area.x + 6.0f * std::cos(angle);
-        const float z = area.z + 6.0f * std::sin(angle);
+        const float x = area.x + 6.0f * IslandCos(angle);
+        const float z = area.z + 6.0f * IslandSin(angle);
         Marker(spawns.transform(), fmt::format("{} {}", island_names::kSpawnPoint, i + 1),
                {x, m_terrain.HeightAt(x, z) + 1.0f, z}, flightYaw);
     }
@@ -797,8 +863,8 @@ void IslandBuilder::BuildTown(const IslandPlace& town) {
         const float angle =
             2.0f * kPi * (static_cast<float>(i) / static_cast<float>(town.houses) + Random(-0.08f, 0.08f));
         const float ring = (i % 2 == 0 ? 0.48f : 0.86f) * town.radius + Random(-3.0f, 3.0f);
-        const float x = town.center.x + std::cos(angle) * ring;
-        const float z = town.center.y + std::sin(angle) * ring;
+        const float x = town.center.x + IslandCos(angle) * ring;
+        const float z = town.center.y + IslandSin(angle) * ring;
         if (m_terrain.RoadDistance(x, z) < 9.5f || m_terrain.HeightAt(x, z) < 1.5f) {
             continue;
         }
@@ -913,6 +979,7 @@ void IslandBuilder::BuildTrees() {
         tree.transform().SetLocalScale(sky::Vector3{scale});
         sky::MeshRenderer& renderer = tree.AddComponent<sky::MeshRenderer>();
         renderer.SetMesh(kTreeMeshes[kind]);
+        renderer.SetLod(std::string(kTreeMeshes[kind]) + " LOD", kTreeLodDistance);
         renderer.SetSharedMaterial(material);
         sky::BoxCollider& trunk = tree.AddComponent<sky::BoxCollider>();
         trunk.SetCenter({0.0f, 2.0f, 0.0f});
@@ -989,6 +1056,9 @@ void IslandBuilder::RegisterSharedMeshes() {
         pine.Cone({0.0f, 3.4f, 0.0f}, 1.7f, {0.0f, 6.2f, 0.0f}, 7, Hex(0x3A7A44));
         pine.Cone({0.0f, 5.0f, 0.0f}, 1.1f, {0.0f, 7.6f, 0.0f}, 6, Hex(0x468A4E));
         library.Register(pine.Finish(kTreeMeshes[0]));
+        LowPolyMesh far;
+        far.Cone({0.0f, 0.4f, 0.0f}, 2.2f, {0.0f, 7.6f, 0.0f}, 4, Hex(0x3A7A44));
+        library.Register(far.Finish(std::string(kTreeMeshes[0]) + " LOD"));
     }
     const auto crown = [](LowPolyMesh& mesh, const sky::Vector3& center, const float radius,
                           const float height, const sky::Color& color) {
@@ -1002,12 +1072,20 @@ void IslandBuilder::RegisterSharedMeshes() {
         crown(oak, {0.0f, 3.9f, 0.0f}, 2.6f, 4.2f, Hex(0x5E9A3A));
         crown(oak, {0.9f, 4.8f, 0.4f}, 1.5f, 2.6f, Hex(0x6DAA44));
         library.Register(oak.Finish(kTreeMeshes[1]));
+        LowPolyMesh far;
+        far.Cone({0.0f, 3.9f, 0.0f}, 2.7f, {0.0f, 6.9f, 0.0f}, 4, Hex(0x5E9A3A));
+        far.Cone({0.0f, 3.9f, 0.0f}, 2.7f, {0.0f, 1.2f, 0.0f}, 4, Hex(0x4B7B2E));
+        library.Register(far.Finish(std::string(kTreeMeshes[1]) + " LOD"));
     }
     {
         LowPolyMesh birch;
         birch.Prism({0.0f, 0.0f, 0.0f}, 0.18f, 3.6f, 5, Hex(0xE8E4D8));
         crown(birch, {0.0f, 4.4f, 0.0f}, 1.8f, 4.0f, Hex(0x8CBF4A));
         library.Register(birch.Finish(kTreeMeshes[2]));
+        LowPolyMesh far;
+        far.Cone({0.0f, 4.4f, 0.0f}, 1.8f, {0.0f, 6.8f, 0.0f}, 4, Hex(0x8CBF4A));
+        far.Cone({0.0f, 4.4f, 0.0f}, 1.8f, {0.0f, 1.0f, 0.0f}, 4, Hex(0x7AA83F));
+        library.Register(far.Finish(std::string(kTreeMeshes[2]) + " LOD"));
     }
     // Rocks: a ring of jagged points between a flat base and a blunt top, each variant its own shape.
     for (int variant = 0; variant < 3; ++variant) {
@@ -1055,7 +1133,7 @@ void IslandBuilder::RegisterSharedMeshes() {
         library.Register(door.Finish(kDoorMesh));
     }
     {
-        // The zone wall: an open tube of radius 100, seen from inside and out.
+        // The zone wall: an open tube of radius 100, facing inwards.
         LowPolyMesh wall;
         constexpr int kSides = 64;
         const float height = m_layout.zoneWallHeight;
@@ -1065,7 +1143,7 @@ void IslandBuilder::RegisterSharedMeshes() {
             const sky::Vector3 p0{std::cos(a0) * 100.0f, 0.0f, std::sin(a0) * 100.0f};
             const sky::Vector3 p1{std::cos(a1) * 100.0f, 0.0f, std::sin(a1) * 100.0f};
             const sky::Vector3 up{0.0f, height, 0.0f};
-            wall.Quad(p0, p0 + up, p1 + up, p1, sky::Color::White());
+            // One side: drawn without culling, it shows from inside and out.
             wall.Quad(p1, p1 + up, p0 + up, p0, sky::Color::White());
         }
         library.Register(wall.Finish(kZoneWallMesh));
@@ -1090,7 +1168,15 @@ sky::GameObject& BuildIsland() {
     const IslandLayout layout = IslandLayout::LoadDefault();
     IslandBuilder builder(layout);
     sky::GameObject& root = builder.Build();
-    sky::App::Current().Service<sky::NavMeshWorld>().SetSceneBuildSettings(IslandNavigationSettings());
+    sky::App& app = sky::App::Current();
+    app.Service<sky::NavMeshWorld>().SetSceneBuildSettings(IslandNavigationSettings());
+    const IslandStats& stats = builder.stats();
+    app.log().Write(
+        sky::LogLevel::Message,
+        fmt::format("Island built: {} buildings, {} doors, {} ladders, {} trees, {} rocks, {} crates, {} "
+                    "colliders, {} triangles in {} terrain and {} static meshes",
+                    stats.buildings, stats.doors, stats.ladders, stats.trees, stats.rocks, stats.crates,
+                    stats.colliders, stats.triangles, stats.terrainChunks, stats.staticChunks));
     return root;
 }
 

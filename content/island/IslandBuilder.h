@@ -83,6 +83,8 @@ private:
     void BuildSky();
     void BuildTerrain();
     void BuildWater();
+    // The terrain of grid columns c0..c1 and rows r0..r1 at half the resolution, for far away.
+    LowPolyMesh CoarseTerrain(int c0, int r0, int c1, int r1) const;
     void BuildRoads();
     void BuildPlaces();
     void BuildTown(const IslandPlace& town);

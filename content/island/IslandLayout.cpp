@@ -1,5 +1,8 @@
 #include "content/island/IslandLayout.h"
 
+#include <cmath>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "platform/engine/App.h"
@@ -158,6 +161,7 @@ IslandLayout IslandLayout::Load(const std::filesystem::path& file) {
         ReadPositive(*zone, "height", layout.zoneWallHeight);
         zone->RejectUnknownKeys("is not a zone wall key");
     }
+    reader.Read("baseHeight", layout.baseHeight);
     reader.RejectUnknownKeys("is not an island key");
     return layout;
 }

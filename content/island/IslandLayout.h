@@ -55,6 +55,10 @@ struct IslandLayout {
     sky::Vector3 spawn1{0.0f, 400.0f, 0.0f};
     sky::Vector2 zoneCenter{0.0f};
     float zoneWallHeight = 600.0f;
+    // Where the island's sea level lies in the world. Everything above is laid out from sea level and
+    // moved down with the island's root once built, so the map sits where the match's heights expect
+    // it (the aircraft near 0, the ground about 390 below).
+    float baseHeight = 0.0f;
 
     // The layout in `file`. Throws sky::DataError naming the file and key on a fault: a missing or
     // mistyped value, an unknown key, a road to a place that does not exist, counts out of range.

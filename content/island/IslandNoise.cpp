@@ -23,6 +23,27 @@ float SmoothStep(const float edge0, const float edge1, const float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+float IslandSin(const float radians) {
+    constexpr float kPi = 3.14159265358979f;
+    constexpr float kTwoPi = 2.0f * kPi;
+    // Into [-pi, pi], then into [-pi/2, pi/2] by symmetry, then a Taylor series to x^11.
+    float x = radians - kTwoPi * std::floor((radians + kPi) / kTwoPi);
+    if (x > 0.5f * kPi) {
+        x = kPi - x;
+    } else if (x < -0.5f * kPi) {
+        x = -kPi - x;
+    }
+    const float x2 = x * x;
+    return x * (1.0f +
+                x2 * (-1.0f / 6.0f +
+                      x2 * (1.0f / 120.0f +
+                            x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+}
+
+float IslandCos(const float radians) {
+    return IslandSin(radians + 0.5f * 3.14159265358979f);
+}
+
 float Mix(const float a, const float b, const float t) {
     return a + (b - a) * t;
 }

@@ -22,6 +22,10 @@ private:
 };
 
 float SmoothStep(float edge0, float edge1, float x);
+// Sine and cosine of radians from multiplications and additions only, the same on every library
+// (to about 1e-6), for positions that decide what is built where.
+float IslandSin(float radians);
+float IslandCos(float radians);
 float Mix(float a, float b, float t);
 
 }  // namespace content

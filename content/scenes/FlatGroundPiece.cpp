@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "content/scenes/GameplayScene.h"
@@ -42,12 +43,12 @@ void Scenery(GameObject& ground) {
     const sky::Color trunk{0.45f, 0.28f, 0.12f, 1.0f};
     const sky::Color leaves[] = {
         {0.15f, 0.55f, 0.20f, 1.0f}, {0.25f, 0.65f, 0.15f, 1.0f}, {0.10f, 0.45f, 0.25f, 1.0f}};
-    for (int i = 0; i < 60; ++i) {
-        const Vector3 at{next(-350.0f, 150.0f), 0.0f, next(-475.0f, 25.0f)};
+    for (int i = 0; i < 160; ++i) {
+        const Vector3 at{next(-500.0f, 300.0f), 0.0f, next(-600.0f, 150.0f)};
         GameObject& tree = GameObject::Create("Tree");
         tree.transform().SetParent(&ground.transform(), false);
         tree.transform().SetLocalPosition(at);
-        const float size = next(0.8f, 1.6f);
+        const float size = next(1.2f, 2.6f);
         Part(tree, PrimitiveType::Cylinder, "Trunk", {0.0f, 1.5f * size, 0.0f},
              {0.5f * size, 1.5f * size, 0.5f * size}, trunk);
         Part(tree, PrimitiveType::Sphere, "Crown", {0.0f, 4.0f * size, 0.0f},
@@ -57,8 +58,8 @@ void Scenery(GameObject& ground) {
         {0.95f, 0.85f, 0.60f, 1.0f}, {0.85f, 0.90f, 0.95f, 1.0f}, {0.95f, 0.70f, 0.55f, 1.0f}};
     const sky::Color roofs[] = {
         {0.80f, 0.20f, 0.15f, 1.0f}, {0.20f, 0.35f, 0.75f, 1.0f}, {0.30f, 0.30f, 0.32f, 1.0f}};
-    for (int i = 0; i < 18; ++i) {
-        const Vector3 at{next(-300.0f, 100.0f), 0.0f, next(-425.0f, -25.0f)};
+    for (int i = 0; i < 36; ++i) {
+        const Vector3 at{next(-380.0f, 180.0f), 0.0f, next(-520.0f, 60.0f)};
         GameObject& house = GameObject::Create("House");
         house.transform().SetParent(&ground.transform(), false);
         house.transform().SetLocalPosition(at);
@@ -104,11 +105,23 @@ void BuildFlatGroundPiece() {
     Part(ground, PrimitiveType::Cube, "Lake", {180.0f, 0.03f, 160.0f}, {160.0f, 0.05f, 110.0f},
          {0.15f, 0.50f, 0.85f, 1.0f});
     Scenery(ground);
+    // Beyond the field the sea, and hills along its shore; only the field is solid.
+    Part(ground, PrimitiveType::Cube, "Sea", {0.0f, -2.5f, 0.0f}, {8000.0f, 1.0f, 8000.0f},
+         {0.12f, 0.42f, 0.78f, 1.0f});
+    const sky::Color hill{0.30f, 0.58f, 0.22f, 1.0f};
+    for (int i = 0; i < 10; ++i) {
+        const float angle = 0.628f * static_cast<float>(i);
+        Part(ground, PrimitiveType::Sphere, "Hill",
+             {640.0f * std::cos(angle), -10.0f, 640.0f * std::sin(angle)}, {260.0f, 90.0f, 200.0f},
+             i % 2 == 0 ? hill : sky::Color{0.42f, 0.66f, 0.26f, 1.0f},
+             {0.0f, 36.0f * static_cast<float>(i), 0.0f});
+    }
 
     // The jump point; the aircraft carries it along its path once it flies.
     Marker("spawn1", {-100.0f, 0.0f, -225.0f});
-    // Team 1 spawn points: battle-royale characters take their rotation (and so their drift).
-    const float headings[] = {0.0f, 60.0f, 150.0f, 240.0f};
+    // Team 1 spawn points: battle-royale characters take their rotation, and so the way they drift,
+    // much the way the bots drift (bots come unturned, facing +Z).
+    const float headings[] = {0.0f, -12.0f, 8.0f, 18.0f};
     int index = 0;
     for (const float heading : headings) {
         GameObject& point =
@@ -122,8 +135,8 @@ void BuildFlatGroundPiece() {
     Marker("BotArea", {-200.0f, 0.0f, -300.0f}, {200.0f, 40.0f, 150.0f});
     Marker("BotAreaReplace", {-310.0f, -310.0f, -361.0f}, {310.0f, 210.0f, 330.0f});
     // The aircraft's path across the map, a little above the jump point.
-    Marker("AviaoInicio", {-360.0f, 6.0f, -225.0f});
-    Marker("AviaoFim", {160.0f, 6.0f, -225.0f});
+    Marker("AviaoInicio", {-300.0f, 6.0f, -225.0f});
+    Marker("AviaoFim", {100.0f, 6.0f, -225.0f});
 }
 
 }  // namespace content

@@ -12,11 +12,11 @@ namespace content {
 
 namespace {
 
-void AddFreeCamera() {
+void AddFreeCamera(const float seaLevel) {
     sky::GameObject& cameraObject = sky::GameObject::Create("Free Camera");
     cameraObject.SetTag("MainCamera");
     // Over the south-west coast, looking across the island.
-    cameraObject.transform().SetPosition({-430.0f, 240.0f, -430.0f});
+    cameraObject.transform().SetPosition({-430.0f, seaLevel + 240.0f, -430.0f});
     cameraObject.transform().SetRotation(sky::Quat::Euler(24.0f, 45.0f, 0.0f));
     sky::Camera& camera = cameraObject.AddComponent<sky::Camera>();
     camera.SetFieldOfView(60.0f);
@@ -30,11 +30,12 @@ void AddFreeCamera() {
 void BuildGameplayScene() {
     sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
     // The island first, so its networked objects keep the first scene view ids whatever the match adds.
-    BuildIsland();
+    const float seaLevel = BuildIsland().transform().position().y;
     BuildIslandMatchMarkers();
     BuildMatchPiece();
-    if (sky::Camera::allCamerasCount() == 0) {
-        AddFreeCamera();
+    // Cameras of the scene's own pieces count even while switched off: the match turns them on.
+    if (sky::GameObject::FindObjectsOfType<sky::Camera>(true).empty()) {
+        AddFreeCamera(seaLevel);
     }
 }
 

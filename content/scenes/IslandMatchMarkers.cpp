@@ -40,8 +40,9 @@ void BuildIslandMatchMarkers() {
 
     // The first wave appears at the aircraft's height over the land, replacements lower down.
     const float height = start.y;
+    const float seaLevel = PlaceOf(island_names::kRoot).y;
     AreaMarker("BotArea", {-300.0f, height - 40.0f, -300.0f}, {600.0f, 40.0f, 600.0f});
-    AreaMarker("BotAreaReplace", {-320.0f, 80.0f, -320.0f}, {640.0f, 210.0f, 640.0f});
+    AreaMarker("BotAreaReplace", {-320.0f, seaLevel + 80.0f, -320.0f}, {640.0f, 210.0f, 640.0f});
 
     // Every landing spawn point is team 1's; the last one also serves team 2.
     GameObject* points = GameObject::Find(island_names::kSpawnPoints);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/scenes/ClickSounds.h"
 #include "content/scenes/MenuWidgets.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -131,6 +132,8 @@ void BuildMailbox(sky::GameObject& menu, sky::GameObject& canvas) {
     mail.telapremiodiario = prize;
     mail.telaping = View(window, "telaping", "SLOW CONNECTION",
                          "Your ping is above 500 ms. Matches play best on a steady connection.", "OK");
+    AddClickSounds(window, holder);
+    AddClickSounds(open.gameObject(), holder);
     window.SetActive(false);
     holder.SetActive(true);
 }

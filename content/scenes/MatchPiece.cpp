@@ -132,8 +132,8 @@ void SettingsPanel(GameObject& hud, zk_UIReferences& ui) {
 void BuildMatchPiece() {
     // The room camera circles above the map until the local character exists.
     GameObject& roomCamera = GameObject::Create("RoomCamera");
-    roomCamera.transform().SetPosition({-100.0f, -340.0f, -225.0f});
-    roomCamera.transform().SetRotation(sky::Quat::Euler(22.0f, 0.0f, 0.0f));
+    roomCamera.transform().SetPosition({-100.0f, -362.0f, -225.0f});
+    roomCamera.transform().SetRotation(sky::Quat::Euler(14.0f, 0.0f, 0.0f));
     SceneCamera(roomCamera, 0.0f);
 
     GameObject& manager = GameObject::Create("GameManager");
@@ -174,7 +174,7 @@ void BuildMatchPiece() {
         Panel(hud, "WeaponControls", kBottomLeft, {260.0f, 40.0f}, {200.0f, 60.0f}, "WEAPONS");
     weapons.SetActive(false);
     GameObject& parachuteSet =
-        Panel(hud, "ParachuteControlSet", kBottomLeft, {40.0f, 40.0f}, {260.0f, 60.0f}, "PARACHUTE");
+        Panel(hud, "ParachuteControlSet", kBottomLeft, {40.0f, 40.0f}, {260.0f, 60.0f}, "CONTROLS");
     parachuteSet.SetActive(false);
     GameObject& parachuteControls =
         Panel(hud, "ParachuteControls", kLeft, {40.0f, 0.0f}, {260.0f, 60.0f}, "JUMP READY");

@@ -6,6 +6,7 @@
 #include "charkit/CharacterModel.h"
 #include "content/models/OutfitModels.h"
 #include "content/models/WeaponModels.h"
+#include "content/scenes/ClickSounds.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/scenes/StoreCameraRig.h"
 #include "platform/engine/GameObject.h"
@@ -525,6 +526,9 @@ void BuildStoreScene() {
     Background(fade, {0.95f, 0.62f, 0.10f, 0.9f}).SetRaycastTarget(false);
     Label(fade, "Text", "TRY IT ON, THEN BUY IT", kCenter, {0.0f, 0.0f}, {440.0f, 56.0f}, 26);
     shop.fade1 = fade;
+
+    AddClickSounds(canvas, logic);
+    AddClickSounds(notices, logic);
 
     // The store opens on the clothes.
     room.armas->SetActive(false);

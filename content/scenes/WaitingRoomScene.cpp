@@ -30,8 +30,8 @@ using sky::PrimitiveType;
 void BuildAirfield() {
     GameObject& camera = GameObject::Create("Main Camera");
     camera.SetTag("MainCamera");
-    camera.transform().SetPosition({-16.0f, 7.0f, -20.0f});
-    camera.transform().LookAt(sky::Vector3(0.0f, 2.0f, 0.0f));
+    camera.transform().SetPosition({-20.0f, 6.0f, -18.0f});
+    camera.transform().LookAt(sky::Vector3(2.0f, 3.5f, 4.0f));
     sky::Camera& lens = camera.AddComponent<sky::Camera>();
     lens.SetClearFlags(sky::CameraClearFlags::SolidColor);
     lens.SetBackgroundColor({0.45f, 0.72f, 0.95f, 1.0f});
@@ -77,9 +77,11 @@ void BuildWaitingRoomScene() {
     BuildAirfield();
 
     GameObject& canvas = MakeCanvas("Canvas");
-    Label(canvas, "Title", "WAITING FOR THE FLIGHT", kTop, {0.0f, -60.0f}, {900.0f, 70.0f}, 40);
-    Label(canvas, "Hint", "BOARDING IN", kTop, {0.0f, -130.0f}, {600.0f, 40.0f}, 26);
-    sky::Text& wait = Label(canvas, "Wait", "", kTop, {0.0f, -210.0f}, {300.0f, 120.0f}, 96);
+    GameObject& board = Place(canvas, "Board", kTopRight, {-40.0f, -40.0f}, {420.0f, 250.0f});
+    Background(board, {0.06f, 0.08f, 0.12f, 0.78f});
+    Label(board, "Title", "WAITING FOR THE FLIGHT", kTop, {0.0f, -36.0f}, {400.0f, 50.0f}, 28);
+    Label(board, "Hint", "BOARDING IN", kTop, {0.0f, -78.0f}, {400.0f, 36.0f}, 22);
+    sky::Text& wait = Label(canvas, "Wait", "", kTopRight, {-40.0f, -150.0f}, {420.0f, 120.0f}, 96);
     TextPulse& pulse = wait.gameObject().AddComponent<TextPulse>();
     pulse.SetEnabled(false);
 

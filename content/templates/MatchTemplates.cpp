@@ -140,15 +140,15 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     descent.parachute = parachute;
     const sky::Color gear{0.12f, 0.12f, 0.14f, 1.0f};
     descent.esconde =
-        Part(root, PrimitiveType::Cube, "Harness", {0.0f, 1.2f, 0.17f}, {0.5f, 0.1f, 0.04f}, gear);
+        Part(root, PrimitiveType::Cube, "Harness", {0.0f, 1.3f, -0.17f}, {0.42f, 0.5f, 0.12f}, gear);
     descent.sapato1 =
         Part(root, PrimitiveType::Cube, "Sapato1", {-0.14f, 0.05f, 0.05f}, {0.2f, 0.08f, 0.3f}, gear);
     descent.sapato2 =
         Part(root, PrimitiveType::Cube, "Sapato2", {0.14f, 0.05f, 0.05f}, {0.2f, 0.08f, 0.3f}, gear);
-    descent.oculos = Part(root, PrimitiveType::Cube, "Oculos", {0.0f, 1.72f, 0.16f}, {0.3f, 0.08f, 0.05f},
+    descent.oculos = Part(root, PrimitiveType::Cube, "Oculos", {0.0f, 1.79f, 0.15f}, {0.3f, 0.08f, 0.05f},
                           {0.1f, 0.8f, 0.95f, 1.0f});
     descent.mascaras =
-        Part(root, PrimitiveType::Cube, "Mascara", {0.0f, 1.6f, 0.15f}, {0.22f, 0.1f, 0.05f}, gear);
+        Part(root, PrimitiveType::Cube, "Mascara", {0.0f, 1.67f, 0.15f}, {0.2f, 0.09f, 0.05f}, gear);
     for (const auto* accessory :
          {&descent.esconde, &descent.sapato1, &descent.sapato2, &descent.oculos, &descent.mascaras}) {
         (*accessory)->SetActive(false);
@@ -158,7 +158,7 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
 }
 
 GameObject& CameraObject(GameObject& root, const std::string& name, const sky::Vector3 position,
-                         const sky::Vector3 lookAt, const float depth) {
+                         const sky::Vector3 lookAt, const float depth, const bool listener) {
     GameObject& object = Child(root, name, position);
     object.transform().LookAt(root.transform().TransformPoint(lookAt));
     sky::Camera& camera = object.AddComponent<sky::Camera>();
@@ -166,7 +166,9 @@ GameObject& CameraObject(GameObject& root, const std::string& name, const sky::V
     camera.SetFarClipPlane(2500.0f);
     camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
     camera.SetBackgroundColor({0.45f, 0.72f, 0.95f, 1.0f});
-    object.AddComponent<sky::AudioListener>();
+    if (listener) {
+        object.AddComponent<sky::AudioListener>();
+    }
     return object;
 }
 
@@ -176,40 +178,43 @@ void BuildDescentUI(GameObject& root, CharacterDescent& descent) {
     GameObject& canvas = MakeCanvas("DescentUI", 5);
     canvas.transform().SetParent(&root.transform(), false);
     descent.ownUI = canvas;
-    GameObject& panel = Place(canvas, "SaltaUI", kRight, {-40.0f, 0.0f}, {120.0f, 420.0f});
+    GameObject& panel = Place(canvas, "SaltaUI", kTop, {0.0f, -110.0f}, {460.0f, 96.0f});
     descent.saltaUI = panel;
-    Background(panel, {0.05f, 0.08f, 0.12f, 0.55f});
-    sky::Slider& height = MakeSlider(panel, "Altura", 0.0f, 180.0f, kCenter, {0.0f, 20.0f}, {300.0f, 30.0f});
-    height.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+    Background(panel, {0.05f, 0.08f, 0.12f, 0.6f});
+    sky::Slider& height = MakeSlider(panel, "Altura", 0.0f, 180.0f, kTop, {20.0f, -16.0f}, {340.0f, 24.0f});
     height.SetInteractable(false);
     descent.altura_slider = height;
-    descent.alturatx = Label(panel, "AlturaTx", "390 m", kBottom, {0.0f, 30.0f}, {120.0f, 40.0f}, 24);
-    sky::Image& jumpIcon = Background(Place(panel, "MiniPulo", kTop, {0.0f, -30.0f}, {44.0f, 44.0f}),
+    descent.alturatx = Label(panel, "AlturaTx", "", kBottom, {20.0f, 8.0f}, {340.0f, 40.0f}, 22);
+    sky::Image& jumpIcon = Background(Place(panel, "MiniPulo", kLeft, {14.0f, 0.0f}, {56.0f, 56.0f}),
                                       {0.95f, 0.62f, 0.10f, 1.0f});
+    Label(jumpIcon.gameObject(), "Text", "FALL", kCenter, {0.0f, 0.0f}, {56.0f, 56.0f}, 14);
     descent.miniPulo = jumpIcon.gameObject();
-    sky::Image& paraIcon = Background(Place(panel, "MiniPara", kTop, {0.0f, -30.0f}, {44.0f, 44.0f}),
+    sky::Image& paraIcon = Background(Place(panel, "MiniPara", kLeft, {14.0f, 0.0f}, {56.0f, 56.0f}),
                                       {0.20f, 0.80f, 0.35f, 1.0f});
+    Label(paraIcon.gameObject(), "Text", "CHUTE", kCenter, {0.0f, 0.0f}, {56.0f, 56.0f}, 13);
     descent.minipara = paraIcon.gameObject();
     descent.minipara->SetActive(false);
-    sky::Button& open = MakeButton(canvas, "AbrirParaquedas", "OPEN PARACHUTE", kBottomRight, {-40.0f, 40.0f},
-                                   {300.0f, 90.0f}, {0.20f, 0.80f, 0.35f, 1.0f});
+    sky::Button& open = MakeButton(canvas, "AbrirParaquedas", "OPEN PARACHUTE [SPACE]", kRight,
+                                   {-40.0f, -60.0f}, {340.0f, 90.0f}, {0.20f, 0.80f, 0.35f, 1.0f});
     open.onClick().AddPersistentCall(descent, "chamarparachute");
     descent.botaoparaquedas = open.gameObject();
-    sky::Text& hint = Label(canvas, "ControlaVoo", "FREE FALL", kTop, {0.0f, -90.0f}, {600.0f, 50.0f}, 30);
+    sky::Text& hint = Label(canvas, "ControlaVoo", "FREE FALL - STEER WITH W A S D", kBottom, {0.0f, 150.0f},
+                            {700.0f, 50.0f}, 28);
     descent.controlavoo = hint.gameObject();
 }
 
 void BuildPlayer(GameObject& root, const Outfit& outfit) {
     root.AddComponent<NamedAfterOwner>();
     CharacterDescent& descent = BuildCharacter(root, outfit, 0);
-    GameObject& fall = CameraObject(root, "CameraParachute", {0.0f, 5.0f, -7.0f}, {0.0f, -2.0f, 4.0f}, 2.0f);
+    GameObject& fall =
+        CameraObject(root, "CameraParachute", {0.0f, 5.0f, -7.0f}, {0.0f, -2.0f, 4.0f}, 2.0f, false);
     fall.SetActive(false);
     descent.cameraparachute = fall;
     GameObject& under =
-        CameraObject(root, "CameraParachute2", {0.0f, 4.0f, -10.0f}, {0.0f, 2.5f, 0.0f}, 2.0f);
+        CameraObject(root, "CameraParachute2", {0.0f, 4.0f, -10.0f}, {0.0f, 2.5f, 0.0f}, 2.0f, false);
     under.SetActive(false);
     descent.cameraparachute2 = under;
-    GameObject& gameplay = CameraObject(root, "Camera1", {0.6f, 2.4f, -4.2f}, {0.0f, 1.4f, 3.0f}, 2.0f);
+    GameObject& gameplay = CameraObject(root, "Camera1", {0.6f, 2.4f, -4.2f}, {0.0f, 1.4f, 3.0f}, 2.0f, true);
     sky::Camera* camera = gameplay.GetComponent<sky::Camera>();
     camera->SetEnabled(false);
     descent.camera1 = camera;

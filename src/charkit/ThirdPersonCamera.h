@@ -35,6 +35,9 @@ public:
     float AimRange = 200.0f;
     // Without a locked cursor the mouse does not turn the camera.
     bool NeedsLockedCursor = true;
+    // Degrees per second the camera swings round behind a moving character while nothing turns it
+    // (touch play, where the stick steers and the view follows).
+    float FollowSpeed = 90.0f;
 
     float yaw = 0.0f;
     float pitch = 10.0f;

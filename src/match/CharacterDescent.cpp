@@ -4,6 +4,8 @@
 #include "charkit/CharacterMotor.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/KeyCode.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/TextFormat.h"
@@ -197,6 +199,10 @@ void CharacterDescent::Update() {
     }
     const int now = phase();
 
+    // With the cursor locked for the look, the open button is also on the keyboard.
+    if (now == kFalling && esperando == 0 && local && mine && sky::Input::GetKeyDown(sky::KeyCode::Space)) {
+        chamarparachute();
+    }
     if (now == kFalling && esperando == 0) {
         ForLocal(botaoparaquedas, true);
         ForLocal(miniPulo, true);

@@ -337,7 +337,7 @@ void zk_RoomMenu::OnUpdate() {
     }
     if (!isPlaying && !SpectatorMode && RotateCamera && GameManager && GameManager->m_RoomCamera) {
         GameManager->m_RoomCamera->transform().Rotate(
-            sky::Vector3(0.0f, RotSpeed * sky::Time::deltaTime(), 0.0f));
+            sky::Vector3(0.0f, RotSpeed * sky::Time::deltaTime(), 0.0f), sky::Space::World);
     }
     if (AutoTeamSelection && !AlredyAuto) {
         AutoTeam();

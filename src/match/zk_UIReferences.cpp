@@ -293,6 +293,10 @@ void zk_UIReferences::JoinTeam(const int id) {
     }
     ShowOnly(botaosaltar, false);
     saltado = 1;
+    // Out of the aircraft, however the player got out: the arrival's jump stage and its button go.
+    if (treinando == 0 && StoreKeys::Read(StoreKeys::passo) == 1) {
+        StoreKeys::Write(StoreKeys::passo, 2);
+    }
     if (tipo == 0) {
         if (sky::GameObject* camera = cameraviao.get()) {
             sky::Object::Destroy(*camera);

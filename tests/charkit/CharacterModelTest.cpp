@@ -139,7 +139,7 @@ TEST_F(CharacterModelTest, HairHidesUnderAHat) {
     nlohmann::json state;
     model.WriteState(state);
     EXPECT_FALSE(state["hairVisible"].get<bool>());
-    EXPECT_EQ(RenderersPainted(root, model.colors().hair), 3) << "hidden, not removed";
+    EXPECT_EQ(RenderersPainted(root, model.colors().hair), 5) << "hidden, not removed";
     int active = 0;
     for (sky::MeshRenderer* r : root.GetComponentsInChildren<sky::MeshRenderer>()) {
         active += r->gameObject().name().rfind("Hair", 0) == 0 ? 1 : 0;

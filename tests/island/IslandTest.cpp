@@ -12,6 +12,7 @@
 #include "content/ContentRegistry.h"
 #include "content/island/IslandBuilder.h"
 #include "content/island/IslandLayout.h"
+#include "content/island/IslandNoise.h"
 #include "platform/engine/App.h"
 #include "platform/engine/DataError.h"
 #include "platform/engine/GameObject.h"
@@ -117,7 +118,9 @@ TEST_F(GameplayTest, TheSceneIsTheGamesSeventhAndHoldsTheMatchMarkers) {
     EXPECT_EQ(app->scenes().activeSceneBuildIndex(), 6);
     const sky::GameObject* spawn = sky::GameObject::Find(names::kSpawn1);
     ASSERT_NE(spawn, nullptr);
-    EXPECT_GT(spawn->transform().position().y, 300.0f);
+    // The jump point is high above the island's sea level.
+    EXPECT_GT(spawn->transform().position().y - sky::GameObject::Find(names::kRoot)->transform().position().y,
+              300.0f);
     ASSERT_NE(sky::GameObject::Find(names::kAircraftStart), nullptr);
     ASSERT_NE(sky::GameObject::Find(names::kAircraftEnd), nullptr);
     EXPECT_NE(sky::GameObject::FindWithTag(names::kZoneWall), nullptr);
@@ -195,6 +198,13 @@ TEST_F(GameplayTest, ACameraOnTheGroundDrawsNothingBehindIt) {
     EXPECT_GE(stats.outsideFrustum, wholeBehind);
     EXPECT_LT(stats.visible, stats.considered / 2);
     sky::Object::DestroyImmediate(eye);
+}
+
+TEST(IslandNoiseTest, TheIslandsOwnSineFollowsTheLibrarys) {
+    for (float a = -20.0f; a <= 20.0f; a += 0.037f) {
+        EXPECT_NEAR(content::IslandSin(a), std::sin(a), 2e-6f) << a;
+        EXPECT_NEAR(content::IslandCos(a), std::cos(a), 2e-6f) << a;
+    }
 }
 
 TEST(IslandLayoutTest, FaultsInTheLayoutNameTheFileAndTheKey) {

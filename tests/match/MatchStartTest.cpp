@@ -3,6 +3,10 @@
 #include "match/MatchFixture.h"
 #include "match/MatchRoomKeys.h"
 #include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
+#include "platform/relay/RelayView.h"
+
+#include <map>
 #include "match/zk_UIReferences.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
@@ -123,6 +127,72 @@ TEST_F(MatchStartTest, TheBudgetIsTheFreePlacesAndAnEmptyOneMakesNoBot) {
         EXPECT_EQ(solo.StoreInt(Key(bots)), c.left) << "totalusers " << c.totalusers;
         EXPECT_EQ(solo.StoreInt(Key(botslive)), c.created) << "totalusers " << c.totalusers;
         EXPECT_NE(solo.Find("Solo"), nullptr) << "the player is put in even without bots";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::map<int, std::string> SceneViews(MatchDevice& device) {
+    return device.With([] {
+        std::map<int, std::string> views;
+        for (sky::RelayView* view : sky::GameObject::FindObjectsOfType<sky::RelayView>(true)) {
+            if (view->isSceneView()) {
+                views[view->viewID()] = view->gameObject().name();
+            }
+        }
+        return views;
+    });
+}
+
+TEST_F(MatchStartTest, EveryClientNumbersTheMapsViewsAlike) {
+    TwoOnTheMap();
+    Ticks(3);
+    const std::map<int, std::string> a = SceneViews(*ana);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, SceneViews(*bia));
+    EXPECT_EQ(a.begin()->second, "Chegada");
+}
+
+TEST_F(MatchStartTest, AutomaticTeamsFillTheSmallerTeamAndATieGoesToDelta) {
+    struct Case {
+        int delta;
+        int recon;
+        const char* joins;
+    };
+    for (const Case c : {Case{3, 3, "Delta"}, Case{2, 1, "Recon"}, Case{0, 2, "Delta"}}) {
+        devices.clear();
+        std::vector<MatchDevice*> others;
+        const std::string room = "t" + std::to_string(c.delta) + std::to_string(c.recon);
+        for (int i = 0; i < c.delta + c.recon; ++i) {
+            MatchDevice& other = AddDevice("P" + std::to_string(i));
+            EnterRoom(other, room, i == 0);
+            other.With([&] {
+                sky::RelayNetwork::SetPlayerCustomProperties(
+                    {{PropertiesKeys::TeamKey, i < c.delta ? "Delta" : "Recon"}});
+                return 0;
+            });
+        }
+        MatchDevice& late = AddDevice("Late");
+        EnterRoom(late, room, c.delta + c.recon == 0);
+        Ticks(5);
+        late.With([&] {
+            sky::RelayNetwork::CurrentRoom()->SetCustomProperties({{PropertiesKeys::GameModeKey, "TDM"}});
+            sky::GameObject& object = sky::GameObject::Create("GameManager");
+            zk_GameManager& game = object.AddComponent<zk_GameManager>();
+            zk_RoomMenu& menu = object.AddComponent<zk_RoomMenu>();
+            game.RoomMenu = menu;
+            menu.GameManager = game;
+            menu.CanSpawn = true;
+            menu.AutoTeam();
+            return 0;
+        });
+        EXPECT_EQ(late.With([] {
+            return sky::RelayNetwork::LocalPlayer()->Property(PropertiesKeys::TeamKey)->AsString();
+        }),
+                  c.joins)
+            << c.delta << " Delta, " << c.recon << " Recon";
     }
 }
 

@@ -118,6 +118,18 @@ TEST_F(IslandRenderTest, FromTheGroundATownShowsInDetail) {
     EXPECT_GT(DistinctColours(capture, 0, kHeight), 40);
 }
 
+TEST_F(IslandRenderTest, InsideAHouseTheRoomAndItsDoorwayShow) {
+    const sky::GameObject* house = sky::GameObject::Find("House 1");
+    ASSERT_NE(house, nullptr);
+    // From the back of the room towards the door, at eye height.
+    const sky::Transform& t = house->transform();
+    const sky::Vector3 eye = t.TransformPoint({0.5f, 2.0f, 2.6f});
+    const float yaw = sky::Quat::EulerAngles(t.rotation()).y + 180.0f;
+    const sky::FrameCapture capture = Look(eye, {8.0f, yaw, 0.0f});
+    Keep(capture, "island-inside");
+    EXPECT_GT(DistinctColours(capture, 0, kHeight), 12);
+}
+
 TEST_F(IslandRenderTest, NothingBehindTheCameraIsDrawn) {
     // On the western shore, looking out to sea: the whole island is behind.
     Look({-480.0f, 3.0f, 0.0f}, {0.0f, -90.0f, 0.0f});

@@ -352,7 +352,8 @@ inline void JoinTrap(const AttackEnv& env) {
 }
 
 // A room list past the codec's element bound: many peers each hosting a room, one peer listing.
-inline void ManyRooms(const AttackEnv& env, std::size_t rooms = 1100) {
+inline void ManyRooms(const AttackEnv& env, std::size_t rooms = 1100,
+                      std::atomic<std::size_t>* created = nullptr) {
     auto crowd = wire::EnetTransport::Client(rooms + 1, 10000);
     std::vector<wire::PeerId> peers;
     for (std::size_t i = 0; i < rooms; ++i) {
@@ -382,6 +383,9 @@ inline void ManyRooms(const AttackEnv& env, std::size_t rooms = 1100) {
                         wire::Delivery::Reliable);
         }
         crowd->Flush();
+        if (created != nullptr) {
+            *created = connected;
+        }
     }
     while (!env.stop()) {
         events.clear();

@@ -5,12 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "charkit/SoundNames.h"
 #include "content/ContentRegistry.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/Store.h"
+#include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiScriptSteps.h"
 #include "store/StoreFixture.h"
@@ -20,8 +22,8 @@
 
 namespace {
 
-constexpr const char* kPanel = "Canvas/ItemPanel/";
-constexpr const char* kClothes = "Canvas/ItemPanel/telaskin/";
+const std::string kPanel = "Canvas/ItemPanel/";
+const std::string kClothes = kPanel + "telaskin/";
 
 // A phone with the game's content, opened in the store.
 class StoreScene : public ::testing::Test {
@@ -72,7 +74,7 @@ struct TryOn {
 
 TEST_F(StoreScene, EachTryOnButtonWearsItsItemOnTheMannequinAndPutsItInTheCart) {
     const std::string clothes = kClothes;
-    const std::string face = std::string(kPanel) + "telafaceshape/";
+    const std::string face = kPanel + "telafaceshape/";
     const TryOn table[] = {
         {{clothes + "Painel_Camisa_Geral/Painel_F_Camisa/Grid/Item3"},
          StoreKeys::valor_camisa,
@@ -168,7 +170,7 @@ TEST_F(StoreScene, EachTryOnButtonWearsItsItemOnTheMannequinAndPutsItInTheCart) 
 TEST_F(StoreScene, BuyingThroughTheWindowChargesOwnsAndKeepsTheItemOnAfterLeaving) {
     StoreKeys::Write(StoreKeys::moeda, 200);
     Open();
-    const std::string shirt = std::string(kClothes) + "Painel_Camisa_Geral/Painel_F_Camisa/Grid/Item4";
+    const std::string shirt = kClothes + "Painel_Camisa_Geral/Painel_F_Camisa/Grid/Item4";
     ASSERT_EQ(Click(shirt), "");
     const int price = cart().Price(BuyType::fshirt, 3);
     ASSERT_GT(price, 0);
@@ -189,10 +191,17 @@ TEST_F(StoreScene, BuyingThroughTheWindowChargesOwnsAndKeepsTheItemOnAfterLeavin
     EXPECT_EQ(StoreKeys::Read(StoreKeys::valor_camisa), 4);
 }
 
+TEST_F(StoreScene, TheStoresButtonsClick) {
+    Open();
+    EXPECT_FALSE(phone.app.Service<sky::SoundBank>().IsMade(sky::SoundNames::kUiClick));
+    ASSERT_EQ(Click("Canvas/Tabs/Weapons"), "");
+    EXPECT_TRUE(phone.app.Service<sky::SoundBank>().IsMade(sky::SoundNames::kUiClick));
+}
+
 TEST_F(StoreScene, TooFewCoinsOffersOnlyOkAndChangesNothing) {
     StoreKeys::Write(StoreKeys::moeda, 5);
     Open();
-    ASSERT_EQ(Click(std::string(kClothes) + "Painel_Camisa_Geral/Painel_F_Camisa/Grid/Item6"), "");
+    ASSERT_EQ(Click(kClothes + "Painel_Camisa_Geral/Painel_F_Camisa/Grid/Item6"), "");
     ASSERT_EQ(Click("Canvas/TopBar/Buy"), "");
     EXPECT_EQ(TextOf("Notices/Popup/Message"), "Not enough Coins");
     EXPECT_FALSE(Shown("Notices/Popup/Yes"));
@@ -213,18 +222,17 @@ TEST_F(StoreScene, TheTabsSwapMannequinsForWeaponsAndTheWeaponsTabNamesTheModelS
     EXPECT_FALSE(Shown("sombra_boneco"));
     EXPECT_TRUE(Shown("armas"));
     EXPECT_TRUE(Shown("sombra_arma"));
-    EXPECT_TRUE(Shown(std::string(kPanel) + "telarmas"));
-    EXPECT_FALSE(Shown(std::string(kPanel) + "telaskin"));
-    ASSERT_EQ(Click(std::string(kPanel) + "telarmas/Grid/Weapon13"), "");
+    EXPECT_TRUE(Shown(kPanel + "telarmas"));
+    EXPECT_FALSE(Shown(kPanel + "telaskin"));
+    ASSERT_EQ(Click(kPanel + "telarmas/Grid/Weapon13"), "");
     phone.Frames(1);
-    EXPECT_EQ(TextOf(std::string(kPanel) + "telarmas/infoarma"), "AK-47");
-    EXPECT_EQ(TextOf(std::string(kPanel) + "telarmas/Grid/Weapon13/Price"),
-              std::to_string(cart().Gunvalues[13]));
+    EXPECT_EQ(TextOf(kPanel + "telarmas/infoarma"), "AK-47");
+    EXPECT_EQ(TextOf(kPanel + "telarmas/Grid/Weapon13/Price"), std::to_string(cart().Gunvalues[13]));
     ASSERT_EQ(Click("Canvas/Tabs/Face"), "");
     phone.Frames(1);
     EXPECT_TRUE(Shown("bonecos"));
     EXPECT_FALSE(Shown("armas"));
-    EXPECT_TRUE(Shown(std::string(kPanel) + "telafaceshape"));
+    EXPECT_TRUE(Shown(kPanel + "telafaceshape"));
 }
 
 TEST_F(StoreScene, TheWelcomeBannerGoesAfterFiveSeconds) {
@@ -241,8 +249,8 @@ TEST_F(StoreScene, ChoosingTheMaleCharacterBeforeOpeningTheStoreShowsTheMaleMann
     Open();
     EXPECT_TRUE(Shown("bonecos/homem1"));
     EXPECT_FALSE(Shown("bonecos/mulher1"));
-    EXPECT_TRUE(Shown(std::string(kClothes) + "Painel_Camisa_Geral/Painel_M_Camisa"));
-    EXPECT_FALSE(Shown(std::string(kClothes) + "Painel_Camisa_Geral/Painel_F_Camisa"));
+    EXPECT_TRUE(Shown(kClothes + "Painel_Camisa_Geral/Painel_M_Camisa"));
+    EXPECT_FALSE(Shown(kClothes + "Painel_Camisa_Geral/Painel_F_Camisa"));
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uShadows;
 uniform float uShadowStrength;
+uniform float uShadowBias;
 uniform sampler2DShadow uShadowMap;
 uniform int uTextured;
 uniform sampler2D uTexture;
@@ -101,14 +102,11 @@ void main() {
         float light = 1.0;
         if (uShadows == 1 && facing > 0.0 && all(greaterThan(vShadow, vec3(0.0))) &&
             all(lessThan(vShadow, vec3(1.0)))) {
-            float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
-            float bias = texel * (1.0 + 2.0 * (1.0 - facing));
-            float sum = 0.0;
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(-0.5, -0.5) * texel, vShadow.z - bias));
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(0.5, -0.5) * texel, vShadow.z - bias));
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(-0.5, 0.5) * texel, vShadow.z - bias));
-            sum += texture(uShadowMap, vec3(vShadow.xy + vec2(0.5, 0.5) * texel, vShadow.z - bias));
-            light = 1.0 - uShadowStrength * (1.0 - sum * 0.25);
+            // About a texel's width of depth, more where the light grazes the surface.
+            float bias = uShadowBias * (1.0 + 3.0 * (1.0 - facing));
+            // One filtered compare: the card blends the four nearest texels' results.
+            float sum = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - bias));
+            light = 1.0 - uShadowStrength * (1.0 - sum);
         }
         // Ambient from the sky above is a little brighter than from the ground below.
         vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
@@ -177,7 +175,6 @@ const Vector3 kDefaultLightDirection = glm::normalize(Vector3{0.3f, -1.0f, 0.45f
 // World size of one particle.
 constexpr float kParticleSize = 0.15f;
 constexpr GLint kShadowUnit = 1;
-
 Vector4 ToVec4(const Color& color) {
     return {color.r, color.g, color.b, color.a};
 }
@@ -276,6 +273,11 @@ SceneRenderer::SceneRenderer()
     DescribeDynamicVertices(sizeof(Vertex));
     glGenVertexArrays(1, &m_skyVao);
     glBindVertexArray(0);
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = rendererName != nullptr ? rendererName : "";
+    m_softwareRenderer = name.find("llvmpipe") != std::string::npos ||
+                         name.find("softpipe") != std::string::npos ||
+                         name.find("swrast") != std::string::npos;
     glUseProgram(m_program->id());
     SetInt(*m_program, "uTexture", 0);
     SetInt(*m_program, "uShadowMap", kShadowUnit);
@@ -287,6 +289,11 @@ SceneRenderer::~SceneRenderer() {
         glDeleteFramebuffers(1, &target.framebuffer);
         glDeleteTextures(1, &target.color);
         glDeleteRenderbuffers(1, &target.depth);
+    }
+    if (m_screenTarget.framebuffer != 0) {
+        glDeleteFramebuffers(1, &m_screenTarget.framebuffer);
+        glDeleteTextures(1, &m_screenTarget.color);
+        glDeleteRenderbuffers(1, &m_screenTarget.depth);
     }
     if (m_shadowFramebuffer != 0) {
         glDeleteFramebuffers(1, &m_shadowFramebuffer);
@@ -318,12 +325,29 @@ SceneOverlay SceneRenderer::Render(const int width, const int height, TextureCac
             screenCameras.push_back(camera);
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    // The software renderer shades every pixel on the processor: it draws the scene at a lower
+    // resolution and stretches it over the screen, under an interface drawn sharp at full size.
+    const float scale = std::clamp(RenderSettings::Current().softwareRenderScale, 0.25f, 1.0f);
+    const bool scaled = m_softwareRenderer && scale < 1.0f && !screenCameras.empty();
+    const int sceneWidth = scaled ? std::max(1, static_cast<int>(static_cast<float>(width) * scale)) : width;
+    const int sceneHeight =
+        scaled ? std::max(1, static_cast<int>(static_cast<float>(height) * scale)) : height;
+    if (scaled) {
+        PrepareTarget(m_screenTarget, sceneWidth, sceneHeight);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m_screenTarget.framebuffer : 0);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (std::size_t i = 0; i < screenCameras.size(); ++i) {
         DrawCamera(*screenCameras[i], width, height, i + 1 == screenCameras.size(), textures, overlay);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_screenTarget.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
     }
     glBindVertexArray(0);
     glUseProgram(0);
@@ -346,8 +370,13 @@ void SceneRenderer::FindSun() {
 
 SceneRenderer::Target& SceneRenderer::TargetFor(const std::string& name, const int width, const int height) {
     Target& target = m_targets[name];
+    PrepareTarget(target, width, height);
+    return target;
+}
+
+void SceneRenderer::PrepareTarget(Target& target, const int width, const int height) {
     if (target.framebuffer != 0 && target.width == width && target.height == height) {
-        return target;
+        return;
     }
     if (target.framebuffer == 0) {
         glGenFramebuffers(1, &target.framebuffer);
@@ -369,7 +398,6 @@ SceneRenderer::Target& SceneRenderer::TargetFor(const std::string& name, const i
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
-    return target;
 }
 
 void SceneRenderer::DrawIntoTarget(const Camera& camera, TextureCache& textures, SceneOverlay& overlay) {
@@ -403,9 +431,6 @@ void SceneRenderer::DrawCamera(const Camera& camera, const int width, const int 
         projection = glm::scale(glm::mat4(1.0f), Vector3{1.0f, -1.0f, 1.0f}) * projection;
     }
     const glm::mat4 viewProjection = projection * camera.worldToCameraMatrix();
-    if (camera.clearFlags() == CameraClearFlags::Skybox) {
-        DrawSky(camera, viewProjection, settings);
-    }
     DrawMeshes(camera, viewProjection, inUse, textures, overlay);
     DrawRibbons(camera, viewProjection, overlay);
     ++overlay.camerasDrawn;
@@ -436,6 +461,11 @@ void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjectio
     glBindVertexArray(m_skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+}
+
+int SceneRenderer::ShadowResolution(const RenderSettings& settings) const {
+    // A software renderer fills every texel on the processor: a quarter of the texels keeps it playable.
+    return std::clamp(settings.shadowResolution, 256, m_softwareRenderer ? 1024 : 4096);
 }
 
 void SceneRenderer::EnsureShadowMap(const int resolution) {
@@ -474,7 +504,8 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
     glm::mat4 lightView = glm::lookAtLH(Vector3{0.0f}, m_sun.direction, up);
     // Whole texels of movement only, so shadow edges do not crawl as the camera moves.
     Vector3 center = Vector3(lightView * Vector4(focus, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(settings.shadowResolution);
+    const int resolution = ShadowResolution(settings);
+    const float texel = 2.0f * radius / static_cast<float>(resolution);
     center.x = std::floor(center.x / texel) * texel;
     center.y = std::floor(center.y / texel) * texel;
     const glm::mat4 lightProjection = glm::orthoLH_NO(center.x - radius, center.x + radius, center.y - radius,
@@ -501,13 +532,13 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
         }
         casters.push_back(renderer);
     }
-    std::vector<Batch> batches = MakeBatches(casters, nullptr);
+    std::vector<Batch> batches = MakeBatches(casters, nullptr, eye);
 
     GLint previousFramebuffer = 0;
     GLint previousViewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
     glGetIntegerv(GL_VIEWPORT, previousViewport);
-    EnsureShadowMap(settings.shadowResolution);
+    EnsureShadowMap(resolution);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
     glViewport(0, 0, m_shadowResolution, m_shadowResolution);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -523,16 +554,22 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
     glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+    // A texel's width in the map's depth units (which span 2 * depth metres).
+    m_shadowBias = texel / (2.0f * depth);
     return lightMatrix;
 }
 
 std::vector<SceneRenderer::Batch> SceneRenderer::MakeBatches(const std::vector<MeshRenderer*>& renderers,
-                                                             TextureCache* textures) {
+                                                             TextureCache* textures, const Vector3& eye) {
     std::vector<Batch> batches;
     std::vector<std::vector<InstanceData>> runs;
-    std::map<std::tuple<const GpuMesh*, unsigned int, bool>, std::size_t> index;
+    std::map<std::tuple<const GpuMesh*, unsigned int, bool, int>, std::size_t> index;
+    std::vector<int> queues;
+    std::vector<float> nearest;
     for (MeshRenderer* renderer : renderers) {
-        std::shared_ptr<Mesh> mesh = renderer->sharedMesh();
+        const Bounds box = renderer->bounds();
+        const float distance = glm::length(glm::clamp(eye, box.min(), box.max()) - eye);
+        std::shared_ptr<Mesh> mesh = renderer->MeshAt(distance);
         if (mesh == nullptr) {
             // A built-in shape, or a name without a mesh, which shows as the unit cube.
             const PrimitiveType type = renderer->primitive().value_or(PrimitiveType::Cube);
@@ -549,14 +586,33 @@ std::vector<SceneRenderer::Batch> SceneRenderer::MakeBatches(const std::vector<M
             }
         }
         const bool translucent = tint.w < 0.999f;
-        const auto key = std::make_tuple(&gpu, texture, translucent);
+        const auto key = std::make_tuple(&gpu, texture, translucent, renderer->renderQueue());
         auto [it, added] = index.try_emplace(key, batches.size());
         if (added) {
             batches.push_back(Batch{&gpu, texture, translucent, 0, 0});
             runs.emplace_back();
+            nearest.push_back(distance);
+            queues.push_back(renderer->renderQueue());
         }
+        nearest[it->second] = std::min(nearest[it->second], distance);
         runs[it->second].push_back(InstanceData{renderer->transform().localToWorldMatrix(), tint});
     }
+    // Nearest first, so the depth test spares the pixels of what lies behind.
+    std::vector<std::size_t> order(batches.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](const std::size_t a, const std::size_t b) {
+        return queues[a] != queues[b] ? queues[a] < queues[b] : nearest[a] < nearest[b];
+    });
+    std::vector<Batch> sorted;
+    std::vector<std::vector<InstanceData>> sortedRuns;
+    for (const std::size_t i : order) {
+        sorted.push_back(batches[i]);
+        sortedRuns.push_back(std::move(runs[i]));
+    }
+    batches = std::move(sorted);
+    runs = std::move(sortedRuns);
     m_frameInstances.clear();
     for (std::size_t i = 0; i < batches.size(); ++i) {
         batches[i].first = m_frameInstances.size();
@@ -598,7 +654,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProjec
     if (inUse) {
         overlay.culling = stats;
     }
-    const std::vector<Batch> batches = MakeBatches(visible, &textures);
+    const std::vector<Batch> batches = MakeBatches(visible, &textures, camera.transform().position());
     m_gpuMeshes.UploadInstances(m_frameInstances);
 
     glUseProgram(m_program->id());
@@ -613,11 +669,17 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProjec
     SetVector(*m_program, "uFogColor", ToVec3(settings.fogColor));
     glUniform2f(m_program->Uniform("uFogRange"), settings.fogStart, settings.fogEnd);
     SetInt(*m_program, "uShadows", shadows ? 1 : 0);
+    glUniform1f(m_program->Uniform("uShadowBias"), m_shadowBias);
     glUniform1f(m_program->Uniform("uShadowStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowTexture : 0);
     glActiveTexture(GL_TEXTURE0);
     DrawBatches(batches, false, overlay);
+    // The sky after the opaque meshes, at the far plane: only the pixels nothing covers pay for it.
+    if (camera.clearFlags() == CameraClearFlags::Skybox) {
+        DrawSky(camera, viewProjection, settings);
+        glUseProgram(m_program->id());
+    }
     // Translucent copies after every opaque one, without hiding what lies behind them.
     glDepthMask(GL_FALSE);
     DrawBatches(batches, true, overlay);

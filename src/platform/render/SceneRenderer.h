@@ -108,11 +108,13 @@ private:
                     SceneOverlay& overlay);
     void DrawIntoTarget(const Camera& camera, TextureCache& textures, SceneOverlay& overlay);
     Target& TargetFor(const std::string& name, int width, int height);
+    void PrepareTarget(Target& target, int width, int height);
     void DrawSky(const Camera& camera, const glm::mat4& viewProjection, const RenderSettings& settings);
     // The light-space matrix of the shadow map drawn around what the camera looks at.
     glm::mat4 DrawShadowMap(const Camera& camera, const RenderSettings& settings, SceneOverlay& overlay);
     // Groups the renderers by mesh and texture and fills the frame's instances, one run a batch.
-    std::vector<Batch> MakeBatches(const std::vector<MeshRenderer*>& renderers, TextureCache* textures);
+    std::vector<Batch> MakeBatches(const std::vector<MeshRenderer*>& renderers, TextureCache* textures,
+                                   const Vector3& eye);
     void DrawBatches(const std::vector<Batch>& batches, bool translucent, SceneOverlay& overlay);
     void DrawMeshes(const Camera& camera, const glm::mat4& viewProjection, bool inUse, TextureCache& textures,
                     SceneOverlay& overlay);
@@ -120,6 +122,7 @@ private:
     void CollectTexts(const Camera& camera, int width, int height, SceneOverlay& overlay) const;
     void FindSun();
     void EnsureShadowMap(int resolution);
+    int ShadowResolution(const RenderSettings& settings) const;
     void AddRibbon(const std::vector<Vector3>& points, float startWidth, float endWidth,
                    const Color& startColor, const Color& endColor, const Vector3& eye, bool loop);
     void AddBillboard(const Vector3& center, float size, const Color& color, const Vector3& right,
@@ -135,10 +138,15 @@ private:
     unsigned int m_skyVao = 0;
     std::vector<Vertex> m_dynamic;
     std::map<std::string, Target> m_targets;
+    // The scene at a lower resolution, on the software renderer.
+    Target m_screenTarget;
     Sun m_sun;
     unsigned int m_shadowFramebuffer = 0;
     unsigned int m_shadowTexture = 0;
     int m_shadowResolution = 0;
+    float m_shadowBias = 0.0f;
+    // Mesa's software rasteriser: shadows are drawn coarser.
+    bool m_softwareRenderer = false;
     std::vector<InstanceData> m_frameInstances;
 };
 

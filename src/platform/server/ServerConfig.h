@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/DataError.h"
+#include "platform/server/StreamInterest.h"
 #include "platform/wire/Codec.h"
 #include "platform/wire/Messages.h"
 
@@ -77,6 +78,9 @@ struct ServerConfig {
     // Warnings about one peer: this many lines per cause every 10 s, then a count of the rest.
     std::uint32_t warningsPerCause = 5;
     wire::CodecLimits codec;
+    StreamRates streamRates;  // far players get spatial views' updates less often
+    // Stream updates leave for each client at most this often, each tick's in one datagram (over ENet).
+    std::uint32_t streamIntervalMs = 20;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);

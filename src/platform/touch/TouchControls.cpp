@@ -15,11 +15,12 @@ struct ButtonPlace {
 };
 
 constexpr ButtonPlace kButtons[] = {
-    {"Fire", "Fire", 0.88f, 0.70f, 0.085f},   {"Jump", "Jump", 0.77f, 0.84f, 0.06f},
-    {"Reload", "R", 0.78f, 0.60f, 0.05f},     {"Crouch", "C", 0.94f, 0.88f, 0.05f},
-    {"Grenade", "G", 0.94f, 0.50f, 0.05f},    {"Scope", "Aim", 0.86f, 0.46f, 0.05f},
-    {"Run", "Run", 0.64f, 0.45f, 0.05f},      {"Switch", "Gun", 0.94f, 0.30f, 0.05f},
-    {"Knife", "Knife", 0.84f, 0.26f, 0.045f}, {"FireMode", "Mode", 0.74f, 0.34f, 0.045f},
+    {"Fire", "Fire", 0.88f, 0.70f, 0.085f},     {"Jump", "Jump", 0.77f, 0.84f, 0.06f},
+    {"Reload", "R", 0.78f, 0.60f, 0.05f},       {"Crouch", "C", 0.94f, 0.88f, 0.05f},
+    {"Grenade", "G", 0.94f, 0.50f, 0.05f},      {"Scope", "Aim", 0.86f, 0.46f, 0.05f},
+    {"Cover", "Cov", 0.70f, 0.72f, 0.05f},      {"Run", "Run", 0.64f, 0.45f, 0.05f},
+    {"Switch", "Gun", 0.94f, 0.30f, 0.05f},     {"Knife", "Knife", 0.84f, 0.26f, 0.045f},
+    {"FireMode", "Mode", 0.74f, 0.34f, 0.045f},
 };
 
 }  // namespace

@@ -102,6 +102,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     std::unique_ptr<EnetTransport> t(new EnetTransport());
     t->m_timeoutMs = options.timeoutMs;
     t->m_batcher = PacketBatcher(options.batchBytes);
+    t->m_streamIntervalMs = options.streamIntervalMs;
     const std::size_t perHost = std::clamp<std::size_t>(options.peersPerHost, 1, kEnetMaxPeers);
     const std::size_t total = std::max<std::size_t>(options.maxPeers, 1);
     // The kernel spreads clients over the hosts by a hash of their address, not evenly: several hosts
@@ -260,8 +261,19 @@ void EnetTransport::Enqueue(PeerId id, std::uint8_t channel, Delivery delivery,
 }
 
 void EnetTransport::SendQueued() {
-    m_batcher.Drain([this](PeerId id, std::uint8_t channel, Delivery delivery,
-                           std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); });
+    const auto sink = [this](PeerId id, std::uint8_t channel, Delivery delivery,
+                             std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); };
+    if (m_streamIntervalMs == 0) {
+        m_batcher.Drain(sink);
+        return;
+    }
+    const std::int64_t now = enet_time_get();
+    if (now - m_lastStreamSendMs >= m_streamIntervalMs || now < m_lastStreamSendMs) {
+        m_lastStreamSendMs = now;
+        m_batcher.Drain(sink);
+    } else {
+        m_batcher.Drain(sink, static_cast<std::uint8_t>(~(1u << kStreamChannel)));
+    }
 }
 
 void EnetTransport::SendQueued(PeerId peer) {

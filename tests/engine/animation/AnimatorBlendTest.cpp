@@ -8,6 +8,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
 #include "platform/engine/animation/Animator.h"
+#include "platform/engine/animation/HumanoidRig.h"
 
 using sky::AnimationClip;
 using sky::Animator;
@@ -267,4 +268,46 @@ TEST_F(AnimatorBlendTest, BlendTreeStateMixesItsClipsInStepByTheParameter) {
     animator.SetFloat("Speed", 2.0f);
     Frames(1);
     EXPECT_NEAR(arm.localPosition().x, 10.0f, 1e-4f);
+}
+
+namespace {
+
+// Turns the head to a point in every IK pass.
+class HeadTurner : public sky::Behaviour {
+public:
+    Vector3 target{0.0f};
+    void OnAnimatorIK(int /*layer*/) override {
+        auto* animator = gameObject().GetComponent<Animator>();
+        animator->SetLookAtWeight(1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+        animator->SetLookAtPosition(target);
+    }
+};
+
+}  // namespace
+
+class AnimatorPoseIKTest : public EngineTest {};
+
+TEST_F(AnimatorPoseIKTest, TheIKPassStartsFromTheAnimatedPose) {
+    GameObject& body = GameObject::Create("rigged");
+    sky::HumanoidRig::Build(body);
+    auto clip = AnimationClip::Create("arms-down", 1.0f, WrapMode::Loop);
+    for (const float t : {0.0f, 1.0f}) {
+        clip->AddEulerKey("LeftUpperArm", t, {0.0f, 0.0f, 75.0f});
+    }
+    auto controller = std::make_shared<AnimatorController>("ik");
+    controller->AddState("Down", clip);
+    controller->SetIKPass(true);
+    HeadTurner& turner = body.AddComponent<HeadTurner>();
+    turner.target = {5.0f, 1.7f, 5.0f};
+    Animator& animator = body.AddComponent<Animator>();
+    animator.SetController(controller);
+    Frames(3);
+    const sky::Transform& arm = *animator.GetBoneTransform(sky::HumanBodyBones::LeftUpperArm);
+    EXPECT_NEAR(Angle(arm.localRotation(), sky::Quat::Euler(0.0f, 0.0f, 75.0f)), 0.0f, 0.05f)
+        << "the clip's pose survives the pass";
+    const sky::Transform& head = *animator.GetBoneTransform(sky::HumanBodyBones::Head);
+    const Vector3 toTarget = sky::Vec3::Normalized(turner.target - head.position());
+    EXPECT_GT(sky::Vec3::Dot(head.forward(), toTarget), 0.99f);
+    Frames(3);
+    EXPECT_GT(sky::Vec3::Dot(head.forward(), toTarget), 0.99f) << "the look does not build up frame on frame";
 }

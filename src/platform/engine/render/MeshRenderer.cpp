@@ -34,6 +34,20 @@ std::shared_ptr<Mesh> MeshRenderer::sharedMesh() const {
     return app().Service<MeshLibrary>().Find(m_meshName);
 }
 
+void MeshRenderer::SetLod(std::string meshName, const float distance) {
+    m_lodMeshName = std::move(meshName);
+    m_lodDistance = distance < 0.0f ? 0.0f : distance;
+}
+
+std::shared_ptr<Mesh> MeshRenderer::MeshAt(const float distance) const {
+    if (!m_lodMeshName.empty() && m_lodDistance > 0.0f && distance > m_lodDistance) {
+        if (std::shared_ptr<Mesh> lod = app().Service<MeshLibrary>().Find(m_lodMeshName)) {
+            return lod;
+        }
+    }
+    return sharedMesh();
+}
+
 Bounds MeshRenderer::localBounds() const {
     if (m_primitive) {
         return Bounds{Vector3{0.0f}, PrimitiveSize(*m_primitive) * 0.5f};

@@ -31,6 +31,20 @@ public:
     // crates); 0 draws it at any distance.
     float cullDistance() const { return m_cullDistance; }
     void SetCullDistance(float distance) { m_cullDistance = distance < 0.0f ? 0.0f : distance; }
+    // A simpler mesh of the library drawn instead beyond `distance` from the camera (0: none).
+    void SetLod(std::string meshName, float distance);
+    const std::string& lodMeshName() const { return m_lodMeshName; }
+    float lodDistance() const { return m_lodDistance; }
+    // The library's mesh drawn at `distance` from the camera: the level of detail's past its
+    // distance (when the library has it), else sharedMesh().
+    std::shared_ptr<Mesh> MeshAt(float distance) const;
+
+    // Opaque renderers draw in increasing queue, nearest first within one: a large surface that most
+    // things stand in front of (the sea) draws after them, so the depth test spares its hidden pixels.
+    static constexpr int kGeometryQueue = 2000;
+    int renderQueue() const { return m_renderQueue; }
+    void SetRenderQueue(int queue) { m_renderQueue = queue; }
+
     bool castShadows() const { return m_castShadows; }
     void SetCastShadows(bool cast) { m_castShadows = cast; }
 
@@ -45,7 +59,10 @@ private:
     std::optional<PrimitiveType> m_primitive;
     std::string m_meshName;
     float m_cullDistance = 0.0f;
+    std::string m_lodMeshName;
+    float m_lodDistance = 0.0f;
     bool m_castShadows = true;
+    int m_renderQueue = kGeometryQueue;
 };
 
 }  // namespace sky

@@ -25,7 +25,11 @@ struct RenderSettings {
     // covering shadowDistance metres around the point the camera looks at.
     int shadowResolution = 2048;
     float shadowDistance = 160.0f;
-    float shadowStrength = 0.6f;
+    float shadowStrength = 0.6f;  // On a software renderer (Mesa's llvmpipe), which shades every pixel on the
+                                  // processor, the scene
+    // is drawn at this share of the screen's width and height and stretched over it; the interface
+    // stays sharp. A heavy scene lowers it.
+    float softwareRenderScale = 1.0f;
 
     // The current App's settings.
     static RenderSettings& Current();
