@@ -341,6 +341,27 @@ TEST_F(CharacterMotorTest, TheCameraFollowsOverTheShoulderAimsThroughTheCentreAn
     EXPECT_GT(cameraObject.transform().position().x, -5.8f);
 }
 
+TEST_F(CharacterMotorTest, WithoutMouseLookTheCameraSwingsBehindACharacterSteeredByTheStick) {
+    sky::GameObject& cameraObject = sky::GameObject::Create("Camera");
+    auto& camera = cameraObject.AddComponent<sky::ThirdPersonCamera>();
+    camera.Target = motor;
+    input->Camera = &camera;
+    root->transform().SetPosition({10.0f, 0.05f, -20.0f});
+    Frames(5);
+    ASSERT_NE(sky::Input::cursorLockState(), sky::CursorLockMode::Locked);
+    // The stick held right: the character turns right and the view comes round after it, so the
+    // character runs a circle as on a phone.
+    input->SetScriptAxis("Horizontal", 1.0f);
+    Frames(100);
+    EXPECT_GT(camera.yaw, 60.0f);
+    // Standing still, the view stays where it is.
+    input->SetScriptAxis("Horizontal", 0.0f);
+    Frames(3);
+    const float yaw = camera.yaw;
+    Frames(50);
+    EXPECT_FLOAT_EQ(camera.yaw, yaw);
+}
+
 TEST_F(CharacterMotorTest, MouseLockFollowsEscapeAndClicksForTheLocalCharacterOnly) {
     sky::GameObject& holder = sky::GameObject::Create("Lock");
     auto& lock = holder.AddComponent<sky::MouseLock>();
