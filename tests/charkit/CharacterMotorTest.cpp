@@ -300,13 +300,25 @@ TEST_F(CharacterMotorTest, HealthTakesDamageTimesItsMultiplierRegeneratesAndDies
     Frames(100);
     EXPECT_FLOAT_EQ(health->Health, 100.0f);
     health->Regenerating = false;
+    // Guarding with the melee weapon lets a share through; with a gun in hand it does nothing.
+    health->DamageMultiplier = 1.0f;
+    input->inputWeapon(1);
+    input->SetScriptButton("Block", true);
+    Frames(1);
+    EXPECT_TRUE(motor->isBlocking());
+    EXPECT_TRUE(health->Deal(hit));
+    EXPECT_NEAR(health->Health, 100.0f - 10.0f * motor->BlockDamageFactor, 1e-3f);
+    input->inputWeapon(2);
+    Frames(1);
+    EXPECT_FALSE(motor->isBlocking());
+    input->SetScriptButton("Block", false);
     hit.damage = 1000.0f;
     EXPECT_TRUE(health->Deal(hit));
     EXPECT_FALSE(health->Deal(hit));
     EXPECT_TRUE(health->isDead());
     EXPECT_TRUE(motor->isDead());
     EXPECT_EQ(died, 1);
-    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(hits, 3);
     // A dead character neither moves nor fires.
     const sky::Vector3 at = At();
     input->SetScriptAxis("Vertical", 1.0f);
