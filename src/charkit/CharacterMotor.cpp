@@ -543,6 +543,7 @@ void CharacterMotor::UpdateAnimator() {
     SetAnimatorBool("Rolling", isRolling());
     SetAnimatorBool("IsEquipped", IsEquipped && m_gunType != kNoGun);
     SetAnimatorBool("Aim", m_faceAim && m_gunType != kNoGun);
+    SetAnimatorBool("Block", m_blocking);
     SetAnimatorInt("GunType", m_gunType);
     SetAnimatorFloat("AimVertical", VerticalAngle);
 }

@@ -65,6 +65,8 @@ public:
     float ClimbMaxHeight = 1.3f;
     float ClimbDuration = 0.45f;
     float HitReactionTime = 0.35f;
+    // The share of a hit's damage that gets through while blocking.
+    float BlockDamageFactor = 0.35f;
     // The owner derives the aim angles from BodyTarget each frame; off, the angles stay as set.
     bool AimFromTarget = true;
     // Copies of other clients' characters join the character registry too (so bots see them); off,
@@ -101,6 +103,9 @@ public:
     void SetMovement(const Vector3& direction, bool run);
     // Turn to the aim (horizontal angle) instead of the way it walks.
     void SetFaceAim(bool faceAim) { m_faceAim = faceAim; }
+    // Guarding with the melee weapon in hand (or the fists): hits deal BlockDamageFactor of their damage.
+    void SetBlocking(bool blocking) { m_blocking = blocking && !m_dead; }
+    bool isBlocking() const { return m_blocking; }
     bool isAiming() const { return m_faceAim; }
     bool Jump();
     void SetCrouching(bool crouch);
@@ -208,6 +213,7 @@ private:
     Vector3 m_wish{0.0f};
     bool m_wantRun = false;
     bool m_faceAim = false;
+    bool m_blocking = false;
     Vector3 m_localMovement{0.0f};
     float m_verticalSpeed = 0.0f;
     bool m_grounded = false;

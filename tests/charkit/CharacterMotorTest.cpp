@@ -300,13 +300,25 @@ TEST_F(CharacterMotorTest, HealthTakesDamageTimesItsMultiplierRegeneratesAndDies
     Frames(100);
     EXPECT_FLOAT_EQ(health->Health, 100.0f);
     health->Regenerating = false;
+    // Guarding with the melee weapon lets a share through; with a gun in hand it does nothing.
+    health->DamageMultiplier = 1.0f;
+    input->inputWeapon(1);
+    input->SetScriptButton("Block", true);
+    Frames(1);
+    EXPECT_TRUE(motor->isBlocking());
+    EXPECT_TRUE(health->Deal(hit));
+    EXPECT_NEAR(health->Health, 100.0f - 10.0f * motor->BlockDamageFactor, 1e-3f);
+    input->inputWeapon(2);
+    Frames(1);
+    EXPECT_FALSE(motor->isBlocking());
+    input->SetScriptButton("Block", false);
     hit.damage = 1000.0f;
     EXPECT_TRUE(health->Deal(hit));
     EXPECT_FALSE(health->Deal(hit));
     EXPECT_TRUE(health->isDead());
     EXPECT_TRUE(motor->isDead());
     EXPECT_EQ(died, 1);
-    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(hits, 3);
     // A dead character neither moves nor fires.
     const sky::Vector3 at = At();
     input->SetScriptAxis("Vertical", 1.0f);
@@ -339,6 +351,27 @@ TEST_F(CharacterMotorTest, TheCameraFollowsOverTheShoulderAimsThroughTheCentreAn
     Frames(30);
     EXPECT_LT(camera.currentDistance(), 1.0f);
     EXPECT_GT(cameraObject.transform().position().x, -5.8f);
+}
+
+TEST_F(CharacterMotorTest, WithoutMouseLookTheCameraSwingsBehindACharacterSteeredByTheStick) {
+    sky::GameObject& cameraObject = sky::GameObject::Create("Camera");
+    auto& camera = cameraObject.AddComponent<sky::ThirdPersonCamera>();
+    camera.Target = motor;
+    input->Camera = &camera;
+    root->transform().SetPosition({10.0f, 0.05f, -20.0f});
+    Frames(5);
+    ASSERT_NE(sky::Input::cursorLockState(), sky::CursorLockMode::Locked);
+    // The stick held right: the character turns right and the view comes round after it, so the
+    // character runs a circle as on a phone.
+    input->SetScriptAxis("Horizontal", 1.0f);
+    Frames(100);
+    EXPECT_GT(camera.yaw, 60.0f);
+    // Standing still, the view stays where it is.
+    input->SetScriptAxis("Horizontal", 0.0f);
+    Frames(3);
+    const float yaw = camera.yaw;
+    Frames(50);
+    EXPECT_FLOAT_EQ(camera.yaw, yaw);
 }
 
 TEST_F(CharacterMotorTest, MouseLockFollowsEscapeAndClicksForTheLocalCharacterOnly) {
