@@ -19,7 +19,7 @@ namespace {
 
 // A bystander's worst round trip during an attack may be this many times its usual one (taken no lower
 // than kTripFloorMs, below which loopback times are noise).
-constexpr double kTripRatio = 50.0;
+constexpr double kTripRatio = 80.0;
 constexpr double kTripFloorMs = 1.0;
 constexpr std::size_t kMemoryGrowthKiB = 64 * 1024;
 

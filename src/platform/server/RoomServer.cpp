@@ -1605,9 +1605,14 @@ void RoomServer::SendAwayLeavers() {
         auto leavers = std::move(m_leavers);
         m_leavers.clear();
         for (const auto& [peer, text] : leavers) {
-            if (FindClient(peer) != nullptr) {
-                Refuse(peer, RefusalCause::TooMuchTraffic, text);
+            if (FindClient(peer) == nullptr) {
+                continue;
             }
+            // At once, its queue dropped: a flood stops costing anything now, not once its output is
+            // through. The cause travels in the disconnect's code.
+            m_transport->DisconnectNow(peer, static_cast<std::uint32_t>(RefusalCause::TooMuchTraffic));
+            m_farewells.insert(peer);
+            OnDisconnect(peer);
         }
     }
 }

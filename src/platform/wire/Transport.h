@@ -65,6 +65,9 @@ public:
     // Sends what is queued for the peer, then disconnects it with `code`; a Disconnect event with
     // cause Local follows.
     virtual void Disconnect(PeerId peer, std::uint32_t code = 0) = 0;
+    // Disconnects the peer at once with `code`, dropping what is queued for it and whatever it still
+    // sends: for a peer that floods. A Disconnect event with cause Local follows.
+    virtual void DisconnectNow(PeerId peer, std::uint32_t code) { Disconnect(peer, code); }
     // Queues a packet; false for an unknown peer or a packet the transport cannot take.
     virtual bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                       Delivery delivery) = 0;
