@@ -26,8 +26,11 @@
 #include "platform/wire/Messages.h"
 #include "platform/wire/SessionCrypto.h"
 #include "server/RawPeer.h"
+#include "server/ServerProcess.h"
 
 namespace sky::server::test::abuse {
+
+using sky::server::test::ServerProcess;
 
 inline constexpr const char* kAbuseApp = "skydrop-abuse";
 inline constexpr const char* kStaffUser = "mod";
@@ -210,6 +213,41 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<double, std::int32_t>> m_sent;
     std::map<std::int32_t, double> m_trips;
+    std::thread m_thread;
+};
+
+// Reads a server process's output on a thread of its own, so that the server never blocks on a full
+// pipe however busy the test is. Every other use of the process goes through Locked().
+class OutputReader {
+public:
+    explicit OutputReader(ServerProcess& process) : m_process(process) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                std::lock_guard lock(m_mutex);
+                m_process.Read(5);
+            }
+        });
+    }
+    ~OutputReader() { Stop(); }
+    OutputReader(const OutputReader&) = delete;
+    OutputReader& operator=(const OutputReader&) = delete;
+
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    template <class F>
+    auto Locked(F&& use) {
+        std::lock_guard lock(m_mutex);
+        return use(m_process);
+    }
+
+private:
+    ServerProcess& m_process;
+    std::mutex m_mutex;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 

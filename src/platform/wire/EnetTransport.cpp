@@ -271,6 +271,18 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
     enet_peer_disconnect_later(it->second.peer, (code & ~kDeliberate) | kDeliberate);
 }
 
+void EnetTransport::DisconnectNow(PeerId id, std::uint32_t code) {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end() || !it->second.connected || it->second.closing) {
+        Disconnect(id, code);
+        return;
+    }
+    // What was gathered for it goes too: ENet's disconnect drops the peer's own queues.
+    m_batcher.Forget(id);
+    it->second.closing = true;
+    enet_peer_disconnect(it->second.peer, (code & ~kDeliberate) | kDeliberate);
+}
+
 namespace {
 
 enet_uint32 PacketFlags(Delivery delivery) {

@@ -75,6 +75,9 @@ public:
     // Sends what is queued for the peer, then disconnects it with `code`; a Disconnect event with
     // cause Local follows.
     virtual void Disconnect(PeerId peer, std::uint32_t code = 0) = 0;
+    // Disconnects the peer at once with `code`, dropping what is queued for it and whatever it still
+    // sends: for a peer that floods. A Disconnect event with cause Local follows.
+    virtual void DisconnectNow(PeerId peer, std::uint32_t code) { Disconnect(peer, code); }
     // Queues a message; false for an unknown peer or a message the transport cannot take. What a peer is
     // owed on one channel in one delivery mode leaves, at the next Flush or Service, in as few packets
     // as fit (see PacketBatcher); the receiver gets the messages one by one, in order.
