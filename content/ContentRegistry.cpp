@@ -59,7 +59,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("FirstPersonTest", 105, [] { BuildFirstPersonTestScene(); });
     scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
     scenes.Register("Range", 107, [] { BuildFirstPersonTestScene(); });
-    scenes.Register("FirstPersonDemo", 108, [] { BuildFirstPersonDemoScene(); });
+    scenes.Register("FirstPersonDemo", 109, [] { BuildFirstPersonDemoScene(); });
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
