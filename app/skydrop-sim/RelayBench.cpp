@@ -27,8 +27,8 @@ using namespace sky::wire;
 
 namespace {
 
-constexpr const char* kAppId = "skydrop-bench";
-constexpr const char* kGameVersion = "bench";
+constexpr const char* kAppId = kBenchAppId;
+constexpr const char* kGameVersion = kBenchGameVersion;
 
 // Microseconds on the steady clock since the first call. The server's clock is set to this too, so its
 // stamps and the clients' share one time line (the server's "ms" fields then hold microseconds; only
@@ -159,13 +159,13 @@ public:
         config.maxClients = clients + 16;
         config.maxRooms = clients + 16;
         config.helloTimeoutMs = 0;  // the clock below runs in microseconds
+        config.streamIntervalMs = bench.streamIntervalMs * 1000;
         EnetOptions options;
         options.address = "127.0.0.1";
         options.port = 0;
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
         options.batchBytes = bench.batchBytes;
-        options.streamIntervalMs = bench.streamIntervalMs;
         m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
         m_server->SetClock(MicrosNow);
     }
@@ -208,7 +208,6 @@ public:
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
         options.batchBytes = bench.batchBytes;
-        options.streamIntervalMs = bench.streamIntervalMs;
         m_transport = EnetTransport::Listen(options);
     }
     ~FloorRelay() override { Stop(); }
@@ -353,7 +352,29 @@ private:
             m_window.failed = true;
             m_window.ready.fetch_add(1);
         }
+        Leave();
         m_transport.reset();
+    }
+
+    // Says goodbye, so the relay ends the rooms at once rather than after a time-out.
+    void Leave() {
+        if (!m_transport) {
+            return;
+        }
+        for (const SimClient& c : m_clients) {
+            if (c.peer != kNoPeer) {
+                m_transport->Disconnect(c.peer);
+            }
+        }
+        const std::int64_t deadline = MicrosNow() + 500000;
+        std::size_t gone = 0;
+        while (gone < m_clients.size() && MicrosNow() < deadline) {
+            m_events.clear();
+            m_transport->Service(m_events, 5);
+            for (const auto& ev : m_events) {
+                gone += ev.type == TransportEvent::Type::Disconnect ? 1 : 0;
+            }
+        }
     }
 
     void SetUp() {
@@ -464,7 +485,7 @@ private:
         m_welcomed[room].clear();
     }
 
-    static std::string RoomName(std::uint32_t room) { return fmt::format("bench-{}", room); }
+    std::string RoomName(std::uint32_t room) const { return fmt::format("{}{}", m_options.roomPrefix, room); }
 
     void SendMessage(SimClient& c, const Message& message) {
         m_transport->Send(c.peer, kRoomChannel, Encode(message), Delivery::Reliable);
@@ -584,7 +605,10 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     const std::size_t perWorker = (result.clients + workers - 1) / workers;
     std::vector<std::unique_ptr<Relay>> relays;
     std::vector<std::uint16_t> ports;
-    for (std::size_t w = 0; w < workers; ++w) {
+    if (options.serverPort != 0) {
+        ports.push_back(options.serverPort);
+    }
+    for (std::size_t w = 0; w < workers && options.serverPort == 0; ++w) {
         if (kind == RelayKind::Server) {
             relays.push_back(std::make_unique<ServerRelay>(perWorker, options, window));
         } else {

@@ -26,7 +26,14 @@ struct RelayBenchOptions {
     // Relay threads, each with its own transport and port, the rooms spread over them (room r on
     // worker r mod N); the floor gets as many.
     std::size_t workers = 1;
+    // A room server already running on 127.0.0.1 to load instead of starting relays (0: none); its
+    // application id must be kBenchAppId and it must accept kBenchGameVersion.
+    std::uint16_t serverPort = 0;
+    std::string roomPrefix = "bench-";
 };
+
+inline constexpr const char* kBenchAppId = "skydrop-bench";
+inline constexpr const char* kBenchGameVersion = "bench";
 
 enum class RelayKind { Server, Floor };
 

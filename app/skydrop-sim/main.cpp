@@ -1,5 +1,6 @@
 // skydrop-sim: load and benchmark scenarios run without a window.
 //   skydrop-sim relay-bench [--rooms 1,10,100] [--clients 30] [--seconds 3] ...
+//   skydrop-sim soak [--minutes 10] [--rooms 10] ...
 // prints, for each room count, the room server and the ENet floor (the transport alone) side by side, then a
 // run that offers more than one relay thread can deliver, and the ratios.
 
@@ -13,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "RelayBench.h"
+#include "Soak.h"
 
 namespace {
 
@@ -210,12 +212,23 @@ int main(int argc, char** argv) {
     bool unbatched = false;
     bench->add_flag("--unbatched", unbatched,
                     "send every message in a packet of its own (the transports' behaviour before batching)");
+    auto* soak = cli.add_subcommand(
+        "soak", "rooms created, filled, played and ended in a loop against one skydrop-server process");
+    sky::sim::SoakOptions soakOptions;
+    soak->add_option("--minutes", soakOptions.minutes, "how long to run")->check(CLI::Range(0.1, 10000.0));
+    soak->add_option("--rooms", soakOptions.rooms, "rooms of each round")->check(CLI::Range(1, 1000));
+    soak->add_option("--clients", soakOptions.clientsPerRoom, "clients a room")->check(CLI::Range(2, 255));
+    soak->add_option("--round-seconds", soakOptions.roundSeconds, "how long each round plays")
+        ->check(CLI::Range(1.0, 3600.0));
     CLI11_PARSE(cli, argc, argv);
     if (unbatched) {
         options.batchBytes = 0;
     }
     if (bench->parsed()) {
         return RelayBench(rooms, options, saturateHz, saturateRooms);
+    }
+    if (soak->parsed()) {
+        return sky::sim::RunSoak(soakOptions);
     }
     return 0;
 }

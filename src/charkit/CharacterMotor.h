@@ -67,6 +67,9 @@ public:
     float HitReactionTime = 0.35f;
     // The owner derives the aim angles from BodyTarget each frame; off, the angles stay as set.
     bool AimFromTarget = true;
+    // Copies of other clients' characters join the character registry too (so bots see them); off,
+    // only the owner's character does.
+    bool RegisterWhenCopy = true;
 
     // --- what the game reads and sets ---
     bool IsEquipped = true;
@@ -141,7 +144,8 @@ public:
     // --- hooks ---
     Event<> BeforeStep;
     Event<> AfterStep;
-    // Trigger contacts by the other collider's tag ("Ground", "bala", "zonamorte" and any other).
+    // Contacts by the other collider's tag ("Ground", "bala", "zonamorte" and any other): a trigger
+    // entering, or a solid the capsule comes to touch (landing on the ground), once per contact.
     Event<Collider&>& TriggerHook(std::string_view tag);
     Event<Collider&> AnyTrigger;
     Event<> Died;
@@ -193,6 +197,7 @@ private:
     bool CanStandUp() const;
     bool ReadStream(RelayStream& stream);
     void UpdateAnimator();
+    void RaiseHooks(Collider& other);
 
     CharacterController* m_controller = nullptr;
     CharacterHealth* m_health = nullptr;
@@ -225,9 +230,11 @@ private:
     float m_lastHitTime = -1.0f;
     float m_reactionUntil = -1.0f;
     Received m_received;
-    bool m_registered = false;
     Ref<Collider> m_ground;
     std::vector<Ref<Collider>> m_contacts;
+    // Solids the capsule touched in this step's moves and in the step before.
+    std::vector<Ref<Collider>> m_touchNow;
+    std::vector<Ref<Collider>> m_touchBefore;
     Subscription m_healthDied;
     Subscription m_healthHit;
 };

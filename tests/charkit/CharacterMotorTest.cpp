@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 
 #include "charkit/CharacterFixture.h"
+#include "charkit/Gun.h"
 #include "charkit/MouseLock.h"
 #include "charkit/ThirdPersonCamera.h"
 #include "engine/EngineFixture.h"
@@ -44,6 +46,48 @@ protected:
     ThirdPersonInput* input = nullptr;
     CharacterHealth* health = nullptr;
 };
+
+TEST_F(CharacterMotorTest, KeysAndTheTouchControlsDriveThePlayersCharacter) {
+    input->Source = ThirdPersonInput::InputSource::Player;
+    root->transform().SetPosition({10.0f, 0.05f, -20.0f});
+    Frames(5);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hold;
+    };
+    const Case cases[] = {
+        {"W key", [&](bool on) { app.input().SetKey(sky::KeyCode::W, on); }},
+        {"touch stick", [&](bool on) { app.input().SetAxis("Vertical", on ? 1.0f : 0.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float z = At().z;
+        c.hold(true);
+        Frames(25);
+        c.hold(false);
+        Frames(2);
+        EXPECT_NEAR(At().z - z, motor->WalkSpeed * 0.5f, 0.15f);
+    }
+    // Space jumps; the touch "Fire" button fires the gun in hand.
+    app.input().SetKey(sky::KeyCode::Space, true);
+    Frames(2);
+    app.input().SetKey(sky::KeyCode::Space, false);
+    EXPECT_FALSE(motor->isGrounded());
+    Frames(60);
+    input->inputWeapon(2);
+    auto* gun = root->GetComponent<sky::WeaponHolder>()->currentGun();
+    ASSERT_NE(gun, nullptr);
+    const int loaded = gun->LoadedBullets;
+    app.input().SetButton("Fire", true);
+    Frames(1);
+    app.input().SetButton("Fire", false);
+    EXPECT_EQ(gun->LoadedBullets, loaded - 1);
+    // Key 1 puts the weapon away.
+    app.input().SetKey(sky::KeyCode::Alpha1, true);
+    Frames(1);
+    app.input().SetKey(sky::KeyCode::Alpha1, false);
+    EXPECT_EQ(root->GetComponent<sky::WeaponHolder>()->current(), 0);
+}
 
 TEST_F(CharacterMotorTest, ItFallsWithItsOwnGravityAndJumpsFromTheGround) {
     ASSERT_TRUE(motor->isGrounded());
@@ -200,6 +244,21 @@ TEST_F(CharacterMotorTest, HooksRunAroundItsStepAndTriggersReachTheirTag) {
     Frames(3);
     EXPECT_NE(std::find(journal.begin(), journal.end(), "zonamorte"), journal.end());
     EXPECT_EQ(std::find(journal.begin(), journal.end(), "bala"), journal.end());
+}
+
+TEST_F(CharacterMotorTest, LandingOnTheGroundTouchesItsHookOncePerLanding) {
+    int landings = 0;
+    const sky::Subscription sub = motor->TriggerHook("Ground").Subscribe([&](sky::Collider&) { ++landings; });
+    root->transform().SetPosition({10.0f, 3.0f, -20.0f});
+    Frames(60);
+    EXPECT_EQ(landings, 1);
+    input->SetScriptAxis("Horizontal", 1.0f);
+    Frames(30);
+    input->SetScriptAxis("Horizontal", 0.0f);
+    EXPECT_EQ(landings, 1);
+    Press("Jump");
+    Frames(60);
+    EXPECT_EQ(landings, 2);
 }
 
 TEST_F(CharacterMotorTest, TheWeaponSwitchTakesBareHandsAndTheSixClassesAndRefusesOthers) {

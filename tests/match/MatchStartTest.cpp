@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "core/PropertiesKeys.h"
 #include "match/CharacterDescent.h"
 #include "match/MatchFixture.h"
@@ -152,7 +153,12 @@ TEST_F(MatchStartTest, EveryClientNumbersTheMapsViewsAlike) {
     const std::map<int, std::string> a = SceneViews(*ana);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, SceneViews(*bia));
-    EXPECT_EQ(a.begin()->second, "Chegada");
+    // The island's networked objects come first, then the match's own.
+    const auto arrival =
+        std::find_if(a.begin(), a.end(), [](const auto& view) { return view.second == "Chegada"; });
+    ASSERT_NE(arrival, a.end());
+    EXPECT_TRUE(
+        std::any_of(a.begin(), arrival, [](const auto& view) { return view.second == "AirDropStation"; }));
 }
 
 TEST_F(MatchStartTest, AutomaticTeamsFillTheSmallerTeamAndATieGoesToDelta) {

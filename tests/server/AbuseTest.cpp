@@ -312,4 +312,21 @@ TEST_F(AbuseTest, GarbageIsLoggedWithinABudgetAndItsSenderSentAway) {
     EXPECT_LE(lines, 40u * static_cast<std::size_t>(o.sentAway + 1)) << lines << " log lines";
 }
 
+TEST_F(AbuseTest, APacketLargerThanAnyMessageIsRefusedAndItsSenderDisconnected) {
+    const Outcome o = Attack(attacks::HugePacket);
+    ExpectBystandersUnharmed(o);
+    EXPECT_GE(o.sentAway, 1);
+    auto giant = attacks::Giant(port);
+    const auto end = SteadyClock::now() + std::chrono::seconds(10);
+    while (!giant->disconnected && SteadyClock::now() < end) {
+        giant->Pump(1);
+    }
+    ASSERT_TRUE(giant->disconnected);
+    ASSERT_FALSE(giant->inbox.empty());
+    const auto* refused = std::get_if<Refused>(&giant->inbox.back());
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->cause, RefusalCause::Malformed);
+    EXPECT_EQ(refused->text, "Packet too large");
+}
+
 }  // namespace sky::server::test::abuse

@@ -236,7 +236,11 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
                 OnConnect(ev.peer);
                 break;
             case TransportEvent::Type::Receive:
-                OnReceive(ev.peer, ev.data);
+                if (ev.oversized) {
+                    OnOversized(ev.peer);
+                } else {
+                    OnReceive(ev.peer, ev.data);
+                }
                 break;
             case TransportEvent::Type::Disconnect:
                 m_farewells.erase(ev.peer);
@@ -247,7 +251,10 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
     FinishStaffLogins();
     SendAwayLeavers();
     DropSilentPeers();
-    FlushStreams();
+    if (Now() - m_lastStreamFlush >= static_cast<std::int64_t>(m_config.streamIntervalMs)) {
+        m_lastStreamFlush = Now();
+        FlushStreams();
+    }
     FlushLobbies();
     // What the step's own sends overflowed goes before the flush.
     SendAwayLeavers();
@@ -373,6 +380,16 @@ void RoomServer::OnReceive(PeerId peer, const std::vector<std::uint8_t>& bytes) 
         return;
     }
     Dispatch(*c, std::move(message), false);
+}
+
+void RoomServer::OnOversized(PeerId peer) {
+    Client* c = FindClient(peer);
+    if (c == nullptr || c->leaving) {
+        return;
+    }
+    // The packet never arrives, and nothing after it on its channel would: the peer goes.
+    Log(LogLevel::Warning, fmt::format("refused a packet from {}: larger than any message", Who(*c)));
+    Refuse(peer, RefusalCause::Malformed, "Packet too large");
 }
 
 void RoomServer::Dispatch(Client& c, Message&& message, bool sealed) {

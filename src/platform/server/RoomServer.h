@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,7 @@ private:
     void OnConnect(wire::PeerId peer);
     void OnDisconnect(wire::PeerId peer);
     void OnReceive(wire::PeerId peer, const std::vector<std::uint8_t>& bytes);
+    void OnOversized(wire::PeerId peer);
     void Dispatch(Client& client, wire::Message&& message, bool sealed);
 
     void OnHello(Client& c, const wire::Hello& m);
@@ -180,6 +182,7 @@ private:
     std::uint64_t m_nextRoom = 1;
     std::uint64_t m_messagesIn = 0;
     std::uint64_t m_messagesOut = 0;
+    std::int64_t m_lastStreamFlush = std::numeric_limits<std::int64_t>::min() / 2;
 };
 
 }  // namespace sky::server

@@ -79,8 +79,9 @@ struct ServerConfig {
     std::uint32_t warningsPerCause = 5;
     wire::CodecLimits codec;
     StreamRates streamRates;  // far players get spatial views' updates less often
-    // Stream updates leave for each client at most this often, each tick's in one datagram (over ENet).
-    std::uint32_t streamIntervalMs = 20;
+    // The room forwards the latest update of each view at most this often (0: at every step), so a
+    // client gets a tick's updates in one datagram however often the server steps.
+    std::uint32_t streamIntervalMs = 0;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);

@@ -25,9 +25,6 @@ struct EnetOptions {
     std::uint32_t timeoutMs = 10000;  // a silent peer is dropped after this long
     // The most a packet gathers of what a peer is owed between flushes (0: every message its own packet).
     std::size_t batchBytes = PacketBatcher::kDefaultPacketBytes;
-    // Stream-channel packets leave at most this often (0: at every flush), so a peer gets each tick's
-    // updates in one datagram however often the host flushes: what keeps a phone's downstream small.
-    std::uint32_t streamIntervalMs = 0;
 };
 
 // The real transport: ENet over UDP.
@@ -86,8 +83,6 @@ private:
     std::unordered_map<PeerId, PeerState> m_peers;
     std::vector<TransportEvent> m_pending;  // events this side made itself
     PacketBatcher m_batcher;
-    std::uint32_t m_streamIntervalMs = 0;
-    std::int64_t m_lastStreamSendMs = 0;
 };
 
 }  // namespace sky::wire

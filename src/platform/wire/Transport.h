@@ -54,7 +54,10 @@ struct TransportEvent {
     Type type = Type::Receive;
     PeerId peer = kNoPeer;
     std::uint8_t channel = 0;
-    std::vector<std::uint8_t> data;                 // Receive
+    std::vector<std::uint8_t> data;  // Receive
+    // Receive: the peer sent a packet over the transport's size bound, which the transport refused
+    // unread (data is empty). Its channel is stuck behind it: the receiver should disconnect the peer.
+    bool oversized = false;
     DisconnectCause cause = DisconnectCause::None;  // Disconnect
     std::uint32_t code = 0;                         // Disconnect: the remote side's code
 };
