@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: run test build setup bench fuzz clean
+.PHONY: run test build setup bench fuzz soak-abuse clean
 
 setup:
 	@bash scripts/setup
@@ -25,6 +25,14 @@ test:
 bench: setup
 	@cmake --build build -j $(JOBS) --target skydrop-bench
 	@build/bin/skydrop-bench
+
+# The room server under every attack of its abuse tests at once for SOAK_MINUTES (default 3), two
+# bystanders measuring: their round-trip percentiles and the server's memory. ARGS="--each --seconds 10"
+# runs each attack alone; ARGS="--server PATH" attacks another build of the server.
+SOAK_MINUTES ?= 3
+soak-abuse: setup
+	@cmake --build build -j $(JOBS) --target skydrop-soak-abuse skydrop-server
+	@build/bin/skydrop-soak-abuse --minutes $(SOAK_MINUTES) $(ARGS)
 
 # The fuzz targets (clang++-14, libFuzzer), FUZZ_SECONDS each (default 60): the codec and the room
 # server's message stream (scripts/fuzz), then the scripted multi-peer room target (fuzz/CMakeLists.txt).

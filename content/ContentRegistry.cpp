@@ -1,16 +1,21 @@
 #include "content/ContentRegistry.h"
 
+#include "content/player/FirstPersonPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
+#include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
+#include "content/scenes/StoreScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
 #include "content/templates/MatchTemplates.h"
+#include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
@@ -39,6 +44,11 @@ void RegisterAll(sky::App& app) {
     scenes.Register("gameplay", 6, [] { BuildGameplayScene(); });
     RegisterLobbyTemplates(app);
     RegisterMatchTemplates(app);
+    // 6 is "gameplay", the match's map.
+    scenes.Register("loja", 7, [] { BuildStoreScene(); });
+    RegisterOutfitTemplates(app);
+    // After the match's templates: "PlayerRecon" is the first-person player.
+    RegisterFirstPersonTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     RegisterMatchScriptSteps();
@@ -46,8 +56,13 @@ void RegisterAll(sky::App& app) {
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
+    scenes.Register("FirstPersonTest", 105, [] { BuildFirstPersonTestScene(); });
     scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
+    scenes.Register("Range", 107, [] { BuildFirstPersonTestScene(); });
+    scenes.Register("FirstPersonDemo", 108, [] { BuildFirstPersonDemoScene(); });
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
+    scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
+    scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
 }
 
 const char* AutoplayScript() {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -153,14 +154,32 @@ int Run(const std::string& command, const std::string& server, const std::string
     SessionCrypto crypto(SessionCrypto::Role::Client);
     s.Send(Hello{kProtocolVersion, appId, version, "skydrop-relay", "", crypto.publicKey()});
     s.Send(command == "rooms" ? Message(JoinLobby{}) : Message(GetStats{}));
+    std::map<std::string, RoomInfo> listed;
+    bool haveList = false;
     while (auto m = s.Next()) {
         if (const auto* refused = std::get_if<Refused>(&*m)) {
             fmt::print(stderr, "skydrop-relay: refused: {}\n", refused->text);
             return 2;
         }
-        if (const auto* list = std::get_if<RoomList>(&*m); list && list->full && command == "rooms") {
-            Json rooms = Json::array();
+        // The list comes in pages: the first says it is full, the next ones add to it, and the counts
+        // follow the last.
+        if (const auto* list = std::get_if<RoomList>(&*m); list && command == "rooms") {
+            if (list->full) {
+                listed.clear();
+                haveList = true;
+            }
             for (const auto& r : list->rooms) {
+                if (r.removed) {
+                    listed.erase(r.name);
+                } else {
+                    listed[r.name] = r;
+                }
+            }
+            continue;
+        }
+        if (std::holds_alternative<Stats>(*m) && command == "rooms" && haveList) {
+            Json rooms = Json::array();
+            for (const auto& [name, r] : listed) {
                 rooms.push_back(Json{{"name", r.name},
                                      {"players", r.playerCount},
                                      {"maxPlayers", r.maxPlayers},

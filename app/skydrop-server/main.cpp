@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -91,6 +92,14 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     PrintLine(sky::LogLevel::Message, fmt::format("received {}", signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    // The signal is always honoured: should the server's thread not come back in time, the process
+    // ends without it.
+    std::thread watchdog([] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        PrintLine(sky::LogLevel::Error, "the server did not stop within 5 s; exiting without it");
+        std::_Exit(1);
+    });
+    watchdog.detach();
     runner->Stop();
     return 0;
 }

@@ -14,7 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <enet/enet.h>
 #include <fmt/format.h>
 
 #include "platform/server/RoomServer.h"
@@ -166,6 +165,7 @@ public:
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
         options.batchBytes = bench.batchBytes;
+        options.streamIntervalMs = bench.streamIntervalMs;
         m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
         m_server->SetClock(MicrosNow);
     }
@@ -195,30 +195,24 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-// The floor: a bare ENet host. A client's first packet names its room (4 bytes); every later packet is
-// forwarded as it came, in the same delivery mode, to the room's other members. Nothing is decoded.
+// The floor: the server's transport (ENet, with as many hosts on one port as the clients need, and the
+// same batching) without the room server. A client's first message names its room (4 bytes); every
+// later message is forwarded as it came, on its channel (reliable on the room channel, unsequenced on
+// the stream channel, as the clients send them), to the room's other members. Nothing is decoded.
 class FloorRelay final : public Relay {
 public:
-    FloorRelay(std::size_t clients, const Window& window) : m_window(window) {
-        if (enet_initialize() != 0) {
-            throw std::runtime_error("ENet failed to initialize");
-        }
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = 0;
-        m_host = enet_host_create(&address, clients + 16, kChannelCount, 0, 0);
-        if (!m_host) {
-            throw std::runtime_error("cannot create the floor's ENet host");
-        }
-        ENetAddress bound{};
-        enet_socket_get_address(m_host->socket, &bound);
-        m_port = bound.port;
+    FloorRelay(std::size_t clients, const RelayBenchOptions& bench, const Window& window) : m_window(window) {
+        EnetOptions options;
+        options.address = "127.0.0.1";
+        options.port = 0;
+        options.maxPeers = clients + 16;
+        options.timeoutMs = 30000;
+        options.batchBytes = bench.batchBytes;
+        options.streamIntervalMs = bench.streamIntervalMs;
+        m_transport = EnetTransport::Listen(options);
     }
-    ~FloorRelay() override {
-        Stop();
-        enet_host_destroy(m_host);
-    }
-    std::uint16_t port() const override { return m_port; }
+    ~FloorRelay() override { Stop(); }
+    std::uint16_t port() const override { return m_transport->port(); }
     void Start() override {
         m_thread = std::thread([this] {
             pthread_setname_np(pthread_self(), "relay-floor");
@@ -233,90 +227,65 @@ public:
     }
     double CpuSeconds() override { return m_thread.joinable() ? ThreadCpuSeconds(m_thread) : 0.0; }
 
+    std::size_t hostCount() const { return m_transport->hostCount(); }
+
 private:
     void Run() {
+        // As the server serves: wait up to 1 ms for traffic, handle it all, flush once.
+        std::vector<TransportEvent> events;
         while (!m_stop.load(std::memory_order_relaxed)) {
-            // As EnetTransport serves: drain, wait up to 1 ms only when nothing came, drain, flush.
-            if (!Drain()) {
-                ENetSocketSet set;
-                ENET_SOCKETSET_EMPTY(set);
-                ENET_SOCKETSET_ADD(set, m_host->socket);
-                enet_socketset_select(m_host->socket, &set, nullptr, 1);
-                Drain();
+            events.clear();
+            m_transport->Service(events, 1);
+            for (const TransportEvent& ev : events) {
+                if (ev.type == TransportEvent::Type::Receive) {
+                    Forward(ev.peer, ev.channel, ev.data);
+                } else if (ev.type == TransportEvent::Type::Disconnect) {
+                    Leave(ev.peer);
+                }
             }
-            enet_host_flush(m_host);
-            m_traffic.Sample(m_window, MicrosNow(), [this] {
-                return TransportTraffic{
-                    m_host->totalSentPackets,
-                    m_host->totalSentData + TransportTraffic::kIpUdpHeaderBytes * m_host->totalSentPackets,
-                    m_host->totalReceivedPackets,
-                    m_host->totalReceivedData +
-                        TransportTraffic::kIpUdpHeaderBytes * m_host->totalReceivedPackets};
-            });
+            m_transport->Flush();
+            m_traffic.Sample(m_window, MicrosNow(), [this] { return m_transport->traffic(); });
         }
     }
 
-    bool Drain() {
-        bool any = false;
-        ENetEvent ev;
-        while (enet_host_service(m_host, &ev, 0) > 0) {
-            any = true;
-            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                Forward(ev.peer, ev.channelID, ev.packet);
-                enet_packet_destroy(ev.packet);
-            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-                Leave(ev.peer);
-            }
-        }
-        return any;
-    }
-
-    void Forward(ENetPeer* from, std::uint8_t channel, ENetPacket* packet) {
-        const auto room = reinterpret_cast<std::uintptr_t>(from->data);
-        if (room == 0) {
-            // The clients' transport frames a message that starts with a zero byte.
-            std::vector<Bytes> first;
-            if (!PacketBatcher::Unpack({packet->data, packet->dataLength}, first) || first.size() != 1 ||
-                first[0].size() != 4) {
+    void Forward(PeerId from, std::uint8_t channel, const std::vector<std::uint8_t>& bytes) {
+        const auto room = m_roomOf.find(from);
+        if (room == m_roomOf.end()) {
+            if (bytes.size() != 4) {
                 return;
             }
             std::uint32_t index = 0;
-            std::memcpy(&index, first[0].data(), 4);
-            if (m_rooms.size() <= index) {
-                m_rooms.resize(index + 1);
-            }
+            std::memcpy(&index, bytes.data(), 4);
             m_rooms[index].push_back(from);
-            from->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(index) + 1);
-            const std::uint8_t ack = 1;
-            enet_peer_send(from, kRoomChannel, enet_packet_create(&ack, 1, ENET_PACKET_FLAG_RELIABLE));
+            m_roomOf[from] = index;
+            const Bytes ack{1};
+            m_transport->Send(from, kRoomChannel, ack, Delivery::Reliable);
             return;
         }
-        const enet_uint32 flags = packet->flags & (ENET_PACKET_FLAG_RELIABLE | ENET_PACKET_FLAG_UNSEQUENCED |
-                                                   ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
-        ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, flags);
-        for (ENetPeer* peer : m_rooms[room - 1]) {
+        m_fanout.clear();
+        for (const PeerId peer : m_rooms[room->second]) {
             if (peer != from) {
-                enet_peer_send(peer, channel, out);
+                m_fanout.push_back(peer);
             }
         }
-        if (out->referenceCount == 0) {
-            enet_packet_destroy(out);
-        }
+        m_transport->SendToMany(m_fanout, channel, bytes,
+                                channel == kStreamChannel ? Delivery::Unsequenced : Delivery::Reliable);
     }
 
-    void Leave(ENetPeer* peer) {
-        const auto room = reinterpret_cast<std::uintptr_t>(peer->data);
-        if (room != 0) {
-            auto& members = m_rooms[room - 1];
+    void Leave(PeerId peer) {
+        const auto room = m_roomOf.find(peer);
+        if (room != m_roomOf.end()) {
+            auto& members = m_rooms[room->second];
             members.erase(std::remove(members.begin(), members.end(), peer), members.end());
-            peer->data = nullptr;
+            m_roomOf.erase(room);
         }
     }
 
     const Window& m_window;
-    ENetHost* m_host = nullptr;
-    std::uint16_t m_port = 0;
-    std::vector<std::vector<ENetPeer*>> m_rooms;
+    std::unique_ptr<EnetTransport> m_transport;
+    std::unordered_map<std::uint32_t, std::vector<PeerId>> m_rooms;
+    std::unordered_map<PeerId, std::uint32_t> m_roomOf;
+    std::vector<PeerId> m_fanout;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 };
@@ -337,9 +306,9 @@ struct SimClient {
 // One thread's share of the clients: whole rooms, on one ENet client host.
 class LoadThread {
 public:
-    LoadThread(RelayKind kind, std::uint16_t port, std::vector<std::uint32_t> rooms,
+    LoadThread(RelayKind kind, std::vector<std::uint16_t> ports, std::vector<std::uint32_t> rooms,
                const RelayBenchOptions& options, Window& window)
-        : m_kind(kind), m_port(port), m_options(options), m_window(window) {
+        : m_kind(kind), m_ports(std::move(ports)), m_options(options), m_window(window) {
         for (const std::uint32_t room : rooms) {
             for (std::size_t seat = 0; seat < options.clientsPerRoom; ++seat) {
                 SimClient c;
@@ -390,7 +359,9 @@ private:
     void SetUp() {
         m_transport = EnetTransport::Client(m_clients.size() + 1, 30000, m_options.batchBytes);
         for (std::size_t i = 0; i < m_clients.size(); ++i) {
-            m_clients[i].peer = m_transport->Connect("127.0.0.1", m_port);
+            // Room r lives on worker r mod N.
+            m_clients[i].peer =
+                m_transport->Connect("127.0.0.1", m_ports[m_clients[i].room % m_ports.size()]);
             if (m_clients[i].peer == kNoPeer) {
                 throw std::runtime_error("no peer slot for a client");
             }
@@ -586,7 +557,7 @@ private:
     }
 
     RelayKind m_kind;
-    std::uint16_t m_port;
+    std::vector<std::uint16_t> m_ports;
     RelayBenchOptions m_options;
     Window& m_window;
     std::unique_ptr<EnetTransport> m_transport;
@@ -608,16 +579,33 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     MicrosNow();
 
     Window window;
-    std::unique_ptr<Relay> relay;
-    if (kind == RelayKind::Server) {
-        relay = std::make_unique<ServerRelay>(result.clients, options, window);
-    } else {
-        relay = std::make_unique<FloorRelay>(result.clients, window);
+    // Each worker is a relay of its own (its own transport, port and thread) serving whole rooms.
+    const std::size_t workers = std::clamp<std::size_t>(options.workers, 1, std::max<std::size_t>(rooms, 1));
+    const std::size_t perWorker = (result.clients + workers - 1) / workers;
+    std::vector<std::unique_ptr<Relay>> relays;
+    std::vector<std::uint16_t> ports;
+    for (std::size_t w = 0; w < workers; ++w) {
+        if (kind == RelayKind::Server) {
+            relays.push_back(std::make_unique<ServerRelay>(perWorker, options, window));
+        } else {
+            relays.push_back(std::make_unique<FloorRelay>(perWorker, options, window));
+        }
+        ports.push_back(relays.back()->port());
+        relays.back()->Start();
     }
-    relay->Start();
+    const auto relayCpu = [&relays] {
+        double cpu = 0.0;
+        for (auto& r : relays) {
+            cpu += r->CpuSeconds();
+        }
+        return cpu;
+    };
 
+    // One ENet client host per load thread takes at most 4,095 peers: more clients get more threads.
+    const std::size_t roomsPerHost = std::max<std::size_t>(4000 / options.clientsPerRoom, 1);
     const std::size_t threads =
-        std::clamp<std::size_t>(options.loadThreads, 1, std::max<std::size_t>(rooms, 1));
+        std::clamp<std::size_t>(std::max(options.loadThreads, (rooms + roomsPerHost - 1) / roomsPerHost), 1,
+                                std::max<std::size_t>(rooms, 1));
     window.threads = threads;
     std::vector<std::unique_ptr<LoadThread>> load;
     for (std::size_t t = 0; t < threads; ++t) {
@@ -625,7 +613,7 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
         for (std::size_t r = t; r < rooms; r += threads) {
             mine.push_back(static_cast<std::uint32_t>(r));
         }
-        load.push_back(std::make_unique<LoadThread>(kind, relay->port(), std::move(mine), options, window));
+        load.push_back(std::make_unique<LoadThread>(kind, ports, std::move(mine), options, window));
     }
     for (auto& l : load) {
         l->Start();
@@ -648,12 +636,12 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
             }
         };
         sleepUntil(start);
-        serverCpu = -relay->CpuSeconds();
+        serverCpu = -relayCpu();
         for (auto& l : load) {
             loadCpu -= l->CpuSeconds();
         }
         sleepUntil(end);
-        serverCpu += relay->CpuSeconds();
+        serverCpu += relayCpu();
         for (auto& l : load) {
             loadCpu += l->CpuSeconds();
         }
@@ -663,7 +651,11 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     for (auto& l : load) {
         l->Join();
     }
-    relay->Stop();
+    std::uint64_t relayDatagrams = 0;
+    for (auto& r : relays) {
+        r->Stop();
+        relayDatagrams += r->traffic().datagramsSent;
+    }
 
     Histogram endToEnd;
     Histogram relayed;
@@ -695,7 +687,8 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     result.downBytesPerClient = static_cast<double>(clientTraffic.bytesReceived) / clientSeconds;
     result.upDatagramsPerClient = static_cast<double>(clientTraffic.datagramsSent) / clientSeconds;
     result.upBytesPerClient = static_cast<double>(clientTraffic.bytesSent) / clientSeconds;
-    result.relayDatagramsPerSecond = static_cast<double>(relay->traffic().datagramsSent) / options.seconds;
+    result.relayDatagramsPerSecond = static_cast<double>(relayDatagrams) / options.seconds;
+    result.workers = workers;
     result.serverCpuSeconds = serverCpu;
     result.loadCpuSeconds = loadCpu;
     return result;

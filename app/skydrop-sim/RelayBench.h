@@ -2,7 +2,8 @@
 
 // The relay load benchmark: rooms of simulated clients over real UDP on loopback (ENet), each client
 // streaming one view and sending remote calls to the others of its room, through either the room server
-// or a bare ENet relay that forwards the same bytes to the same recipients without decoding (the floor).
+// or the floor: the server's own transport (ENet, as many hosts as the clients need, the same batching)
+// forwarding the same bytes to the same recipients without decoding anything.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,11 @@ struct RelayBenchOptions {
     double setupTimeoutSeconds = 60.0;
     // What the server's and the clients' transports gather into one packet (0: a packet a message).
     std::size_t batchBytes = 1200;
+    // The relay sends each client's stream channel at most this often (0: at every step).
+    std::uint32_t streamIntervalMs = 0;
+    // Relay threads, each with its own transport and port, the rooms spread over them (room r on
+    // worker r mod N); the floor gets as many.
+    std::size_t workers = 1;
 };
 
 enum class RelayKind { Server, Floor };
@@ -28,6 +34,7 @@ struct RelayBenchResult {
     RelayKind kind = RelayKind::Server;
     std::size_t rooms = 0;
     std::size_t clients = 0;
+    std::size_t workers = 1;
     double seconds = 0.0;         // the measured window
     std::uint64_t sent = 0;       // messages the clients sent in the window
     std::uint64_t expected = 0;   // deliveries those messages owe (each goes to the room's other members)

@@ -1,7 +1,7 @@
 // skydrop-sim: load and benchmark scenarios run without a window.
 //   skydrop-sim relay-bench [--rooms 1,10,100] [--clients 30] [--seconds 3] ...
-// prints, for each room count, the room server and the bare ENet floor side by side, then a run that
-// offers more than one relay thread can deliver, and the ratios.
+// prints, for each room count, the room server and the ENet floor (the transport alone) side by side, then a
+// run that offers more than one relay thread can deliver, and the ratios.
 
 #include <algorithm>
 #include <cstdio>
@@ -86,9 +86,10 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
     fmt::print(
         "relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured "
         "after "
-        "{} s warm-up, {} load threads\n",
+        "{} s warm-up, {} load threads, {} relay worker(s), stream interval {} ms{}\n",
         options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
-        options.loadThreads);
+        options.loadThreads, options.workers, options.streamIntervalMs,
+        options.batchBytes == 0 ? ", unbatched" : "");
     PrintHeader();
     std::vector<std::pair<RelayBenchResult, RelayBenchResult>> runs;
     for (std::size_t i = 0; i < roomCounts.size(); ++i) {
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skydrop load and benchmark scenarios"};
     cli.require_subcommand(1);
     auto* bench = cli.add_subcommand(
-        "relay-bench", "rooms of clients over ENet on loopback: room server against a bare ENet relay");
+        "relay-bench", "rooms of clients over ENet on loopback: room server against the bare transport");
     std::vector<std::size_t> rooms{1, 10, 100};
     RelayBenchOptions options;
     bench->add_option("--rooms", rooms, "room counts to run, e.g. 1,10,100")->delimiter(',');
@@ -198,6 +199,14 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1000.0));
     bench->add_option("--saturate-rooms", saturateRooms,
                       "room count of the closing saturation run (0: none)");
+    bench
+        ->add_option("--stream-interval-ms", options.streamIntervalMs,
+                     "the relays send each client's stream channel at most this often (0: every step)")
+        ->check(CLI::Range(0, 1000));
+    bench
+        ->add_option("--workers", options.workers,
+                     "relay threads, each with its own transport; rooms spread over them (default 1)")
+        ->check(CLI::Range(1, 256));
     bool unbatched = false;
     bench->add_flag("--unbatched", unbatched,
                     "send every message in a packet of its own (the transports' behaviour before batching)");

@@ -108,8 +108,8 @@ public:
     void Ball(const Vector3& centre, const Vector3& size, const Color& color) {
         Part(PrimitiveType::Sphere, centre, size, color, {});
     }
-    sky::Transform& Muzzle(const Vector3& at) {
-        sky::GameObject& muzzle = sky::GameObject::Create("Muzzle");
+    sky::Transform& Point(const char* name, const Vector3& at) {
+        sky::GameObject& muzzle = sky::GameObject::Create(name);
         muzzle.SetLayer(m_root.layer());
         muzzle.transform().SetParent(&m_root.transform(), false);
         muzzle.transform().SetLocalPosition(at);
@@ -297,10 +297,14 @@ Vector3 BuildRifle(PartBuilder& b, const ModelSpec& m) {
     }
     // sights
     switch (m.variant) {
-        case 0: {  // red dot on a rail
+        case 0: {  // red dot on a rail: an open square window with the dot in its middle
             b.Box({0, 0.07f, 0.05f}, {0.022f, 0.008f, 0.2f}, palette::kBlack);
-            b.TubeZ({0, 0.095f, 0.04f}, 0.035f, 0.06f, palette::kBlack);
-            b.TubeZ({0, 0.095f, 0.072f}, 0.028f, 0.004f, palette::kRed);
+            b.Box({0, 0.078f, 0.05f}, {0.03f, 0.01f, 0.05f}, palette::kBlack);
+            b.Box({0, 0.1f + 0.019f, 0.06f}, {0.042f, 0.005f, 0.008f}, palette::kBlack);
+            b.Box({0, 0.1f - 0.019f, 0.06f}, {0.042f, 0.005f, 0.008f}, palette::kBlack);
+            b.Box({-0.019f, 0.1f, 0.06f}, {0.005f, 0.042f, 0.008f}, palette::kBlack);
+            b.Box({0.019f, 0.1f, 0.06f}, {0.005f, 0.042f, 0.008f}, palette::kBlack);
+            b.Box({0, 0.1f, 0.062f}, {0.003f, 0.003f, 0.002f}, palette::kRed);
             b.Box({0, 0.082f, guardEnd - 0.02f}, {0.01f, 0.03f, 0.01f}, palette::kBlack);
             break;
         }
@@ -386,6 +390,43 @@ Vector3 BuildGrenade(PartBuilder& b, const ModelSpec& m) {
     return {0, 0.06f, 0.0f};
 }
 
+// Where the line of sight runs above the grip: the top of a pistol's slide, the middle of a scope or a
+// sight window, the top of the iron sights.
+float SightHeight(const ModelSpec& m) {
+    switch (m.kind) {
+        case WeaponModelClass::Pistol:
+            return m.variant == 2 ? 0.068f : 0.07f;
+        case WeaponModelClass::Sniper:
+            return 0.105f;
+        case WeaponModelClass::Shotgun:
+            return 0.08f;
+        case WeaponModelClass::Rifle:
+            switch (m.variant) {
+                case 0:
+                case 3:
+                    return 0.1f;
+                case 2:
+                case 4:
+                    return 0.108f;
+                default:
+                    return 0.0925f;
+            }
+        case WeaponModelClass::Automatic:
+            switch (m.variant) {
+                case 2:
+                    return 0.1f;
+                case 4:
+                    return 0.13f;
+                default:
+                    return 0.085f;
+            }
+        case WeaponModelClass::Melee:
+        case WeaponModelClass::Grenade:
+            break;
+    }
+    return 0.05f;
+}
+
 }  // namespace
 
 std::optional<WeaponModelInfo> WeaponModelInfoAt(const int index) {
@@ -458,7 +499,8 @@ BuiltWeaponModel BuildWeaponModel(const int index, sky::Transform& parent) {
             muzzle = BuildGrenade(builder, spec);
             break;
     }
-    return {&root, &builder.Muzzle(muzzle)};
+    sky::Transform& muzzlePoint = builder.Point("Muzzle", muzzle);
+    return {&root, &muzzlePoint, &builder.Point("Sight", {0.0f, SightHeight(spec), 0.0f})};
 }
 
 }  // namespace content

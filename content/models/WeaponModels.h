@@ -32,11 +32,13 @@ std::optional<int> WeaponModelIndexByName(std::string_view name);
 // The model a weapon of this type shows when its name matches no model.
 int WeaponModelIndexFor(GunType type);
 
-// A model built under a parent: its root object (named after the weapon) and its muzzle, an empty
-// child of the root at the barrel's tip (the blade's tip for melee, the fuse for the grenade).
+// A model built under a parent: its root object (named after the weapon), its muzzle, an empty child
+// of the root at the barrel's tip (the blade's tip for melee, the fuse for the grenade), and its sight,
+// an empty child on the line of sight above the grip (a held gun aims with it on the view's axis).
 struct BuiltWeaponModel {
     sky::GameObject* root = nullptr;
     sky::Transform* muzzle = nullptr;
+    sky::Transform* sight = nullptr;
 };
 
 // Builds model `index` as a child of `parent` in the current App's scene. The model is about life

@@ -1,9 +1,13 @@
 #include "content/scenes/CharacterModelScene.h"
 
+#include <string>
+
+#include "charkit/CharacterAnimator.h"
 #include "charkit/CharacterModel.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/animation/Animator.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"
@@ -19,7 +23,6 @@ using sky::CharacterColors;
 using sky::CharacterModel;
 using sky::CharacterSlot;
 using sky::GameObject;
-using sky::HumanBodyBones;
 using sky::Vector3;
 
 GameObject& Block(sky::PrimitiveType shape, const sky::Color& color, const Vector3& position,
@@ -80,15 +83,27 @@ GameObject& Backpack() {
     return pack;
 }
 
-void Pose(CharacterModel& model, HumanBodyBones bone, const Vector3& euler) {
-    model.bone(bone)->SetLocalRotation(sky::Quat::Euler(euler.x, euler.y, euler.z));
-}
-
-CharacterModel& Character(const char* name, float x, float yaw, const CharacterColors& colors) {
+CharacterModel& Character(const char* name, const Vector3& position, float yaw,
+                          const CharacterColors& colors) {
     GameObject& root = GameObject::Create(name);
-    root.transform().SetPosition({x, 0.0f, 0.0f});
+    root.transform().SetPosition(position);
     root.transform().SetRotation(sky::Quat::Euler(0.0f, yaw, 0.0f));
     return CharacterModel::Build(root, colors);
+}
+
+// The character's animator on the model, playing the shared character controller.
+sky::Animator& Animate(CharacterModel& model) {
+    return *sky::CharacterAnimator::Attach(model.gameObject()).animator();
+}
+
+CharacterColors Outfit(const sky::Color& shirt, const sky::Color& trousers, const sky::Color& skin,
+                       const sky::Color& hair) {
+    CharacterColors colors;
+    colors.shirt = shirt;
+    colors.trousers = trousers;
+    colors.skin = skin;
+    colors.hair = hair;
+    return colors;
 }
 
 }  // namespace character_scene
@@ -98,7 +113,7 @@ void BuildCharacterModelScene() {
     using namespace character_scene;
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.SetTag("MainCamera");
-    cameraObject.transform().SetPosition({0.0f, 1.6f, 5.2f});
+    cameraObject.transform().SetPosition({0.0f, 2.0f, 6.5f});
     cameraObject.transform().SetRotation(sky::Quat::Euler(10.0f, 180.0f, 0.0f));
     sky::Camera& camera = cameraObject.AddComponent<sky::Camera>();
     camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
@@ -111,54 +126,60 @@ void BuildCharacterModelScene() {
 
     Block(sky::PrimitiveType::Cube, {0.36f, 0.62f, 0.26f, 1.0f}, {0.0f, -0.05f, 0.0f}, {14.0f, 0.1f, 8.0f});
 
-    // Standing at rest.
-    Character("Standing", -2.4f, 10.0f, {});
+    using A = sky::CharacterAnimator;
+    const sky::Color fair{0.95f, 0.76f, 0.6f, 1.0f};
+    const sky::Color brown{0.62f, 0.43f, 0.3f, 1.0f};
+    const sky::Color dark{0.4f, 0.27f, 0.18f, 1.0f};
+    const sky::Color black{0.08f, 0.06f, 0.05f, 1.0f};
+    const sky::Color blond{0.85f, 0.7f, 0.35f, 1.0f};
+    const sky::Color ginger{0.6f, 0.2f, 0.1f, 1.0f};
+    const sky::Color denim{0.2f, 0.3f, 0.55f, 1.0f};
+    const sky::Color khaki{0.42f, 0.36f, 0.25f, 1.0f};
+    const sky::Color charcoal{0.15f, 0.15f, 0.18f, 1.0f};
 
-    // Walking, with a cap and glasses.
-    CharacterColors walker;
-    walker.shirt = {0.85f, 0.2f, 0.2f, 1.0f};
-    walker.trousers = {0.2f, 0.3f, 0.55f, 1.0f};
-    walker.skin = {0.62f, 0.43f, 0.3f, 1.0f};
-    walker.hair = {0.08f, 0.06f, 0.05f, 1.0f};
-    CharacterModel& walking = Character("Walking", -0.8f, -20.0f, walker);
-    walking.SetPiece(CharacterSlot::Head, Cap({0.95f, 0.75f, 0.1f, 1.0f}));
-    walking.SetHairVisible(false);
-    walking.SetPiece(CharacterSlot::Face, Glasses());
-    Pose(walking, HumanBodyBones::LeftUpperArm, {0.0f, 0.0f, 75.0f});
-    Pose(walking, HumanBodyBones::RightUpperArm, {0.0f, 0.0f, -75.0f});
-    Pose(walking, HumanBodyBones::LeftUpperLeg, {-25.0f, 0.0f, 0.0f});
-    Pose(walking, HumanBodyBones::LeftLowerLeg, {20.0f, 0.0f, 0.0f});
-    Pose(walking, HumanBodyBones::RightUpperLeg, {20.0f, 0.0f, 0.0f});
-    Pose(walking, HumanBodyBones::RightLowerLeg, {30.0f, 0.0f, 0.0f});
+    // The front row walks the locomotion blend: standing, walking, running, crouching, aiming.
+    CharacterModel& idle = Character("Idle", {-2.8f, 0.0f, 0.0f}, 10.0f, {});
+    Animate(idle);
 
-    // Aiming a rifle, with a backpack.
-    CharacterColors soldier;
-    soldier.shirt = {0.3f, 0.4f, 0.22f, 1.0f};
-    soldier.trousers = {0.42f, 0.36f, 0.25f, 1.0f};
-    soldier.shoes = {0.12f, 0.1f, 0.08f, 1.0f};
-    soldier.hair = {0.85f, 0.7f, 0.35f, 1.0f};
-    CharacterModel& aiming = Character("Aiming", 0.8f, 30.0f, soldier);
-    aiming.SetPiece(CharacterSlot::RightHand, Rifle());
-    aiming.SetPiece(CharacterSlot::Back, Backpack());
-    Pose(aiming, HumanBodyBones::RightUpperArm, {0.0f, -80.0f, -10.0f});
-    Pose(aiming, HumanBodyBones::RightLowerArm, {0.0f, -10.0f, 0.0f});
-    Pose(aiming, HumanBodyBones::LeftUpperArm, {0.0f, 60.0f, -10.0f});
-    Pose(aiming, HumanBodyBones::LeftLowerArm, {0.0f, 60.0f, 0.0f});
+    CharacterModel& walker = Character("Walking", {-1.4f, 0.0f, 0.0f}, -25.0f,
+                                       Outfit({0.85f, 0.2f, 0.2f, 1.0f}, denim, brown, black));
+    walker.SetPiece(CharacterSlot::Head, Cap({0.95f, 0.75f, 0.1f, 1.0f}));
+    walker.SetHairVisible(false);
+    walker.SetPiece(CharacterSlot::Face, Glasses());
+    Animate(walker).SetFloat(std::string(A::kForward), 1.0f);
 
-    // Crouching.
-    CharacterColors crouch;
-    crouch.shirt = {0.95f, 0.6f, 0.15f, 1.0f};
-    crouch.trousers = {0.15f, 0.15f, 0.18f, 1.0f};
-    crouch.hair = {0.6f, 0.2f, 0.1f, 1.0f};
-    CharacterModel& crouching = Character("Crouching", 2.4f, -25.0f, crouch);
-    crouching.bone(HumanBodyBones::Hips)->SetLocalPosition({0.0f, 0.62f, 0.0f});
-    Pose(crouching, HumanBodyBones::Spine, {20.0f, 0.0f, 0.0f});
-    Pose(crouching, HumanBodyBones::LeftUpperLeg, {-80.0f, 0.0f, 0.0f});
-    Pose(crouching, HumanBodyBones::LeftLowerLeg, {100.0f, 0.0f, 0.0f});
-    Pose(crouching, HumanBodyBones::RightUpperLeg, {-40.0f, 0.0f, 0.0f});
-    Pose(crouching, HumanBodyBones::RightLowerLeg, {125.0f, 0.0f, 0.0f});
-    Pose(crouching, HumanBodyBones::LeftUpperArm, {0.0f, 0.0f, 70.0f});
-    Pose(crouching, HumanBodyBones::RightUpperArm, {0.0f, 0.0f, -70.0f});
+    CharacterModel& runner = Character("Running", {0.0f, 0.0f, 0.0f}, 60.0f,
+                                       Outfit({0.95f, 0.6f, 0.15f, 1.0f}, charcoal, fair, ginger));
+    runner.SetPiece(CharacterSlot::Back, Backpack());
+    Animate(runner).SetFloat(std::string(A::kForward), 2.0f);
+
+    CharacterModel& croucher = Character("Crouching", {1.4f, 0.0f, 0.0f}, -20.0f,
+                                         Outfit({0.55f, 0.25f, 0.65f, 1.0f}, khaki, dark, black));
+    sky::Animator& crouch = Animate(croucher);
+    crouch.SetBool(std::string(A::kCrouch), true);
+    crouch.SetFloat(std::string(A::kSpeed), 0.4f);
+
+    CharacterModel& soldier =
+        Character("Aiming", {2.8f, 0.0f, 0.0f}, 25.0f, Outfit({0.3f, 0.4f, 0.22f, 1.0f}, khaki, fair, blond));
+    soldier.SetPiece(CharacterSlot::RightHand, Rifle());
+    soldier.SetPiece(CharacterSlot::Back, Backpack());
+    sky::Animator& aim = Animate(soldier);
+    aim.SetBool(std::string(A::kIsEquipped), true);
+    aim.SetBool(std::string(A::kAim), true);
+    aim.SetFloat(std::string(A::kAimVertical), 10.0f);
+
+    // The back row: the descent and a fallen character.
+    CharacterModel& diver = Character("Skydiving", {-2.2f, 2.1f, -2.5f}, 0.0f,
+                                      Outfit({0.1f, 0.65f, 0.7f, 1.0f}, charcoal, brown, dark));
+    Animate(diver).SetBool(std::string(A::kSkydive), true);
+
+    CharacterModel& jumper = Character("Parachuting", {0.3f, 1.6f, -2.5f}, 0.0f,
+                                       Outfit({0.9f, 0.9f, 0.85f, 1.0f}, denim, fair, ginger));
+    Animate(jumper).SetBool(std::string(A::kParachute), true);
+
+    CharacterModel& fallen = Character("Dead", {2.4f, 0.0f, -2.5f}, -70.0f,
+                                       Outfit({0.7f, 0.15f, 0.3f, 1.0f}, charcoal, dark, black));
+    Animate(fallen).SetTrigger(std::string(A::kIsDead));
 }
 
 }  // namespace content

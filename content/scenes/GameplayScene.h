@@ -9,8 +9,13 @@ namespace content {
 // the same pieces in the same order: add a piece at the end of the list, never in between.
 void BuildGameplayScene();
 
-// The pieces, in the order the scene builds them.
-void BuildFlatGroundPiece();
+// The pieces, in the order the scene builds them (the island itself is content/island's BuildIsland).
+void BuildIslandMatchMarkers();
 void BuildMatchPiece();
+
+// The flat test ground the match was first played on, with its markers under the names the match reads.
+void BuildFlatGroundPiece();
+// "gameplay" on the flat test ground instead of the island: the same match, a map quick to build.
+void BuildFlatGameplayScene();
 
 }  // namespace content

@@ -11,6 +11,7 @@
 #include "match/ger_chegada.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_RoomMenu.h"
+#include "match/zk_SpawnPoint.h"
 #include "match/zk_UIReferences.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"

@@ -219,7 +219,7 @@ Buffer StepConcrete(SoundSynth& s) {
 }
 
 Buffer StepMetal(SoundSynth& s) {
-    Buffer out = Metal(s, 0.45f, 420.0f * s.Random(0.95f, 1.05f), 0.12f);
+    Buffer out = Metal(s, 0.35f, 420.0f * s.Random(0.95f, 1.05f), 0.07f);
     s.HighPass(out, 200.0f);
     Buffer heel = Thump(s, 0.1f, 160.0f, 110.0f, 0.02f);
     s.Mix(out, heel, 0.0f, 0.5f);
@@ -479,9 +479,9 @@ Buffer Explosion(SoundSynth& s) {
     s.Mix(out, crack, 0.0f, 0.6f);
     Buffer debris = s.Crackle(2.4f, 90.0f, 2800.0f);
     s.Shape(debris, {.attack = 0.1f, .decay = 0.5f});
-    s.Mix(out, debris, 0.15f, 0.25f);
+    s.Mix(out, debris, 0.15f, 0.12f);
     SoundSynth::Drive(out, 2.5f);
-    s.Echo(out, 0.23f, 0.35f, 0.3f);
+    s.Echo(out, 0.23f, 0.3f, 0.18f);
     s.Shape(out, {.attack = 0.0f, .release = 0.2f});
     return out;
 }

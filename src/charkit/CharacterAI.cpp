@@ -178,12 +178,17 @@ void CharacterAI::Decide() {
         return;
     }
     const CharacterHealth* health = m_motor->health();
+    const bool hurt = health != nullptr && health->Health < Difficulty.coverHealth;
     if (m_target != nullptr) {
-        const bool hurt = health != nullptr && health->Health < Difficulty.coverHealth;
-        if (hurt && !m_hasCover && FindCover(m_target->transform().position(), m_cover)) {
+        if (hurt && !m_hasCover && FindCover(m_target, m_cover)) {
             m_hasCover = true;
         }
         m_state = hurt && m_hasCover ? State::Cover : State::Attack;
+        return;
+    }
+    // Hurt and out of sight: stay behind the cover rather than go looking.
+    if (hurt && m_hasCover) {
+        m_state = State::Cover;
         return;
     }
     m_hasCover = false;
@@ -337,9 +342,12 @@ void CharacterAI::Stop() {
     m_input->InjectMovement(Vec3::zero);
 }
 
-bool CharacterAI::FindCover(const Vector3& threat, Vector3& cover) const {
+bool CharacterAI::FindCover(const CharacterMotor* threat, Vector3& cover) const {
+    if (threat == nullptr) {
+        return false;
+    }
     const Vector3 position = transform().position();
-    const Vector3 eye = threat + Vector3(0.0f, 1.5f, 0.0f);
+    const Vector3 eye = threat->VirtualHead();
     float best = 1e9f;
     bool found = false;
     for (const float radius : {2.5f, 5.0f, 8.0f}) {
@@ -351,9 +359,11 @@ bool CharacterAI::FindCover(const Vector3& threat, Vector3& cover) const {
             if (!NavMesh::SamplePosition(probe, hit, 1.5f, NavMesh::AllAreas)) {
                 continue;
             }
-            // Hidden from the threat's eyes at crouching height.
-            if (!Physics::Linecast(eye, hit.position + Vector3(0.0f, 0.8f, 0.0f),
-                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
+            // Hidden from the threat's eyes at crouching height, by something other than the two of them.
+            RaycastHit blocker;
+            if (!Gun::CastIgnoring(eye, hit.position + Vector3(0.0f, 0.8f, 0.0f), &gameObject(), blocker) ||
+                &blocker.collider->gameObject() == &threat->gameObject() ||
+                blocker.collider->gameObject().IsDescendantOf(threat->gameObject())) {
                 continue;
             }
             const float cost = Vec3::Distance(hit.position, position);

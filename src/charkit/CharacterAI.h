@@ -64,7 +64,7 @@ private:
     void MoveTo(const Vector3& destination, bool run);
     void Stop();
     void AimAt(const Vector3& point, float error);
-    bool FindCover(const Vector3& threat, Vector3& cover) const;
+    bool FindCover(const CharacterMotor* threat, Vector3& cover) const;
     void Wander();
 
     CharacterMotor* m_motor = nullptr;

@@ -1,9 +1,9 @@
 #include "charkit/CharacterBuilder.h"
 
 #include "charkit/CharacterAI.h"
+#include "charkit/CharacterAnimator.h"
 #include "charkit/CharacterHealth.h"
 #include "charkit/CharacterMotor.h"
-#include "charkit/CharacterPoser.h"
 #include "charkit/CharacterSounds.h"
 #include "charkit/GrenadeThrower.h"
 #include "charkit/Gun.h"
@@ -99,7 +99,6 @@ void CharacterBuilder::Build(GameObject& root, const CharacterOptions& options) 
     AddBody(root, options);
     AddWeapons(root, options);
     root.AddComponent<CharacterSounds>();
-    root.AddComponent<CharacterPoser>();
 }
 
 void CharacterBuilder::AddWeapons(GameObject& root, const CharacterOptions& options) {
@@ -165,9 +164,11 @@ void CharacterBuilder::AddBody(GameObject& root, const CharacterOptions& options
     GameObject& body = GameObject::Create("Model");
     body.transform().SetParent(&root.transform(), false);
     CharacterModel::Build(body, options.colors);
-    Animator& animator = body.AddComponent<Animator>();
+    CharacterAnimator& animation = CharacterAnimator::Attach(body);
     if (options.controller) {
-        animator.SetController(options.controller);
+        if (Animator* animator = animation.animator()) {
+            animator->SetController(options.controller);
+        }
     }
 }
 

@@ -21,7 +21,7 @@ struct CharacterOptions {
     // Driven by the kit's AI instead of the player's controls.
     bool bot = false;
     CharacterColors colors;
-    // Drives the model's animator; without one the kit poses the model itself.
+    // Drives the model's animator instead of the character controller every character shares.
     std::shared_ptr<const AnimatorController> controller;
     // Builds the look of weapon class `weaponClass` (0 melee ... 5 automatic) under `parent` and returns
     // its muzzle; without it, or when it returns null, the kit builds a plain one.

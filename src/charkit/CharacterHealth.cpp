@@ -36,6 +36,7 @@ bool CharacterHealth::Deal(const HitInfo& hit) {
         return false;
     }
     Health = std::clamp(Health - hit.damage * DamageMultiplier, 0.0f, MaxHealth);
+    m_lastLocalChange = Time::time();
     Hit.Invoke(hit);
     Changed.Invoke(Health);
     if (Health <= 0.0f) {
@@ -90,8 +91,13 @@ void CharacterHealth::Change(const float amount) {
     if (m_dead) {
         return;
     }
+    const float before = Health;
     Health = std::clamp(Health + amount, 0.0f, MaxHealth);
+    m_lastLocalChange = Time::time();
     Changed.Invoke(Health);
+    if (Health > before) {
+        Healed.Invoke(Health - before);
+    }
     if (Health <= 0.0f) {
         MarkDead();
     }
@@ -106,17 +112,30 @@ void CharacterHealth::MarkDead() {
     Died.Invoke();
 }
 
+void CharacterHealth::Revive() {
+    m_dead = false;
+    Health = MaxHealth;
+    m_receivedHealth = MaxHealth;
+    m_received = false;
+    Changed.Invoke(Health);
+}
+
 void CharacterHealth::LateUpdate() {
     if (m_dead) {
         return;
     }
-    if (IsCopy() && m_receivedHealth <= 0.0f) {
-        MarkDead();
+    if (IsCopy()) {
+        if (m_receivedHealth <= 0.0f) {
+            MarkDead();
+        } else if (m_received && Time::time() - m_lastLocalChange > kSettle &&
+                   std::fabs(Health - m_receivedHealth) > 1e-3f) {
+            Health = m_receivedHealth;
+            Changed.Invoke(Health);
+        }
         return;
     }
-    if (Regenerating && Regeneration != 0.0f && Health < MaxHealth) {
-        Health = std::clamp(Health + Regeneration * Time::deltaTime(), 0.0f, MaxHealth);
-        Changed.Invoke(Health);
+    if (Regenerating && Regeneration > 0.0f && Health < MaxHealth) {
+        Change(Regeneration * Time::deltaTime());
     }
 }
 
@@ -132,6 +151,7 @@ void CharacterHealth::OnRelaySerializeView(RelayStream& stream, const RelayMessa
         return;
     }
     m_receivedHealth = *health;
+    m_received = true;
 }
 
 void CharacterHealth::WriteState(nlohmann::json& out) const {

@@ -15,8 +15,9 @@ namespace sky {
 //
 // A hit found on one client reaches every copy through ApplyHit: it goes as one remote call to all, so
 // each copy deals it exactly once. A call whose values are not finite or out of range is refused. The
-// owner streams its health (one float); a copy keeps it as `receivedHealth` and dies when the owner's
-// health has reached 0, even if it missed the hit.
+// owner streams its health (one float); a copy keeps it as `receivedHealth`, takes it over once its
+// own hits have settled (so heals made on the owner and hits a late joiner missed show too), and dies
+// when the owner's health has reached 0.
 class CharacterHealth : public RelayBehaviour, public RelayObservable {
 public:
     // No single hit deals more than this; a call claiming more is refused.
@@ -46,9 +47,13 @@ public:
     void Change(float amount);
     // Health 0 and the died notification, once.
     void MarkDead();
+    // Back to full health and alive (a respawn).
+    void Revive();
 
     Event<const HitInfo&> Hit;
     Event<float> Changed;
+    // The health went up by this much (a heal or regeneration).
+    Event<float> Healed;
     Event<> Died;
 
     void LateUpdate() override;
@@ -59,8 +64,14 @@ private:
     void KitHit(float damage, int type, int attackerView, Vector3 position, Vector3 normal, float reaction);
     bool IsCopy() const;
 
+    // A copy waits this long after its own last change before it takes the owner's value over, so an
+    // update sent before a hit does not undo the hit for a moment.
+    static constexpr float kSettle = 0.3f;
+
     bool m_dead = false;
     float m_receivedHealth = 100.0f;
+    bool m_received = false;
+    float m_lastLocalChange = -1e9f;
 };
 
 }  // namespace sky

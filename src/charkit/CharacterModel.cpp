@@ -24,7 +24,7 @@ using Bone = HumanBodyBones;
 struct PartSpec {
     const char* name;
     Bone bone;
-    int paint;  // a CharacterPaint, or -1 for the eyes
+    int paint;  // a CharacterPaint, or kEyes / kMouth for their fixed colours
     PrimitiveType shape;
     Vector3 centre;
     Vector3 size;
@@ -32,6 +32,7 @@ struct PartSpec {
 };
 
 constexpr int kEyes = -1;
+constexpr int kMouth = -2;
 constexpr int Paint(CharacterPaint paint) {
     return static_cast<int>(paint);
 }
@@ -50,13 +51,30 @@ constexpr PartSpec kParts[] = {
     {"Belly", Bone::Spine, kShirt, PrimitiveType::Cube, {0.0f, 0.1f, 0.0f}, {0.28f, 0.24f, 0.17f}, {}},
     {"Torso", Bone::Chest, kShirt, PrimitiveType::Cube, {0.0f, 0.13f, 0.0f}, {0.38f, 0.27f, 0.21f}, {}},
     {"Collar", Bone::Chest, kShirt, PrimitiveType::Cube, {0.0f, 0.245f, 0.0f}, {0.22f, 0.05f, 0.16f}, {}},
-    {"NeckMesh", Bone::Neck, kSkin, PrimitiveType::Cylinder, {0.0f, 0.04f, 0.0f}, {0.1f, 0.06f, 0.1f}, {}},
+    {"NeckMesh", Bone::Neck, kSkin, PrimitiveType::Cylinder, {0.0f, 0.04f, 0.0f}, {0.12f, 0.06f, 0.12f}, {}},
     {"Skull", Bone::Head, kSkin, PrimitiveType::Cube, {0.0f, 0.12f, 0.01f}, {0.21f, 0.24f, 0.22f}, {}},
     {"Nose", Bone::Head, kSkin, PrimitiveType::Cube, {0.0f, 0.1f, 0.125f}, {0.04f, 0.05f, 0.04f}, {}},
+    {"LeftEar", Bone::Head, kSkin, PrimitiveType::Cube, {-0.11f, 0.12f, 0.0f}, {0.03f, 0.06f, 0.045f}, {}},
+    {"RightEar", Bone::Head, kSkin, PrimitiveType::Cube, {0.11f, 0.12f, 0.0f}, {0.03f, 0.06f, 0.045f}, {}},
+    {"Mouth", Bone::Head, kMouth, PrimitiveType::Cube, {0.0f, 0.05f, 0.118f}, {0.06f, 0.014f, 0.01f}, {}},
     {"LeftEye", Bone::Head, kEyes, PrimitiveType::Cube, {-0.05f, 0.14f, 0.118f}, {0.035f, 0.035f, 0.02f}, {}},
     {"RightEye", Bone::Head, kEyes, PrimitiveType::Cube, {0.05f, 0.14f, 0.118f}, {0.035f, 0.035f, 0.02f}, {}},
     {"HairTop", Bone::Head, kHair, PrimitiveType::Cube, {0.0f, 0.245f, -0.005f}, {0.23f, 0.06f, 0.24f}, {}},
     {"HairBack", Bone::Head, kHair, PrimitiveType::Cube, {0.0f, 0.15f, -0.1f}, {0.23f, 0.19f, 0.05f}, {}},
+    {"HairLeft",
+     Bone::Head,
+     kHair,
+     PrimitiveType::Cube,
+     {-0.11f, 0.19f, -0.025f},
+     {0.025f, 0.11f, 0.19f},
+     {}},
+    {"HairRight",
+     Bone::Head,
+     kHair,
+     PrimitiveType::Cube,
+     {0.11f, 0.19f, -0.025f},
+     {0.025f, 0.11f, 0.19f},
+     {}},
     {"HairFringe", Bone::Head, kHair, PrimitiveType::Cube, {0.0f, 0.215f, 0.11f}, {0.23f, 0.04f, 0.03f}, {}},
     {"LeftUpperArmMesh",
      Bone::LeftUpperArm,
@@ -164,6 +182,7 @@ constexpr SlotSpec kSlotSpecs[] = {
 
 constexpr std::string_view kLeftFootSlot = "Slot_LeftFoot";
 constexpr Color kEyeColor{0.08f, 0.07f, 0.1f, 1.0f};
+constexpr Color kMouthColor{0.45f, 0.16f, 0.14f, 1.0f};
 
 Transform* FindBelow(Transform& node, std::string_view name) {
     for (Transform* child : node.children()) {
@@ -283,6 +302,7 @@ CharacterModel& CharacterModel::Build(GameObject& root, const CharacterColors& c
 void CharacterModel::BuildBody(GameObject& root) {
     const HumanoidRig rig = HumanoidRig::Build(root);
     const auto eyes = character_model::MakeMaterial("Eyes", character_model::kEyeColor);
+    const auto mouth = character_model::MakeMaterial("Mouth", character_model::kMouthColor);
     for (const character_model::PartSpec& part : character_model::kParts) {
         GameObject& mesh =
             character_model::MakeChild(*rig.bone(part.bone), part.name, part.centre, part.euler);
@@ -290,6 +310,8 @@ void CharacterModel::BuildBody(GameObject& root) {
         MeshRenderer& renderer = mesh.AddComponent<MeshRenderer>(part.shape);
         if (part.paint == character_model::kEyes) {
             renderer.SetSharedMaterial(eyes);
+        } else if (part.paint == character_model::kMouth) {
+            renderer.SetSharedMaterial(mouth);
         } else {
             m_painted.push_back({Ref<MeshRenderer>(renderer), static_cast<CharacterPaint>(part.paint)});
         }

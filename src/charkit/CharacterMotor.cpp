@@ -252,6 +252,19 @@ void CharacterMotor::MarkDead() {
     Died.Invoke();
 }
 
+void CharacterMotor::Revive(const Vector3& position) {
+    m_dead = false;
+    m_verticalSpeed = 0.0f;
+    m_rollLeft = m_climbLeft = 0.0f;
+    m_crouching = m_wantCrouch = false;
+    ApplyCapsule();
+    transform().SetPosition(position);
+    SetAnimatorTrigger("Revive");
+    if (m_health != nullptr) {
+        m_health->Revive();
+    }
+}
+
 void CharacterMotor::ApplyRemoteState(const Vector3& localMove, const bool crouching, const bool rolling,
                                       const bool inCover, const bool climbing, const bool grounded,
                                       const bool running) {
@@ -519,16 +532,33 @@ void CharacterMotor::UpdateAnimator() {
     SetAnimatorFloat("Speed", speed);
     SetAnimatorFloat("Forward", m_localMovement.z * (m_running ? 2.0f : 1.0f));
     SetAnimatorFloat("Strafe", m_localMovement.x);
-    SetAnimatorBool("Crouch", m_crouching);
+    SetAnimatorBool("Crouch", m_crouching || (m_inCover && m_lowCover));
     SetAnimatorBool("Grounded", m_grounded || isClimbing());
-    SetAnimatorBool("IsInCover", m_inCover);
+    SetAnimatorBool("Cover", m_inCover);
     SetAnimatorBool("Rolling", isRolling());
-    SetAnimatorBool("IsEquipped", IsEquipped);
+    SetAnimatorBool("IsEquipped", IsEquipped && m_gunType != kNoGun);
+    SetAnimatorBool("Aim", m_faceAim && m_gunType != kNoGun);
     SetAnimatorInt("GunType", m_gunType);
     SetAnimatorFloat("AimVertical", VerticalAngle);
 }
 
 void CharacterMotor::OnTriggerEnter(Collider& other) {
+    ReceiveContact(other);
+}
+
+void CharacterMotor::OnTriggerExit(Collider& other) {
+    std::erase_if(m_contacts, [&other](const Ref<Collider>& c) { return c.get() == &other; });
+}
+
+void CharacterMotor::ReceiveContact(Collider& other) {
+    // Once per contact: drop those that are gone, then skip one already heard.
+    std::erase_if(m_contacts, [](const Ref<Collider>& c) { return c.get() == nullptr; });
+    for (const Ref<Collider>& c : m_contacts) {
+        if (c.get() == &other) {
+            return;
+        }
+    }
+    m_contacts.emplace_back(other);
     AnyTrigger.Invoke(other);
     const auto it = m_hooks.find(other.gameObject().tag());
     if (it != m_hooks.end()) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charkit/HitInfo.h"
 #include "platform/engine/Event.h"
@@ -97,6 +98,7 @@ public:
     void SetMovement(const Vector3& direction, bool run);
     // Turn to the aim (horizontal angle) instead of the way it walks.
     void SetFaceAim(bool faceAim) { m_faceAim = faceAim; }
+    bool isAiming() const { return m_faceAim; }
     bool Jump();
     void SetCrouching(bool crouch);
     bool Roll();
@@ -129,6 +131,8 @@ public:
     void NotifyHit(const HitInfo& hit);
     // Marks the character dead and tells its health's listeners once.
     void MarkDead();
+    // Alive again at `position` with full health (a respawn).
+    void Revive(const Vector3& position);
 
     // A copy's view of the state the owner streams through the input (see ThirdPersonInput).
     void ApplyRemoteState(const Vector3& localMove, bool crouching, bool rolling, bool inCover, bool climbing,
@@ -162,6 +166,10 @@ public:
     void Update() override;
     void LateUpdate() override;
     void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    // A contact the physics may also report (a shot that struck the capsule): the hooks hear it once
+    // for as long as it lasts.
+    void ReceiveContact(Collider& other);
     void OnControllerColliderHit(const ControllerColliderHit& hit) override;
     void OnRelaySerializeView(RelayStream& stream, const RelayMessageInfo& info) override;
 
@@ -219,6 +227,7 @@ private:
     Received m_received;
     bool m_registered = false;
     Ref<Collider> m_ground;
+    std::vector<Ref<Collider>> m_contacts;
     Subscription m_healthDied;
     Subscription m_healthHit;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "charkit/CharacterMotor.h"
 #include "charkit/Grenade.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -91,6 +92,9 @@ bool GrenadeThrower::Throw() {
     grenade.Radius = BlastRadius;
     grenade.Damage = Damage;
     grenade.Thrower = &gameObject();
+    if (CharacterMotor* motor = gameObject().GetComponent<CharacterMotor>()) {
+        motor->SetAnimatorTrigger("Grenade");
+    }
     Thrown.Invoke(grenade.gameObject());
     return true;
 }

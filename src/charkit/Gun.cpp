@@ -19,6 +19,7 @@
 #include "platform/engine/Vectors.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/relay/RelayClient.h"
 
 namespace sky {
@@ -57,6 +58,9 @@ bool Gun::Fire() {
         Shoot(Quat::Rotate(tilt, aim));
     }
     CharacterMotor* shooter = Owner.get() != nullptr ? Owner->GetComponent<CharacterMotor>() : nullptr;
+    if (shooter != nullptr) {
+        shooter->SetAnimatorTrigger("Fire");
+    }
     CharacterRegistry::Of(app()).ReportShot({shooter, from, Loudness});
     Fired.Invoke();
     return true;
@@ -105,6 +109,7 @@ void Gun::Shoot(const Vector3& direction) {
     hit.type = GunType;
     hit.reactionDelay = ReactionDelay;
     Deliver(ray, hit);
+    Push(ray, direction * Force);
     HitDone.Invoke(hit);
 }
 
@@ -144,11 +149,20 @@ void Gun::Deliver(const RaycastHit& ray, const HitInfo& hit) {
     }
 }
 
+void Gun::Push(const RaycastHit& ray, const Vector3& impulse) {
+    if (ray.rigidbody != nullptr && !ray.rigidbody->isKinematic()) {
+        ray.rigidbody->AddForceAtPosition(impulse, ray.point, ForceMode::Impulse);
+    }
+}
+
 bool Gun::Reload() {
     if (isReloading() || LoadedBullets >= MagazineSize || BulletInventory <= 0) {
         return false;
     }
     m_reloadLeft = std::max(ReloadTime, 1e-3f);
+    if (CharacterMotor* holder = Owner.get() != nullptr ? Owner->GetComponent<CharacterMotor>() : nullptr) {
+        holder->SetAnimatorTrigger("Reload");
+    }
     return true;
 }
 

@@ -72,6 +72,8 @@ public:
 
     // Sends `hit` to the health of what `ray` struck, if it has one; used by guns and projectiles.
     static void Deliver(const RaycastHit& ray, const HitInfo& hit);
+    // Pushes the body `ray` struck, if it has one that moves.
+    static void Push(const RaycastHit& ray, const Vector3& impulse);
     // The nearest hit along a segment that is not part of `ignore` (nor a trigger).
     static bool CastIgnoring(const Vector3& from, const Vector3& to, const GameObject* ignore,
                              RaycastHit& hit);

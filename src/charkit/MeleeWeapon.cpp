@@ -20,7 +20,10 @@ bool MeleeWeapon::Attack() {
     }
     m_next = Time::time() + Cooldown;
     Swung.Invoke();
-    const GameObject* owner = Owner.get();
+    GameObject* owner = Owner.get();
+    if (CharacterMotor* motor = owner != nullptr ? owner->GetComponent<CharacterMotor>() : nullptr) {
+        motor->SetAnimatorTrigger("Melee");
+    }
     const Transform& from = owner != nullptr ? owner->transform() : transform();
     const Vector3 origin = from.position() + Vector3(0.0f, 1.0f, 0.0f);
     CharacterMotor* best = nullptr;

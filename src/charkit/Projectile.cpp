@@ -1,11 +1,13 @@
 #include "charkit/Projectile.h"
 
+#include "charkit/CharacterMotor.h"
 #include "charkit/Gun.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/TrailRenderer.h"
@@ -35,6 +37,10 @@ void Projectile::Launch(const Vector3& from, const Vector3& direction, const flo
     if (TrailRenderer* trail = gameObject().GetComponentInChildren<TrailRenderer>()) {
         trail->Clear();
     }
+}
+
+Vector3 Projectile::direction() const {
+    return Vec3::SqrMagnitude(m_velocity) > 1e-8f ? Vec3::Normalized(m_velocity) : transform().forward();
 }
 
 bool Projectile::DealsDamage() const {
@@ -73,6 +79,15 @@ void Projectile::FixedUpdate() {
         }
         if (DealsDamage()) {
             Gun::Deliver(ray, hit);
+            Gun::Push(ray, direction() * Force);
+        }
+        // The character struck feels the shot touch it on every client, as a trigger contact would.
+        if (ray.collider != nullptr) {
+            if (CharacterMotor* struck = ray.collider->gameObject().GetComponentInParent<CharacterMotor>()) {
+                if (Collider* own = gameObject().GetComponent<Collider>()) {
+                    struck->ReceiveContact(*own);
+                }
+            }
         }
         Impact.Invoke(hit);
         Finish();

@@ -39,6 +39,8 @@ public:
     float travelled() const { return m_travelled; }
     bool hasHit() const { return m_hit; }
     const Vector3& velocity() const { return m_velocity; }
+    // Where it flies.
+    Vector3 direction() const;
 
     Event<const HitInfo&> Impact;
 

@@ -1,6 +1,7 @@
 #include "charkit/ThirdPersonCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "charkit/CharacterMotor.h"
 #include "charkit/Gun.h"
@@ -54,9 +55,20 @@ void ThirdPersonCamera::Snap() {
 void ThirdPersonCamera::LateUpdate() {
     const float dt = Time::deltaTime();
     const bool locked = Input::cursorLockState() == CursorLockMode::Locked;
+    float turned = 0.0f;
     if (!NeedsLockedCursor || locked) {
-        yaw += Input::GetAxis("Mouse X") * Sensitivity;
-        pitch -= Input::GetAxis("Mouse Y") * Sensitivity;
+        const float x = Input::GetAxis("Mouse X");
+        const float y = Input::GetAxis("Mouse Y");
+        yaw += x * Sensitivity;
+        pitch -= y * Sensitivity;
+        turned = std::fabs(x) + std::fabs(y);
+    }
+    if (const CharacterMotor* target = Target.get(); target != nullptr && !locked && turned == 0.0f) {
+        const float moving = Vec3::Magnitude(target->localMovement());
+        if (moving > 0.1f && !target->isAiming()) {
+            const float facing = target->transform().eulerAngles().y;
+            yaw = Mathf::MoveTowardsAngle(yaw, facing, FollowSpeed * moving * dt);
+        }
     }
     pitch = std::clamp(pitch, MinPitch, MaxPitch);
     const float want = m_scope ? ScopeDistance : m_zoom ? ZoomDistance : Distance;

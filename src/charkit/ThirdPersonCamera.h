@@ -20,8 +20,8 @@ public:
 
     Ref<CharacterMotor> Target;
     // Right, up and back from the character's feet.
-    Vector3 ShoulderOffset{0.55f, 1.65f, 0.0f};
-    float Distance = 3.4f;
+    Vector3 ShoulderOffset{0.6f, 1.65f, 0.0f};
+    float Distance = 4.2f;
     float ZoomDistance = 1.8f;
     float ScopeDistance = 0.6f;
     float FieldOfView = 60.0f;
@@ -35,6 +35,9 @@ public:
     float AimRange = 200.0f;
     // Without a locked cursor the mouse does not turn the camera.
     bool NeedsLockedCursor = true;
+    // Degrees per second the camera swings round behind a moving character while nothing turns it
+    // (touch play, where the stick steers and the view follows).
+    float FollowSpeed = 90.0f;
 
     float yaw = 0.0f;
     float pitch = 10.0f;
@@ -60,8 +63,8 @@ private:
 
     bool m_zoom = false;
     bool m_scope = false;
-    float m_distance = 3.4f;
-    float m_pulled = 3.4f;
+    float m_distance = 4.2f;
+    float m_pulled = 4.2f;
 };
 
 }  // namespace sky

@@ -5,6 +5,7 @@
 
 #include "charkit/CharacterMotor.h"
 #include "charkit/CharacterRegistry.h"
+#include "charkit/Grenade.h"
 #include "charkit/GrenadeThrower.h"
 #include "charkit/Gun.h"
 #include "charkit/ThirdPersonCamera.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/InputState.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayView.h"
 
@@ -44,6 +46,7 @@ constexpr KeyCode kWeaponKeyCodes[ThirdPersonInput::kWeaponKeys] = {
 
 ThirdPersonInput::ThirdPersonInput() {
     RegisterRpc("KitShot", &ThirdPersonInput::KitShot);
+    RegisterRpc("KitGrenade", &ThirdPersonInput::KitGrenade);
 }
 
 void ThirdPersonInput::BindDefaults(InputState& input) {
@@ -79,6 +82,17 @@ void ThirdPersonInput::Start() {
 
 void ThirdPersonInput::TellShots() {
     m_shots.Clear();
+    if (m_grenades != nullptr) {
+        m_shots.Keep(m_grenades->Thrown.Subscribe([this](GameObject& grenade) {
+            RelayView* view = relayView();
+            RelayClient* client = app().FindService<RelayClient>();
+            const Rigidbody* body = grenade.GetComponent<Rigidbody>();
+            if (view != nullptr && view->viewID() != 0 && client != nullptr && client->inRoom() &&
+                IsOwner() && body != nullptr) {
+                view->RPC("KitGrenade", RpcTarget::Others, grenade.transform().position(), body->velocity());
+            }
+        }));
+    }
     if (m_weapons == nullptr) {
         return;
     }
@@ -100,11 +114,28 @@ void ThirdPersonInput::TellShots() {
     }
 }
 
+void ThirdPersonInput::KitGrenade(const Vector3 position, const Vector3 velocity) {
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+                        std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
+    if (IsOwner() || m_grenades == nullptr || !finite || Vec3::Magnitude(velocity) > 100.0f ||
+        Vec3::Distance(position, transform().position()) > 10.0f) {
+        return;
+    }
+    // The thrower's client deals the blast; this copy shows the throw.
+    Grenade& grenade = Grenade::Create(position, velocity);
+    grenade.Fuse = m_grenades->Fuse;
+    grenade.Radius = m_grenades->BlastRadius;
+    grenade.Thrower = &gameObject();
+    grenade.DealsDamage = false;
+    m_motor->SetAnimatorTrigger("Grenade");
+}
+
 void ThirdPersonInput::KitShot(const int weapon) {
     if (IsOwner() || m_weapons == nullptr || weapon < 0 || weapon >= m_weapons->count()) {
         return;
     }
     RemoteShot.Invoke(weapon);
+    m_motor->SetAnimatorTrigger("Fire");
     CharacterRegistry::Of(app()).ReportShot(
         {m_motor, transform().position() + Vector3(0.0f, 1.4f, 0.0f), 45.0f});
 }
@@ -378,6 +409,7 @@ void ThirdPersonInput::OnRelaySerializeView(RelayStream& stream, const RelayMess
             flags |= m_motor->isClimbing() ? kClimbing : 0;
             flags |= m_motor->isGrounded() ? kGrounded : 0;
             flags |= m_motor->isRunning() ? kRunning : 0;
+            flags |= m_motor->isAiming() ? kAiming : 0;
         }
         const Vector3 move = m_motor != nullptr ? m_motor->localMovement() : Vector3(0.0f);
         stream.SendNext(Value(move));

@@ -110,6 +110,7 @@ private:
     void EndScriptFrame();
     void TellShots();
     void KitShot(int weapon);
+    void KitGrenade(Vector3 position, Vector3 velocity);
 
     CharacterMotor* m_motor = nullptr;
     WeaponHolder* m_weapons = nullptr;

@@ -46,6 +46,9 @@ bool PlayerInput::FireModeDown() {
 }
 
 int PlayerInput::SlotKeyDown() {
+    if (Input::GetButtonDown(kGrenadeButton)) {
+        return 2;
+    }
     constexpr KeyCode kSlots[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Alpha4};
     for (int slot = 0; slot < 4; ++slot) {
         if (Input::GetKeyDown(kSlots[slot])) {

@@ -18,6 +18,7 @@ public:
     static constexpr const char* kSwitchButton = "Switch";
     static constexpr const char* kKnifeButton = "Knife";
     static constexpr const char* kFireModeButton = "FireMode";
+    static constexpr const char* kGrenadeButton = "Grenade";
 
     static bool GameplayActive();
 
@@ -30,7 +31,8 @@ public:
     static bool RunHeld();
     static bool KnifeDown();
     static bool FireModeDown();
-    // The weapon slot chosen this frame with the digit keys 1 to 4 (0 to 3), or -1.
+    // The weapon slot chosen this frame with the digit keys 1 to 4 (0 to 3) or the on-screen grenade
+    // button (the special slot, 2), or -1.
     static int SlotKeyDown();
     // +1 to select the next weapon, -1 the previous one, 0 for none: the scroll wheel, or the
     // on-screen switch button (next).

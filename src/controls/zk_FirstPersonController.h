@@ -11,16 +11,12 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Subscription.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/CharacterController.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicsTypes.h"
-
-namespace sky {
-class AudioClip;
-class AudioSource;
-class Camera;
-class CharacterController;
-class Collider;
-class Transform;
-}  // namespace sky
 
 class zk_Ladder;
 

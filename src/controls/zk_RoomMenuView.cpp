@@ -30,7 +30,8 @@ void zk_RoomMenuView::Unregister(const zk_RoomMenuView& menu) {
 }
 
 int zk_RoomMenuView::ChosenClass() {
-    return Slot().chosenClass;
+    const RoomMenuSlot& slot = Slot();
+    return slot.menu != nullptr ? slot.menu->ChosenPlayerClass() : slot.chosenClass;
 }
 
 void zk_RoomMenuView::SetChosenClass(const int playerClass) {

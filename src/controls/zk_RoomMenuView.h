@@ -15,6 +15,8 @@ public:
     virtual bool InvertVertical() const = 0;
     virtual bool InvertHorizontal() const = 0;
     virtual int WeaponCameraFog() const = 0;
+    // The class chosen in this menu, as an int.
+    virtual int ChosenPlayerClass() const = 0;
 
     // The current App's room menu, or null.
     static const zk_RoomMenuView* Current();
@@ -22,8 +24,8 @@ public:
     // Forgets `menu` if it is the one registered.
     static void Unregister(const zk_RoomMenuView& menu);
 
-    // The class the player chose for this App's match, kept as the int it was set with: a value
-    // outside the four classes leaves a loadout as it is.
+    // The class the player chose: the registered menu's, else the one set here (Assault at first).
+    // It is an int: a value outside the four classes leaves a loadout as it is.
     static int ChosenClass();
     static void SetChosenClass(int playerClass);
 };

@@ -12,12 +12,14 @@ public:
     int WeaponCameraFog_ = 60;
     bool imv = false;
     bool imh = false;
+    int PlayerClass_ = 0;
 
     float LookSensitivity() const override { return m_sensitive; }
     float AimSensitivity() const override { return SensitivityAim; }
     bool InvertVertical() const override { return imv; }
     bool InvertHorizontal() const override { return imh; }
     int WeaponCameraFog() const override { return WeaponCameraFog_; }
+    int ChosenPlayerClass() const override { return PlayerClass_; }
 
     void Awake() override;
     void OnEnable() override;

@@ -5,6 +5,7 @@
 
 #include "core/GameEnums.h"
 #include "core/zk_RelayHelper.h"
+#include "match/zk_SpawnPoint.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 
@@ -12,7 +13,6 @@ namespace sky {
 class GameObject;
 }
 class zk_RoomMenu;
-class zk_SpawnPoint;
 
 // The match scene's owner of the local player's character: it creates it for a team (network
 // instantiation of the game data's template), removes it, keeps the spawn points and the room camera

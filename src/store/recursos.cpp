@@ -67,9 +67,19 @@ void recursos::Start() {
     StoreKeys::Write(StoreKeys::dataemailbonus, day);
 }
 
-void recursos::Update() {
+void recursos::Awake() {
+    ShowBalance();
+    ReadMail();
+    ShowMail();
+}
+
+void recursos::ShowBalance() {
     moeda = StoreKeys::Read(StoreKeys::moeda);
     Put(moedatx, std::to_string(moeda));
+}
+
+void recursos::Update() {
+    ShowBalance();
     ReadMail();
     Put(BONUSTX, "+ " + std::to_string(bonus));
     SendMail();

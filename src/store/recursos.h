@@ -51,6 +51,8 @@ public:
 
     recursos();
 
+    // Shows the balance and the mail as stored from the start, before the first frame draws.
+    void Awake() override;
     void Start() override;
     void Update() override;
     // A bonus read but not yet paid when the menu goes is paid at once: read coins are never lost.
@@ -73,6 +75,7 @@ public:
 private:
     // The device's date and time of day in its culture's general format.
     static std::string DayStamp();
+    void ShowBalance();
     void ReadMail();
     void SendMail();
     void ShowMail();

@@ -4,11 +4,14 @@
 #include "charkit/CharacterAI.h"
 #include "charkit/CharacterBuilder.h"
 #include "charkit/CharacterFixture.h"
+#include "charkit/GrenadeThrower.h"
 #include "charkit/Gun.h"
 #include "engine/EngineFixture.h"
 #include "platform/engine/DataError.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/Vectors.h"
 #include "platform/engine/navigation/NavMeshWorld.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -95,6 +98,51 @@ TEST_F(CharacterAITest, ABotHitsMoreOftenTheLongerItKeepsItsTargetInSight) {
     EXPECT_GT(last, first + 0.2f) << hits[0] << "/" << shots[0] << " in the first second, " << hits[3] << "/"
                                   << shots[3] << " in the fourth";
     EXPECT_GT(ai.aimError(), ai.Difficulty.aimErrorMin);
+}
+
+TEST_F(CharacterAITest, AHurtBotTakesCoverWhereItsTargetCannotSeeIt) {
+    sky::GameObject& target = Character({6.0f, 0.05f, 0.0f}, false);
+    target.GetComponent<sky::ThirdPersonInput>()->Source = sky::ThirdPersonInput::InputSource::Script;
+    sky::GameObject& bot = Character({-3.0f, 0.05f, 0.0f}, true);
+    bot.transform().SetRotation(sky::Quat::Euler(0.0f, 90.0f, 0.0f));
+    auto& ai = *bot.GetComponent<sky::CharacterAI>();
+    ai.Difficulty.fireRange = 0.0f;
+    bot.GetComponent<sky::CharacterHealth>()->Health = 20.0f;
+    bool covered = false;
+    for (int i = 0; i < 50 * 8 && !covered; ++i) {
+        Frames(1);
+        covered = ai.state() == sky::CharacterAI::State::Cover &&
+                  bot.GetComponent<sky::CharacterMotor>()->isInCover();
+    }
+    EXPECT_TRUE(covered);
+    // Behind the wall (x -6) from the target's eyes.
+    EXPECT_LT(bot.transform().position().x, -6.0f);
+    EXPECT_TRUE(sky::Physics::Linecast(target.transform().position() + sky::Vector3(0.0f, 1.5f, 0.0f),
+                                       bot.transform().position() + sky::Vector3(0.0f, 0.8f, 0.0f),
+                                       sky::Physics::DefaultRaycastLayers,
+                                       sky::QueryTriggerInteraction::Ignore));
+}
+
+TEST_F(CharacterAITest, ABotThrowsAGrenadeAtATargetInThrowingRange) {
+    sky::GameObject& target = Character({0.0f, 0.05f, -12.0f}, false);
+    target.GetComponent<sky::ThirdPersonInput>()->Source = sky::ThirdPersonInput::InputSource::Script;
+    auto& health = *target.GetComponent<sky::CharacterHealth>();
+    health.MaxHealth = health.Health = 1e6f;
+    sky::GameObject& bot = Character({0.0f, 0.05f, -24.0f}, true);
+    auto& ai = *bot.GetComponent<sky::CharacterAI>();
+    ai.StartWeapon = 2;
+    ai.Difficulty.grenadeChance = 1.0f;
+    ai.Difficulty.fireRange = 0.0f;
+    int thrown = 0;
+    const sky::Subscription sub =
+        bot.GetComponent<sky::GrenadeThrower>()->Thrown.Subscribe([&](sky::GameObject&) { ++thrown; });
+    bool hurt = false;
+    for (int i = 0; i < 50 * 8; ++i) {
+        Frames(1);
+        hurt = hurt || health.Health < health.MaxHealth;
+    }
+    EXPECT_GE(thrown, 1);
+    EXPECT_TRUE(hurt);
 }
 
 TEST_F(CharacterAITest, ABotHeldByTheGameOrUnequippedDoesNotFire) {

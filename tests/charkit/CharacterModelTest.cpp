@@ -4,6 +4,7 @@
 
 #include "charkit/CharacterModel.h"
 #include "engine/EngineFixture.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
@@ -79,18 +80,19 @@ TEST_F(CharacterModelTest, PiecesFollowTheirBone) {
 }
 
 TEST_F(CharacterModelTest, SettingAPieceReplacesTheOldOneAndClearEmpties) {
-    GameObject& cap = GameObject::Create("Cap");
-    GameObject& helmet = GameObject::Create("Helmet");
-    model.SetPiece(CharacterSlot::Head, cap);
-    model.SetPiece(CharacterSlot::Head, helmet);
-    EXPECT_EQ(model.piece(CharacterSlot::Head), &helmet);
+    // Handles, because a piece that is let go of is destroyed and freed at the end of the frame.
+    const sky::Ref<GameObject> cap = GameObject::Create("Cap");
+    const sky::Ref<GameObject> helmet = GameObject::Create("Helmet");
+    model.SetPiece(CharacterSlot::Head, *cap);
+    model.SetPiece(CharacterSlot::Head, *helmet);
+    EXPECT_EQ(model.piece(CharacterSlot::Head), helmet.get());
     EXPECT_EQ(model.slot(CharacterSlot::Head)->childCount(), 1);
     Frames(1);
-    EXPECT_TRUE(cap.destroyed());
+    EXPECT_FALSE(cap);
     model.ClearPiece(CharacterSlot::Head);
     EXPECT_EQ(model.piece(CharacterSlot::Head), nullptr);
     Frames(1);
-    EXPECT_TRUE(helmet.destroyed());
+    EXPECT_FALSE(helmet);
 }
 
 TEST_F(CharacterModelTest, ShoesGoOnBothFeet) {
@@ -137,7 +139,7 @@ TEST_F(CharacterModelTest, HairHidesUnderAHat) {
     nlohmann::json state;
     model.WriteState(state);
     EXPECT_FALSE(state["hairVisible"].get<bool>());
-    EXPECT_EQ(RenderersPainted(root, model.colors().hair), 3) << "hidden, not removed";
+    EXPECT_EQ(RenderersPainted(root, model.colors().hair), 5) << "hidden, not removed";
     int active = 0;
     for (sky::MeshRenderer* r : root.GetComponentsInChildren<sky::MeshRenderer>()) {
         active += r->gameObject().name().rfind("Hair", 0) == 0 ? 1 : 0;

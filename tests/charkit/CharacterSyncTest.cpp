@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "charkit/CharacterFixture.h"
+#include "charkit/Grenade.h"
+#include "charkit/GrenadeThrower.h"
 #include "platform/engine/Vectors.h"
 #include "platform/relay/RelayStream.h"
 
@@ -144,6 +146,51 @@ TEST_F(CharacterSyncTest, AHitDealsDamageOnceOnEveryCopyAndDeathFiresOnce) {
     EXPECT_TRUE(Get<CharacterMotor>(pair.owner).isDead());
     EXPECT_TRUE(Get<CharacterMotor>(pair.copy).isDead());
     EXPECT_FLOAT_EQ(copy.receivedHealth(), 0.0f);
+}
+
+TEST_F(CharacterSyncTest, TheCopyTakesOverHealthChangesMadeOnlyOnTheOwner) {
+    const Pair pair = Spawn(*owner, *other, kPlayerTemplate, {0.0f, 0.05f, 0.0f});
+    ASSERT_NE(pair.copy, nullptr);
+    auto& mine = Get<CharacterHealth>(pair.owner);
+    auto& copy = Get<CharacterHealth>(pair.copy);
+    Ticks(10);
+    // A hit dealt here only (as one a late joiner missed), then a heal made here only.
+    sky::HitInfo hit;
+    hit.damage = 60.0f;
+    owner->With([&] { return mine.Deal(hit); });
+    EXPECT_GE(TicksUntil([&] { return std::fabs(copy.Health - 40.0f) < 1e-3f; }, 30), 0);
+    owner->With([&] { mine.Change(25.0f); });
+    EXPECT_GE(TicksUntil([&] { return std::fabs(copy.Health - 65.0f) < 1e-3f; }, 30), 0);
+    EXPECT_FALSE(copy.isDead());
+}
+
+TEST_F(CharacterSyncTest, TheCopyHearsTheOwnersShotsAndSeesItsGrenadesWithoutTheirBlast) {
+    const Pair pair = Spawn(*owner, *other, kPlayerTemplate, {0.0f, 0.05f, 0.0f});
+    ASSERT_NE(pair.copy, nullptr);
+    auto& input = Get<ThirdPersonInput>(pair.owner);
+    input.Source = ThirdPersonInput::InputSource::Script;
+    std::vector<int> heard;
+    const sky::Subscription sub =
+        Get<ThirdPersonInput>(pair.copy).RemoteShot.Subscribe([&](int weapon) { heard.push_back(weapon); });
+    owner->With([&] { input.inputWeapon(2); });
+    Ticks(10);
+    EXPECT_EQ(Get<sky::WeaponHolder>(pair.copy).current(), 2);
+    owner->With([&] { return Get<sky::WeaponHolder>(pair.owner).Fire(); });
+    Ticks(10);
+    EXPECT_EQ(heard, std::vector<int>{1});
+
+    auto& grenades = Get<sky::GrenadeThrower>(pair.owner);
+    owner->With([&] {
+        grenades.BeginAim();
+        grenades.SetTarget({0.0f, 0.0f, 10.0f});
+        return grenades.Throw();
+    });
+    ASSERT_TRUE(TickUntil(
+        [&] { return other->With([] { return sky::GameObject::Find("Grenade") != nullptr; }); }, 20));
+    const sky::Grenade* copy =
+        other->With([] { return sky::GameObject::Find("Grenade")->GetComponent<sky::Grenade>(); });
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->DealsDamage);
 }
 
 TEST_F(CharacterSyncTest, AForgedStreamWithAnOutOfRangeIdOrAShortArrayIsRefused) {

@@ -5,6 +5,10 @@
 #include "charkit/SoundNames.h"
 #include "content/sounds/GameSounds.h"
 #include "engine/EngineFixture.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioEngine.h"
+#include "platform/engine/audio/AudioListener.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/SoundBank.h"
 
 using sky::SoundBank;
@@ -57,6 +61,38 @@ TEST_F(GameSoundsTest, LoopsJoinWithoutAClick) {
         // The seam is no larger a jump than the sound makes anyway.
         EXPECT_LE(std::fabs(data.front() - data.back()), largestStep + 1e-4f) << name;
     }
+}
+
+// Heard through the engine's audio at a place: loud close by, quieter far off, from the side it is on.
+TEST_F(GameSoundsTest, SoundsPlayPositionallyThroughTheEnginesAudio) {
+    sky::AudioEngine& engine = app.Service<sky::AudioEngine>();
+    std::string why;
+    if (!engine.UseLoopback(48000, &why)) {
+        GTEST_SKIP() << "OpenAL loopback is not available: " << why;
+    }
+    engine.SetCapture(true);
+    sky::GameObject::Create("ears").AddComponent<sky::AudioListener>();
+    const auto heard = [&](const sky::Vector3& at) {
+        Frames(1);
+        engine.TakeCaptured();
+        sky::AudioSource& source = sky::AudioSource::PlayClipAtPoint(bank.Get(SoundNames::kShotRifle), at);
+        source.SetMinDistance(1.0f);
+        Frames(10);
+        const std::vector<float> out = engine.TakeCaptured();
+        double left = 0.0;
+        double right = 0.0;
+        for (size_t i = 0; i + 1 < out.size(); i += 2) {
+            left += static_cast<double>(out[i]) * out[i];
+            right += static_cast<double>(out[i + 1]) * out[i + 1];
+        }
+        Frames(60);
+        return std::make_pair(left, right);
+    };
+    const auto near = heard({2.0f, 0.0f, 0.0f});
+    const auto far = heard({40.0f, 0.0f, 0.0f});
+    EXPECT_GT(near.first + near.second, 1e-3);
+    EXPECT_GT(near.first + near.second, 10.0 * (far.first + far.second));
+    EXPECT_GT(near.second, near.first) << "a shot on the right is heard on the right";
 }
 
 TEST(SoundNamesTest, SurfacesAndWeaponClassesPickTheirSounds) {

@@ -1,4 +1,6 @@
 #include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterHealth.h"
+#include "charkit/CharacterMotor.h"
 #include "charkit/Gun.h"
 #include "charkit/Projectile.h"
 #include "engine/EngineFixture.h"
@@ -41,15 +43,16 @@ TEST_F(ProjectileTest, AShotThroughAThinWallsEdgeAtAnySpeedStopsAtTheWall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " at x " << c.x);
-        sky::Projectile& shot = Fire({c.x, 1.5f, 0.0f}, {0.0f, 0.0f, 1.0f}, c.speed);
+        // A handle, since the frame that ends the shot frees it.
+        const sky::Ref<sky::Projectile> shot = &Fire({c.x, 1.5f, 0.0f}, {0.0f, 0.0f, 1.0f}, c.speed);
         sky::Vector3 impact{0.0f};
         const sky::Subscription sub =
-            shot.Impact.Subscribe([&](const sky::HitInfo& hit) { impact = hit.position; });
-        for (int i = 0; i < 200 && !shot.destroyed(); ++i) {
+            shot->Impact.Subscribe([&](const sky::HitInfo& hit) { impact = hit.position; });
+        for (int i = 0; i < 200 && shot.get() != nullptr; ++i) {
             Frames(1);
             // Never seen past the wall while it has not hit.
-            if (!shot.destroyed() && c.hits) {
-                EXPECT_LT(shot.transform().position().z, 10.0f);
+            if (shot.get() != nullptr && c.hits) {
+                EXPECT_LT(shot->transform().position().z, 10.0f);
             }
         }
         if (c.hits) {
@@ -59,6 +62,24 @@ TEST_F(ProjectileTest, AShotThroughAThinWallsEdgeAtAnySpeedStopsAtTheWall) {
             EXPECT_FLOAT_EQ(impact.z, 0.0f);
         }
     }
+}
+
+TEST_F(ProjectileTest, AShotThatStrikesACharacterDealsItsHitAndTouchesItsBulletHookOnce) {
+    sky::GameObject& victim = sky::GameObject::Create("Victim");
+    victim.transform().SetPosition({0.0f, 0.0f, 10.0f});
+    sky::CharacterOptions options;
+    options.networked = false;
+    sky::CharacterBuilder::Build(victim, options);
+    Frames(2);
+    int touched = 0;
+    auto* motor = victim.GetComponent<sky::CharacterMotor>();
+    const sky::Subscription sub = motor->TriggerHook("bala").Subscribe([&](sky::Collider&) { ++touched; });
+    sky::Projectile& shot = Fire({0.0f, 1.2f, 0.0f}, {0.0f, 0.0f, 1.0f}, 300.0f);
+    shot.Damage = 25.0f;
+    Frames(20);
+    EXPECT_EQ(touched, 1);
+    EXPECT_FLOAT_EQ(victim.GetComponent<sky::CharacterHealth>()->Health, 75.0f);
+    EXPECT_EQ(motor->hitsTaken(), 1);
 }
 
 TEST_F(ProjectileTest, AGunWithAProjectileTemplateFiresItTowardsTheAimPointAndFillsItsData) {

@@ -32,6 +32,8 @@ TEST_F(WeaponModelsTest, EveryModelIsBuiltUnderItsParentInItsParentsLayer) {
         ASSERT_NE(model.muzzle, nullptr) << i;
         EXPECT_EQ(model.root->transform().parent(), &holder.transform());
         EXPECT_EQ(model.muzzle->parent(), &model.root->transform());
+        ASSERT_NE(model.sight, nullptr);
+        EXPECT_GT(model.sight->localPosition().y, 0.0f);
         EXPECT_EQ(model.root->name(), std::string(content::WeaponModelInfoAt(i)->name));
         names.insert(model.root->name());
         const std::vector<sky::MeshRenderer*> parts =
@@ -43,6 +45,7 @@ TEST_F(WeaponModelsTest, EveryModelIsBuiltUnderItsParentInItsParentsLayer) {
             EXPECT_GT(part->sharedMaterial()->color().a, 0.0f);
             // one component besides the transform: the renderer, and no collider
             EXPECT_EQ(part->gameObject().components().size(), 2u);
+            EXPECT_NE(part->gameObject().name(), "Muzzle");
         }
         if (content::WeaponModelInfoAt(i)->kind != content::WeaponModelClass::Grenade) {
             EXPECT_GT(model.muzzle->localPosition().z, 0.1f) << model.root->name();

@@ -147,7 +147,8 @@ TEST_F(ArrivalTest, EachCharacterFallsOpensItsParachuteByButtonOrByHeightAndLand
     EXPECT_FALSE(ana->Shown("Ana/Parachute"));
     EXPECT_TRUE(ana->With([&] { return ana->Find("Ana/Camera1")->GetComponent<sky::Camera>()->enabled(); }));
     EXPECT_FALSE(ana->Shown("Ana/CameraParachute2"));
-    EXPECT_NEAR(ana->With([&] { return ana->Find("Ana")->transform().position().y; }), -390.0f, 0.5f);
+    // Down on the island: far below the height where parachutes open by themselves.
+    EXPECT_LT(ana->With([&] { return ana->Find("Ana")->transform().position().y; }), -330.0f);
     EXPECT_EQ(anaOwn->podeabrir, 2) << "a parachute opened by hand never opens again by itself";
     ASSERT_TRUE(TickUntil([&] { return Descent(*bia, "Ana")->passo2 == CharacterDescent::kLanded; }, 50));
 

@@ -2,6 +2,7 @@
 #include "match/CharacterDescent.h"
 #include "match/MatchFixture.h"
 #include "match/MatchRoomKeys.h"
+#include "match/ger_chegada.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_RoomMenu.h"
 #include "platform/relay/RelayView.h"
@@ -146,13 +147,22 @@ std::map<int, std::string> SceneViews(MatchDevice& device) {
     });
 }
 
-TEST_F(MatchStartTest, EveryClientNumbersTheMapsViewsAlike) {
-    TwoOnTheMap();
+TEST_F(MatchStartTest, EveryClientNumbersTheIslandMapsViewsAlike) {
+    ana = &AddDevice("Ana", true);
+    bia = &AddDevice("Bia", true);
+    EnterRoom(*ana, "v1", true);
+    EnterRoom(*bia, "v1", false);
+    ana->Load("gameplay");
+    bia->Load("gameplay");
     Ticks(3);
     const std::map<int, std::string> a = SceneViews(*ana);
-    ASSERT_FALSE(a.empty());
+    ASSERT_GT(a.size(), 1u);
     EXPECT_EQ(a, SceneViews(*bia));
-    EXPECT_EQ(a.begin()->second, "Chegada");
+    EXPECT_EQ(std::count_if(a.begin(), a.end(), [](const auto& entry) { return entry.second == "Chegada"; }),
+              1);
+    // The countdown travels by that number: the other client hears the master's.
+    Ticks(20);
+    EXPECT_GT(bia->Get<ger_chegada>()->contador_number2, 25.0f);
 }
 
 TEST_F(MatchStartTest, AutomaticTeamsFillTheSmallerTeamAndATieGoesToDelta) {

@@ -60,7 +60,7 @@ const std::vector<std::pair<std::string, std::string>> kGolden = {
      "037"},
     {"Destroy", "9242cd03e9"},
     {"Destroyed", "9343cd03e901"},
-    {"SendStream", "9444cd03e992c70c020000803f00000040000040400304"},
+    {"SendStream", "9544cd03e992c70c020000803f00000040000040400304c70c0578000000fbffffff70110100"},
     {"Stream", "9645cd03e90191034205"},
     {"ChatJoin", "9250a6676c6f62616c"},
     {"ChatLeave", "9251a6676c6f62616c"},

@@ -95,6 +95,30 @@ TEST(PacketBatcher, EveryPacketReadsBackAsWhatWasQueued) {
     }
 }
 
+TEST(PacketBatcher, ADrainOfSomeChannelsKeepsTheOthersQueued) {
+    PacketBatcher b;
+    b.Queue(1, kRoomChannel, Delivery::Reliable, Bytes{0x91, 1});
+    b.Queue(1, kStreamChannel, Delivery::Unsequenced, Bytes{0x91, 2});
+    b.Queue(2, kStreamChannel, Delivery::Unsequenced, Bytes{0x91, 3});
+    std::vector<Sent> sent;
+    const auto sink = [&](PeerId peer, std::uint8_t channel, Delivery delivery,
+                          std::span<const std::uint8_t> bytes) {
+        sent.push_back({peer, channel, delivery, Bytes(bytes.begin(), bytes.end())});
+    };
+    b.Drain(sink, 1u << kRoomChannel);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes, (Bytes{0x91, 1}));
+    EXPECT_EQ(b.queuedMessages(), 2u);
+    b.Queue(1, kStreamChannel, Delivery::Unsequenced, Bytes{0x91, 4});
+    sent.clear();
+    b.Drain(sink);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Unpacked(sent[0].bytes), (std::vector<Bytes>{{0x91, 2}, {0x91, 4}}))
+        << "held updates join the next";
+    EXPECT_EQ(sent[1].peer, 2u);
+    EXPECT_TRUE(b.empty());
+}
+
 TEST(PacketBatcher, MalformedBatchesAreRefusedWhole) {
     const std::vector<Bytes> cases = {
         {0x00},                    // a marker and nothing

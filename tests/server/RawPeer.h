@@ -53,8 +53,17 @@ public:
                     code = e.code;
                     break;
                 case wire::TransportEvent::Type::Receive: {
-                    received.push_back(e.data);
-                    wire::Message m = wire::Decode(e.data);
+                    wire::Message m;
+                    try {
+                        m = wire::Decode(e.data);
+                    } catch (const wire::DecodeError&) {
+                        ++undecodable;  // what a client would drop: a test looks at the count
+                        received.push_back(std::move(e.data));
+                        break;
+                    }
+                    if (keepBytes) {
+                        received.push_back(e.data);
+                    }
                     if (const auto* w = std::get_if<wire::Welcome>(&m)) {
                         userId = w->userId;
                         m_crypto.Derive(w->publicKey);
@@ -111,6 +120,8 @@ public:
 
     std::vector<wire::Message> inbox;
     std::vector<wire::Bytes> received;  // every packet as it arrived, for byte scans
+    bool keepBytes = true;              // false: only the undecodable ones are kept
+    std::size_t undecodable = 0;
     bool connected = false;
     bool disconnected = false;
     wire::DisconnectCause cause = wire::DisconnectCause::None;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/server/RoomServer.h"
@@ -31,6 +33,12 @@ protected:
     // Steps the server and every peer until nothing moves (loopback with no delay settles at once).
     void Settle(int rounds = 4) {
         for (int i = 0; i < rounds; ++i) {
+            // Staff logins are checked off the server's thread: their answers come with a later step.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (server->pendingLogins() > 0 && std::chrono::steady_clock::now() < deadline) {
+                server->Step();
+                std::this_thread::yield();
+            }
             server->Step();
             for (auto& p : peers) {
                 p->Pump();

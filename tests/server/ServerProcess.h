@@ -18,7 +18,11 @@ namespace sky::server::test {
 
 class ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> args) {
+#ifdef SKYDROP_SERVER_BIN
+    explicit ServerProcess(std::vector<std::string> args)
+        : ServerProcess(SKYDROP_SERVER_BIN, std::move(args)) {}
+#endif
+    ServerProcess(std::string binary, std::vector<std::string> args) {
         int out[2];
         if (pipe(out) != 0) {
             return;
@@ -29,13 +33,12 @@ public:
             close(out[0]);
             close(out[1]);
             std::vector<char*> argv;
-            static std::string bin = SKYDROP_SERVER_BIN;
-            argv.push_back(bin.data());
+            argv.push_back(binary.data());
             for (auto& a : args) {
                 argv.push_back(a.data());
             }
             argv.push_back(nullptr);
-            execv(bin.c_str(), argv.data());
+            execv(binary.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -83,7 +86,17 @@ public:
         return port.empty() ? 0 : static_cast<std::uint16_t>(std::stoi(port));
     }
 
-    void Signal(int signal) { kill(m_pid, signal); }
+    void Signal(int signal) {
+        kill(m_pid, signal);
+    }
+    pid_t pid() const {
+        return m_pid;
+    }
+    // Reads what has been printed so far without waiting (a busy test keeps the pipe from filling).
+    void Drain() {
+        while (ReadSome(0)) {
+        }
+    }
 
     // Sends the signal (0: none) and waits for the exit; the exit status, or -1 past the deadline.
     int Stop(int signal, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
@@ -109,7 +122,9 @@ public:
         return -1;
     }
 
-    const std::vector<std::string>& lines() const { return m_lines; }
+    const std::vector<std::string>& lines() const {
+        return m_lines;
+    }
 
 private:
     bool ReadSome(int waitMs) {

@@ -8,6 +8,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/RenderSettings.h"
 
 namespace sky {
 
@@ -134,6 +135,8 @@ void SceneManager::Build(const SceneInfo& scene) {
     m_activeName = copy.name;
     m_activeIndex = copy.buildIndex;
     m_app.clock().MarkLevelLoaded();
+    // Sky, fog and shadows belong to the scene that set them.
+    m_app.Slot<RenderSettings>() = RenderSettings{};
     m_app.log().Write(LogLevel::Message, fmt::format("scene \"{}\" loaded", copy.name));
     world.BeginBatch();
     try {

@@ -176,6 +176,16 @@ void RelayWireConnection::Handle(RelayInbox& client, const wire::TransportEvent&
     } catch (const std::exception& e) {
         client.app().log().Write(LogLevel::Error,
                                  fmt::format("Dropped a message from the server: {}", e.what()));
+        if (wire::PeekTypeCode(event.data) == static_cast<std::uint64_t>(wire::MessageType::RoomJoined)) {
+            // The server has the player in a room this client cannot read: leave it, and say so as the
+            // join's failure, rather than wait for a join that never completes.
+            Send(wire::LeaveRoom{});
+            const wire::MessageType operation = m_lastJoin.load();
+            client.Enqueue([&client, operation, why = std::string(e.what())] {
+                client.HandleOperationFailed(operation, ErrorCode::InvalidRequest,
+                                             fmt::format("The room could not be joined: {}", why));
+            });
+        }
     }
 }
 
@@ -295,6 +305,7 @@ void RelayWireConnection::LeaveLobby() {
 
 void RelayWireConnection::CreateRoom(const std::string& name, const RoomOptions& options,
                                      const Table& playerProperties) {
+    m_lastJoin = wire::MessageType::CreateRoom;
     wire::CreateRoom message{name, options, playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
     if (options.password.empty()) {
@@ -306,6 +317,7 @@ void RelayWireConnection::CreateRoom(const std::string& name, const RoomOptions&
 
 void RelayWireConnection::JoinRoom(const std::string& name, const std::string& password,
                                    const Table& playerProperties) {
+    m_lastJoin = wire::MessageType::JoinRoom;
     wire::JoinRoom message{name, password, playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
     if (password.empty()) {
@@ -317,6 +329,7 @@ void RelayWireConnection::JoinRoom(const std::string& name, const std::string& p
 
 void RelayWireConnection::JoinRandomRoom(const Table& expected, int maxPlayers,
                                          const Table& playerProperties) {
+    m_lastJoin = wire::MessageType::JoinRandom;
     wire::JoinRandom message{expected, wire::ClampToByte(maxPlayers), playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
     Send(message);
@@ -361,8 +374,10 @@ void RelayWireConnection::Rpc(int viewId, const std::string& method, RpcTarget t
                        afterStream});
 }
 
-void RelayWireConnection::Stream(int viewId, std::uint32_t sequence, const ValueList& values) {
-    Send(wire::SendStream{viewId, values, sequence}, wire::Delivery::Unsequenced, wire::kStreamChannel);
+void RelayWireConnection::Stream(int viewId, std::uint32_t sequence, const ValueList& values,
+                                 const std::vector<std::int32_t>& where) {
+    Send(wire::SendStream{viewId, values, sequence, where}, wire::Delivery::Unsequenced,
+         wire::kStreamChannel);
 }
 
 void RelayWireConnection::Instantiate(const RelayInstantiation& creation, bool cached) {

@@ -59,7 +59,8 @@ public:
                     bool reliable) override;
     void Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor,
              std::uint32_t afterStream, const ValueList& args) override;
-    void Stream(int viewId, std::uint32_t sequence, const ValueList& values) override;
+    void Stream(int viewId, std::uint32_t sequence, const ValueList& values,
+                const std::vector<std::int32_t>& where) override;
     void Instantiate(const RelayInstantiation& creation, bool cached) override;
     void Destroy(int viewId) override;
     void StaffLogin(const std::string& user, const std::string& password) override;
@@ -108,6 +109,9 @@ private:
     std::vector<wire::TransportEvent> m_received;
     std::atomic<bool> m_running{false};
     std::atomic<std::uint32_t> m_roundTripMs{0};
+    // The room request last sent (CreateRoom, JoinRoom or JoinRandom): what failed when its answer
+    // cannot be read.
+    std::atomic<wire::MessageType> m_lastJoin{wire::MessageType::JoinRoom};
     std::thread m_thread;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/server/RoomServer.h"
-#include "platform/server/StaffPassword.h"
+#include "platform/server/RateLimit.h"
+#include "platform/server/StaffLoginPool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,6 +58,39 @@ bool IsClientMessage(MessageType t) {
     }
 }
 
+// A table's size as encoded: what the bounds on properties count.
+std::size_t EncodedSize(const Table& table) {
+    return EncodeValue(Value(table)).size();
+}
+
+std::size_t NamesSize(const StringArray& names) {
+    std::size_t n = 0;
+    for (const auto& name : names) {
+        n += name.size() + 4;
+    }
+    return n;
+}
+
+// About what a record adds to a message, for splitting lists into messages that fit.
+std::size_t EstimatedSize(const RoomInfo& info) {
+    return info.name.size() + EncodedSize(info.properties) + 24;
+}
+
+std::size_t EstimatedSize(const PlayerInfo& info) {
+    return info.nickname.size() + info.userId.size() + EncodedSize(info.properties) + 24;
+}
+
+// The published subset of a room's properties.
+Table LobbySubset(const Table& properties, const StringArray& keys) {
+    Table out;
+    for (const auto& key : keys) {
+        if (const Value* v = properties.Find(key)) {
+            out.Set(key, *v);
+        }
+    }
+    return out;
+}
+
 std::string Printable(const std::string& s, std::size_t max = 64) {
     std::string out;
     for (const char ch : s.substr(0, max)) {
@@ -67,6 +101,13 @@ std::string Printable(const std::string& s, std::size_t max = 64) {
 
 }  // namespace
 
+// The warnings logged about one peer for one cause in the current 10 s.
+struct RoomServer::WarningWindow {
+    std::int64_t start = 0;
+    std::uint32_t logged = 0;
+    std::uint32_t suppressed = 0;
+};
+
 struct RoomServer::CacheEntry {
     enum class Kind { Instantiation, Call, Event };
     Kind kind = Kind::Call;
@@ -74,7 +115,8 @@ struct RoomServer::CacheEntry {
     std::int32_t sender = 0;
     std::int32_t viewId = 0;  // Instantiation: the root view; Call: the view called
     std::uint8_t code = 0;    // Event
-    Bytes bytes;              // the message as members receive it
+    // The message as members receive it: one buffer, however many joiners it is sent to.
+    std::shared_ptr<const Bytes> bytes;
 };
 
 struct RoomServer::ViewObject {
@@ -108,11 +150,13 @@ struct RoomServer::Room {
     std::map<std::int32_t, PeerId> players;  // actor -> peer, in actor order
     Table properties;
     std::deque<CacheEntry> cache;
+    std::size_t cacheBytes = 0;
     std::map<std::int32_t, ViewObject> objects;  // cached instantiations by root view
     std::unordered_map<std::int32_t, std::int32_t> viewToRoot;
     std::map<std::int32_t, std::pair<std::int32_t, Bytes>> pendingStreams;  // view -> (sender, Stream bytes)
     // Only for ids a member or the scene can own, so no peer can grow it with made-up views.
     std::unordered_map<std::int32_t, ViewOrder> viewOrder;
+    StreamInterest interest;  // where spatial views are: far players get their updates less often
     std::size_t capacity() const { return options.maxPlayers; }
 };
 
@@ -140,8 +184,25 @@ struct RoomServer::Client {
     Table properties;
     std::string staffRole;
     std::uint32_t loginFailures = 0;
+    std::uint32_t loginsPending = 0;  // submitted to the login checkers, no answer yet
     std::set<std::string> channels;
+    // What the peer may cost everyone else (see ServerConfig).
+    RateLimit messages;
+    RateLimit bytes;
+    RateLimit overruns;  // messages dropped over the rates; none left: sent away
+    RateLimit refusals;  // requests refused with a warning; none left: sent away
+    std::map<std::string, WarningWindow, std::less<>> warnings;  // by cause
+    // The output queued for the peer as this server counts it: exact after each look at the
+    // transport, then grown by what is sent; the transport is asked again when it passes the bound.
+    std::size_t queued = 0;
+    bool leaving = false;  // sent away at the end of the step: nothing more is read from or sent to it
 };
+
+template <class... Args>
+void RoomServer::Warn(Client& c, std::string_view format, Args&&... args) {
+    Strike(c);
+    LogLimited(c, format, [&] { return fmt::format(fmt::runtime(format), std::forward<Args>(args)...); });
+}
 
 RoomServer::RoomServer(ServerConfig config, std::unique_ptr<Transport> transport)
     : m_config(std::move(config)), m_transport(std::move(transport)), m_log("server", false) {
@@ -150,9 +211,15 @@ RoomServer::RoomServer(ServerConfig config, std::unique_ptr<Transport> transport
     }
     const std::int64_t start = SteadyMs();
     m_clock = [start] { return SteadyMs() - start; };
+    m_logins = std::make_unique<StaffLoginPool>(
+        m_config.staff, m_config.staff.empty() ? 0 : m_config.staffLoginThreads, m_config.staffLoginQueue);
 }
 
 RoomServer::~RoomServer() = default;
+
+std::size_t RoomServer::pendingLogins() const {
+    return m_logins->pending();
+}
 
 // --- stepping --------------------------------------------------------------------------------------
 
@@ -177,9 +244,13 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
                 break;
         }
     }
+    FinishStaffLogins();
+    SendAwayLeavers();
     DropSilentPeers();
     FlushStreams();
     FlushLobbies();
+    // What the step's own sends overflowed goes before the flush.
+    SendAwayLeavers();
     m_transport->Flush();
 }
 
@@ -224,6 +295,11 @@ void RoomServer::OnConnect(PeerId peer) {
     client->peer = peer;
     client->address = m_transport->PeerAddress(peer);
     client->connectedAt = Now();
+    const ServerConfig& k = m_config;
+    client->messages = RateLimit(k.peerMessagesPerSecond, 2 * k.peerMessagesPerSecond);
+    client->bytes = RateLimit(k.peerBytesPerSecond, 2 * k.peerBytesPerSecond);
+    client->overruns = RateLimit(k.peerMessagesPerSecond / 10, k.maxDroppedMessages);
+    client->refusals = RateLimit(k.refusalsPerSecond, k.maxRefusals);
     m_clients[peer] = std::move(client);
     m_unwelcomed.insert(peer);
 }
@@ -257,10 +333,23 @@ void RoomServer::OnDisconnect(PeerId peer) {
 
 void RoomServer::OnReceive(PeerId peer, const std::vector<std::uint8_t>& bytes) {
     Client* c = FindClient(peer);
-    if (!c) {
+    if (!c || c->leaving) {
         return;  // already refused
     }
     ++m_messagesIn;
+    const std::int64_t now = Now();
+    if (!c->messages.Take(now) || !c->bytes.Take(now, static_cast<double>(bytes.size()))) {
+        // Dropped unread: a flood costs this server next to nothing, and the peer little time.
+        if (!c->overruns.Take(now)) {
+            SendAway(*c, "Too much traffic");
+            return;
+        }
+        LogLimited(*c, "dropped messages from {}: over the message or byte rate", [&] {
+            return fmt::format("dropped messages from {}: over {} messages or {} bytes a second", Who(*c),
+                               m_config.peerMessagesPerSecond, m_config.peerBytesPerSecond);
+        });
+        return;
+    }
     CodecLimits limits = m_config.codec;
     if (!c->welcomed) {
         // Before the handshake only a Hello is decoded, within the bounds a Hello can need.
@@ -289,16 +378,16 @@ void RoomServer::OnReceive(PeerId peer, const std::vector<std::uint8_t>& bytes) 
 void RoomServer::Dispatch(Client& c, Message&& message, bool sealed) {
     const MessageType type = TypeOf(message);
     if (!IsClientMessage(type)) {
-        Log(LogLevel::Warning, fmt::format("refused unexpected {} from {}", MessageTypeName(type), Who(c)));
+        Warn(c, "refused unexpected {} from {}", MessageTypeName(type), Who(c));
         return;
     }
     if (!c.welcomed && type != MessageType::Hello) {
-        Log(LogLevel::Warning, fmt::format("refused {} before Hello from {}", MessageTypeName(type), Who(c)));
+        Warn(c, "refused {} before Hello from {}", MessageTypeName(type), Who(c));
         Refuse(c.peer, RefusalCause::NotWelcome, "No handshake");
         return;
     }
     if (c.welcomed && type == MessageType::Hello) {
-        Log(LogLevel::Warning, fmt::format("refused a second Hello from {}", Who(c)));
+        Warn(c, "refused a second Hello from {}", Who(c));
         return;
     }
     std::visit(
@@ -310,13 +399,13 @@ void RoomServer::Dispatch(Client& c, Message&& message, bool sealed) {
                 Send(c.peer, Pong{m.clientTimeMs, Now()});
             } else if constexpr (std::is_same_v<T, Sealed>) {
                 if (sealed) {
-                    Log(LogLevel::Warning, fmt::format("refused a sealed Sealed from {}", Who(c)));
+                    Warn(c, "refused a sealed Sealed from {}", Who(c));
                 } else {
                     OnSealed(c, m);
                 }
             } else if constexpr (std::is_same_v<T, StaffLogin>) {
                 if (!sealed) {
-                    Log(LogLevel::Warning, fmt::format("refused an unsealed staff login from {}", Who(c)));
+                    Warn(c, "refused an unsealed staff login from {}", Who(c));
                     Fail(c, type, ErrorCode::MustBeSealed, "Login must be sealed");
                 } else {
                     OnStaffLogin(c, m);
@@ -409,21 +498,21 @@ void RoomServer::OnHello(Client& c, const Hello& m) {
 void RoomServer::OnSealed(Client& c, const Sealed& m) {
     auto inner = c.crypto.OpenMessage(m, m_config.codec);
     if (!inner) {
-        Log(LogLevel::Warning, fmt::format("refused a sealed message from {}: it does not open", Who(c)));
+        Warn(c, "refused a sealed message from {}: it does not open", Who(c));
         Refuse(c.peer, RefusalCause::Malformed, "Malformed message");
         return;
     }
     const MessageType type = TypeOf(*inner);
     if (type != MessageType::CreateRoom && type != MessageType::JoinRoom && type != MessageType::StaffLogin) {
-        Log(LogLevel::Warning, fmt::format("refused a sealed {} from {}", MessageTypeName(type), Who(c)));
+        Warn(c, "refused a sealed {} from {}", MessageTypeName(type), Who(c));
         return;
     }
     Dispatch(c, std::move(*inner), true);
 }
 
 void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
-    if (c.loginFailures >= m_config.maxLoginFailures) {
-        Log(LogLevel::Warning, fmt::format("refused a staff login from {}: too many failures", Who(c)));
+    if (c.loginFailures + c.loginsPending >= m_config.maxLoginFailures) {
+        Warn(c, "refused a staff login from {}: too many failures", Who(c));
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many failed logins");
         return;
     }
@@ -432,37 +521,46 @@ void RoomServer::OnStaffLogin(Client& c, const StaffLogin& m) {
         m_loginWindowStart = now;
         m_loginChecks = 0;
     }
-    if (m_loginChecks >= m_config.maxLoginChecksPerSecond) {
-        Log(LogLevel::Warning,
-            fmt::format("deferred a staff login from {}: too many logins this second", Who(c)));
+    if (m.password.size() >= 1024) {
+        ++c.loginFailures;  // no account has a password this long: nothing to check
+        Warn(c, "staff login of \"{}\" from {} failed", Printable(m.user), Who(c));
+        Send(c.peer, StaffLoginResult{false, ""});
+        return;
+    }
+    if (m_loginChecks >= m_config.maxLoginChecksPerSecond ||
+        !m_logins->Submit({c.peer, m.user, m.password})) {
+        Warn(c, "deferred a staff login from {}: too many logins this second", Who(c));
         Fail(c, MessageType::StaffLogin, ErrorCode::LoginFailed, "Too many logins, try again");
         return;
     }
     ++m_loginChecks;
-    const StaffEntry* entry = nullptr;
-    for (const auto& e : m_config.staff) {
-        if (e.user == m.user) {
-            entry = &e;
-            break;
+    ++c.loginsPending;
+}
+
+void RoomServer::FinishStaffLogins() {
+    for (auto& result : m_logins->TakeResults()) {
+        Client* found = FindClient(result.peer);
+        if (found == nullptr || !found->welcomed) {
+            continue;  // gone while its login was checked
         }
-    }
-    const bool ok = entry && m.password.size() < 1024 && StaffPassword::Verify(entry->hash, m.password);
-    if (!ok) {
-        ++c.loginFailures;
-        Log(LogLevel::Warning,
-            fmt::format("staff login of \"{}\" from {} failed", Printable(m.user), Who(c)));
-        Send(c.peer, StaffLoginResult{false, ""});
-        return;
-    }
-    c.staffRole = entry->role;
-    Log(LogLevel::Message,
-        fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(m.user), entry->role));
-    Send(c.peer, StaffLoginResult{true, entry->role});
-    if (Room* room = RoomOf(c)) {
-        c.properties.Set(kUserRoleKey, Value(c.staffRole));
-        const PlayerPropertiesChanged changed{c.actor, Table{{kUserRoleKey, Value(c.staffRole)}}};
-        for (const auto& [actor, peer] : room->players) {
-            Send(peer, changed);
+        Client& c = *found;
+        --c.loginsPending;
+        if (!result.ok) {
+            ++c.loginFailures;
+            Warn(c, "staff login of \"{}\" from {} failed", Printable(result.user), Who(c));
+            Send(c.peer, StaffLoginResult{false, ""});
+            continue;
+        }
+        c.staffRole = result.role;
+        Log(LogLevel::Message,
+            fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(result.user), result.role));
+        Send(c.peer, StaffLoginResult{true, result.role});
+        if (Room* room = RoomOf(c)) {
+            c.properties.Set(kUserRoleKey, Value(c.staffRole));
+            const PlayerPropertiesChanged changed{c.actor, Table{{kUserRoleKey, Value(c.staffRole)}}};
+            for (const auto& [actor, peer] : room->players) {
+                Send(peer, changed);
+            }
         }
     }
 }
@@ -479,14 +577,15 @@ void RoomServer::OnJoinLobby(Client& c) {
     scope.lobby.insert(c.peer);
     scope.statsChanged = true;
     Send(c.peer, LobbyJoined{});
-    RoomList list;
-    list.full = true;
+    std::vector<RoomInfo> rooms;
     for (const auto& [name, room] : scope.rooms) {
         if (room->options.isVisible) {
-            list.rooms.push_back(InfoOf(*room));
+            rooms.push_back(InfoOf(*room));
         }
     }
-    Send(c.peer, list);
+    for (const Bytes& page : RoomListPages(std::move(rooms), true)) {
+        SendBytes(c.peer, page, Delivery::Reliable);
+    }
     Send(c.peer, StatsFor(c.version));
 }
 
@@ -499,6 +598,35 @@ void RoomServer::OnLeaveLobby(Client& c) {
     scope.lobby.erase(c.peer);
     scope.statsChanged = true;
     Send(c.peer, LobbyLeft{});
+}
+
+std::vector<Bytes> RoomServer::RoomListPages(std::vector<RoomInfo> rooms, bool full) const {
+    // Pages of at most a quarter of the element bound and half a message: any number of rooms lists.
+    // Only the first page of a full list says so; the others add to it.
+    const std::size_t maxRooms = std::max<std::size_t>(1, m_config.codec.maxContainer / 4);
+    const std::size_t maxBytes = m_config.codec.maxMessageBytes / 2;
+    std::vector<Bytes> pages;
+    RoomList page;
+    page.full = full;
+    std::size_t bytes = 0;
+    auto close = [&] {
+        pages.push_back(Encode(page));
+        page.rooms.clear();
+        page.full = false;
+        bytes = 0;
+    };
+    for (auto& info : rooms) {
+        const std::size_t size = EstimatedSize(info);
+        if (!page.rooms.empty() && (page.rooms.size() >= maxRooms || bytes + size > maxBytes)) {
+            close();
+        }
+        bytes += size;
+        page.rooms.push_back(std::move(info));
+    }
+    if (!page.rooms.empty() || pages.empty()) {
+        close();
+    }
+    return pages;
 }
 
 RoomInfo RoomServer::InfoOf(const Room& room) const {
@@ -544,14 +672,15 @@ void RoomServer::FlushLobbies() {
         if (scope->lobby.empty()) {
             continue;
         }
-        const Bytes listBytes = list.rooms.empty() ? Bytes{} : Encode(list);
+        const auto pages =
+            list.rooms.empty() ? std::vector<Bytes>{} : RoomListPages(std::move(list.rooms), false);
         const Bytes statsBytes = Encode(StatsFor(version));
-        for (const PeerId peer : scope->lobby) {
-            if (!listBytes.empty()) {
-                SendBytes(peer, listBytes, Delivery::Reliable);
-            }
-            SendBytes(peer, statsBytes, Delivery::Reliable);
+        for (const Bytes& page : pages) {
+            m_fanout.assign(scope->lobby.begin(), scope->lobby.end());
+            SendFanout(page, Delivery::Reliable);
         }
+        m_fanout.assign(scope->lobby.begin(), scope->lobby.end());
+        SendFanout(statsBytes, Delivery::Reliable);
     }
 }
 
@@ -575,7 +704,7 @@ Stats RoomServer::StatsFor(const std::string& version) const {
 
 void RoomServer::OnCreateRoom(Client& c, CreateRoom& m, bool sealed) {
     if (!m.options.password.empty() && !sealed) {
-        Log(LogLevel::Warning, fmt::format("refused CreateRoom from {}: password sent unsealed", Who(c)));
+        Warn(c, "refused CreateRoom from {}: password sent unsealed", Who(c));
         Fail(c, MessageType::CreateRoom, ErrorCode::MustBeSealed, "Password must be sealed");
         return;
     }
@@ -588,13 +717,24 @@ void RoomServer::OnCreateRoom(Client& c, CreateRoom& m, bool sealed) {
         m.options.properties.size() > m_config.maxPropertiesPerTable ||
         m.playerProperties.size() > m_config.maxPropertiesPerTable ||
         m.options.lobbyProperties.size() > m_config.maxPropertiesPerTable) {
-        Log(LogLevel::Warning, fmt::format("refused CreateRoom from {}: beyond the limits", Who(c)));
+        Warn(c, "refused CreateRoom from {}: beyond the limits", Who(c));
         Fail(c, MessageType::CreateRoom, ErrorCode::InvalidRequest, "Room request beyond the limits");
         return;
     }
+    if (EncodedSize(m.options.properties) > m_config.maxRoomPropertyBytes ||
+        EncodedSize(LobbySubset(m.options.properties, m.options.lobbyProperties)) >
+            m_config.maxLobbyPropertyBytes ||
+        NamesSize(m.options.lobbyProperties) > m_config.maxLobbyPropertyBytes ||
+        EncodedSize(m.playerProperties) > m_config.maxPlayerPropertyBytes) {
+        Warn(c, "refused CreateRoom from {}: properties beyond their bytes", Who(c));
+        Fail(c, MessageType::CreateRoom, ErrorCode::InvalidRequest,
+             fmt::format("Properties beyond the limits (room {} bytes, published {}, player {})",
+                         m_config.maxRoomPropertyBytes, m_config.maxLobbyPropertyBytes,
+                         m_config.maxPlayerPropertyBytes));
+        return;
+    }
     if (m.playerProperties.Contains(kUserRoleKey)) {
-        Log(LogLevel::Warning,
-            fmt::format("refused CreateRoom from {}: claims \"{}\"", Who(c), kUserRoleKey));
+        Warn(c, "refused CreateRoom from {}: claims \"{}\"", Who(c), kUserRoleKey);
         Fail(c, MessageType::CreateRoom, ErrorCode::NotAllowed, "UserRole is set by the server");
         return;
     }
@@ -633,7 +773,7 @@ void RoomServer::OnCreateRoom(Client& c, CreateRoom& m, bool sealed) {
 
 void RoomServer::OnJoinRoom(Client& c, JoinRoom& m, bool sealed) {
     if (!m.password.empty() && !sealed) {
-        Log(LogLevel::Warning, fmt::format("refused JoinRoom from {}: password sent unsealed", Who(c)));
+        Warn(c, "refused JoinRoom from {}: password sent unsealed", Who(c));
         Fail(c, MessageType::JoinRoom, ErrorCode::MustBeSealed, "Password must be sealed");
         return;
     }
@@ -642,9 +782,9 @@ void RoomServer::OnJoinRoom(Client& c, JoinRoom& m, bool sealed) {
         return;
     }
     if (m.playerProperties.Contains(kUserRoleKey) ||
-        m.playerProperties.size() > m_config.maxPropertiesPerTable) {
-        Log(LogLevel::Warning,
-            fmt::format("refused JoinRoom from {}: player properties not allowed", Who(c)));
+        m.playerProperties.size() > m_config.maxPropertiesPerTable ||
+        EncodedSize(m.playerProperties) > m_config.maxPlayerPropertyBytes) {
+        Warn(c, "refused JoinRoom from {}: player properties not allowed", Who(c));
         Fail(c, MessageType::JoinRoom, ErrorCode::NotAllowed, "Player properties not allowed");
         return;
     }
@@ -656,8 +796,7 @@ void RoomServer::OnJoinRoom(Client& c, JoinRoom& m, bool sealed) {
     }
     Room& room = *it->second;
     if (!SameSecret(room.options.password, m.password) && !room.options.password.empty()) {
-        Log(LogLevel::Warning,
-            fmt::format("{} gave a wrong password for room \"{}\"", Who(c), Printable(room.name)));
+        Warn(c, "{} gave a wrong password for room \"{}\"", Who(c), Printable(room.name));
         Fail(c, MessageType::JoinRoom, ErrorCode::WrongPassword, "Wrong room password");
         return;
     }
@@ -678,9 +817,9 @@ void RoomServer::OnJoinRandom(Client& c, JoinRandom& m) {
         return;
     }
     if (m.playerProperties.Contains(kUserRoleKey) ||
-        m.playerProperties.size() > m_config.maxPropertiesPerTable) {
-        Log(LogLevel::Warning,
-            fmt::format("refused JoinRandom from {}: player properties not allowed", Who(c)));
+        m.playerProperties.size() > m_config.maxPropertiesPerTable ||
+        EncodedSize(m.playerProperties) > m_config.maxPlayerPropertyBytes) {
+        Warn(c, "refused JoinRandom from {}: player properties not allowed", Who(c));
         Fail(c, MessageType::JoinRandom, ErrorCode::NotAllowed, "Player properties not allowed");
         return;
     }
@@ -750,14 +889,37 @@ void RoomServer::JoinPlayer(Client& c, Room& room, Table playerProperties, bool 
     joined.properties = room.properties;
     joined.lobbyProperties = room.options.lobbyProperties;
     joined.serverTimeMs = Now();
+    // The players that fit in one message with the room (the joiner always among them); the rest
+    // follow as PlayerJoined, so a full room of large player properties is still one a client reads.
+    std::size_t roomLeft = m_config.codec.maxMessageBytes -
+                           std::min(m_config.codec.maxMessageBytes, Encode(joined).size() + 256);
+    const PlayerInfo self = infoOf(c);
+    roomLeft -= std::min(roomLeft, EstimatedSize(self));
+    std::vector<PlayerInfo> later;
     for (const auto& [actor, peer] : room.players) {
-        if (const Client* member = FindClient(peer)) {
-            joined.players.push_back(infoOf(*member));
+        const Client* member = FindClient(peer);
+        if (member == nullptr) {
+            continue;
+        }
+        if (member == &c) {
+            joined.players.push_back(self);
+            continue;
+        }
+        PlayerInfo info = infoOf(*member);
+        const std::size_t size = EstimatedSize(info);
+        if (size <= roomLeft) {
+            roomLeft -= size;
+            joined.players.push_back(std::move(info));
+        } else {
+            later.push_back(std::move(info));
         }
     }
     Send(c.peer, joined);
+    for (auto& info : later) {
+        Send(c.peer, PlayerJoined{std::move(info)});
+    }
     for (const auto& entry : room.cache) {
-        SendBytes(c.peer, entry.bytes, Delivery::Reliable);
+        SendShared(c.peer, entry.bytes, Delivery::Reliable);
     }
     const Bytes entered = Encode(PlayerJoined{infoOf(c)});
     for (const auto& [actor, peer] : room.players) {
@@ -786,6 +948,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
     Room& room = *roomPtr;
     const std::int32_t actor = c.actor;
     room.players.erase(actor);
+    room.interest.ForgetActor(actor);
     c.room.clear();
     c.actor = 0;
     c.properties = Table{};
@@ -814,6 +977,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
         std::erase_if(room.cache, [actor](const CacheEntry& e) {
             return e.sender == actor && e.kind != CacheEntry::Kind::Instantiation;
         });
+        RecountCache(room);
     }
     const Bytes left = Encode(PlayerLeft{actor});
     for (const auto& [other, peer] : room.players) {
@@ -847,7 +1011,7 @@ void RoomServer::OnSetMaster(Client& c, const SetMaster& m) {
         return;
     }
     if (room->master != c.actor) {
-        Log(LogLevel::Warning, fmt::format("refused SetMaster from {}: not the master client", Who(c)));
+        Warn(c, "refused SetMaster from {}: not the master client", Who(c));
         Fail(c, MessageType::SetMaster, ErrorCode::NotAllowed, "Only the master client may");
         return;
     }
@@ -904,20 +1068,26 @@ void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) 
         return;
     }
     if (m.actor != c.actor) {
-        Log(LogLevel::Warning,
-            fmt::format("refused SetPlayerProperties from {}: actor {} is not its own", Who(c), m.actor));
+        Warn(c, "refused SetPlayerProperties from {}: actor {} is not its own", Who(c), m.actor);
         Fail(c, MessageType::SetPlayerProperties, ErrorCode::NotAllowed, "Only your own player properties");
         return;
     }
     if (m.properties.Contains(kUserRoleKey)) {
-        Log(LogLevel::Warning,
-            fmt::format("refused SetPlayerProperties from {}: \"{}\" is set by the server only", Who(c),
-                        kUserRoleKey));
+        Warn(c, "refused SetPlayerProperties from {}: \"{}\" is set by the server only", Who(c),
+             kUserRoleKey);
         Fail(c, MessageType::SetPlayerProperties, ErrorCode::NotAllowed, "UserRole is set by the server");
         return;
     }
     if (SizeAfter(c.properties, m.properties) > m_config.maxPropertiesPerTable) {
         Fail(c, MessageType::SetPlayerProperties, ErrorCode::InvalidRequest, "Too many properties");
+        return;
+    }
+    Table after = c.properties;
+    after.Merge(m.properties);
+    if (EncodedSize(after) > m_config.maxPlayerPropertyBytes) {
+        Warn(c, "refused SetPlayerProperties from {}: beyond the bytes of a player's properties", Who(c));
+        Fail(c, MessageType::SetPlayerProperties, ErrorCode::InvalidRequest,
+             fmt::format("A player's properties hold at most {} bytes", m_config.maxPlayerPropertyBytes));
         return;
     }
     const Table changed = Apply(c.properties, m.properties);
@@ -938,6 +1108,16 @@ void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
     }
     if (SizeAfter(room->properties, m.properties) > m_config.maxPropertiesPerTable) {
         Fail(c, MessageType::SetRoomProperties, ErrorCode::InvalidRequest, "Too many properties");
+        return;
+    }
+    Table after = room->properties;
+    after.Merge(m.properties);
+    if (EncodedSize(after) > m_config.maxRoomPropertyBytes ||
+        EncodedSize(LobbySubset(after, room->options.lobbyProperties)) > m_config.maxLobbyPropertyBytes) {
+        Warn(c, "refused SetRoomProperties from {}: beyond the bytes of a room's properties", Who(c));
+        Fail(c, MessageType::SetRoomProperties, ErrorCode::InvalidRequest,
+             fmt::format("A room's properties hold at most {} bytes, {} of them published",
+                         m_config.maxRoomPropertyBytes, m_config.maxLobbyPropertyBytes));
         return;
     }
     RoomPropertiesChanged changed;
@@ -970,13 +1150,15 @@ void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
 // --- in-room traffic -------------------------------------------------------------------------------
 
 bool RoomServer::AddToCache(Room& room, CacheEntry entry, Client& c, MessageType op) {
-    if (room.cache.size() >= m_config.maxCachePerRoom) {
-        Log(LogLevel::Warning, fmt::format("refused a cached {} from {}: room \"{}\" cache is full",
-                                           MessageTypeName(op), Who(c), Printable(room.name)));
+    if (room.cache.size() >= m_config.maxCachePerRoom ||
+        room.cacheBytes + entry.bytes->size() > m_config.maxCacheBytesPerRoom) {
+        Warn(c, "refused a cached {} from {}: room \"{}\" cache is full", MessageTypeName(op), Who(c),
+             Printable(room.name));
         Fail(c, op, ErrorCode::InvalidRequest, "Room cache full");
         return false;
     }
     entry.order = m_order++;
+    room.cacheBytes += entry.bytes->size();
     room.cache.push_back(std::move(entry));
     return true;
 }
@@ -988,8 +1170,7 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         return;
     }
     if (m_config.IsMasterOnly(m.code) && c.actor != room->master) {
-        Log(LogLevel::Warning,
-            fmt::format("refused event {} from {}: only the master client may raise it", m.code, Who(c)));
+        Warn(c, "refused event {} from {}: only the master client may raise it", m.code, Who(c));
         return;
     }
     if (m.caching == EventCaching::RemoveFromRoomCache) {
@@ -998,6 +1179,7 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         std::erase_if(room->cache, [&](const CacheEntry& e) {
             return e.kind == CacheEntry::Kind::Event && e.sender == actor && e.code == code;
         });
+        RecountCache(*room);
         return;
     }
     const Bytes bytes = Encode(CustomEvent{m.code, std::move(m.content), c.actor});
@@ -1006,7 +1188,7 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
         entry.kind = CacheEntry::Kind::Event;
         entry.sender = c.actor;
         entry.code = m.code;
-        entry.bytes = bytes;
+        entry.bytes = std::make_shared<const Bytes>(bytes);
         if (!AddToCache(*room, std::move(entry), c, MessageType::RaiseEvent)) {
             return;
         }
@@ -1041,14 +1223,13 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
         return;
     }
     if (m.viewId <= 0 || m.method.empty() || m.method.size() > m_config.maxNameLength) {
-        Log(LogLevel::Warning,
-            fmt::format("refused a call from {}: bad view {} or method", Who(c), m.viewId));
+        Warn(c, "refused a call from {}: bad view {} or method", Who(c), m.viewId);
         Fail(c, MessageType::SendRpc, ErrorCode::InvalidRequest, "Bad call");
         return;
     }
     if (m.target == RpcTarget::Player && room->players.count(m.targetActor) == 0) {
-        Log(LogLevel::Warning, fmt::format("dropped call {} from {}: actor {} is not in the room",
-                                           Printable(m.method), Who(c), m.targetActor));
+        Warn(c, "dropped call {} from {}: actor {} is not in the room", Printable(m.method), Who(c),
+             m.targetActor);
         return;
     }
     const std::int32_t viewId = m.viewId;
@@ -1066,7 +1247,7 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
         entry.kind = CacheEntry::Kind::Call;
         entry.sender = c.actor;
         entry.viewId = viewId;
-        entry.bytes = bytes;
+        entry.bytes = std::make_shared<const Bytes>(bytes);
         if (!AddToCache(*room, std::move(entry), c, MessageType::SendRpc)) {
             return;
         }
@@ -1100,6 +1281,13 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
     SendFanout(bytes, Delivery::Reliable);
 }
 
+void RoomServer::RecountCache(Room& room) {
+    room.cacheBytes = 0;
+    for (const auto& entry : room.cache) {
+        room.cacheBytes += entry.bytes->size();
+    }
+}
+
 RoomServer::ViewOrder* RoomServer::OrderOf(Room& room, std::int32_t viewId) {
     // Ids in no member's block stay unnumbered.
     const std::int32_t block = viewId / kViewIdsPerActor;
@@ -1128,8 +1316,7 @@ void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
         return;
     }
     auto refuse = [&](const std::string& why) {
-        Log(LogLevel::Warning,
-            fmt::format("refused Instantiate of \"{}\" from {}: {}", Printable(m.templateName), Who(c), why));
+        Warn(c, "refused Instantiate of \"{}\" from {}: {}", Printable(m.templateName), Who(c), why);
         Fail(c, MessageType::Instantiate, ErrorCode::InvalidRequest, why);
     };
     if (m.templateName.empty() || m.templateName.size() > m_config.maxNameLength || m.viewIds.empty() ||
@@ -1138,8 +1325,7 @@ void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
         return;
     }
     if (m.sceneObject && c.actor != room->master) {
-        Log(LogLevel::Warning,
-            fmt::format("refused a scene Instantiate from {}: not the master client", Who(c)));
+        Warn(c, "refused a scene Instantiate from {}: not the master client", Who(c));
         Fail(c, MessageType::Instantiate, ErrorCode::NotAllowed,
              "Only the master client creates scene objects");
         return;
@@ -1161,7 +1347,7 @@ void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
         entry.kind = CacheEntry::Kind::Instantiation;
         entry.sender = c.actor;
         entry.viewId = m.viewIds.front();
-        entry.bytes = bytes;
+        entry.bytes = std::make_shared<const Bytes>(bytes);
         if (!AddToCache(*room, std::move(entry), c, MessageType::Instantiate)) {
             return;
         }
@@ -1190,10 +1376,10 @@ void RoomServer::OnDestroy(Client& c, const Destroy& m) {
     }
     const std::int32_t owner = EffectiveOwner(*room, m.viewId);
     if (c.actor != owner && c.actor != room->master) {
-        Log(LogLevel::Warning,
-            fmt::format("refused Destroy of view {} from {}: neither its owner (actor {}) nor the "
-                        "master client",
-                        m.viewId, Who(c), owner));
+        Warn(c,
+             "refused Destroy of view {} from {}: neither its owner (actor {}) nor the "
+             "master client",
+             m.viewId, Who(c), owner);
         Fail(c, MessageType::Destroy, ErrorCode::NotAllowed,
              "Only the owner or the master client may destroy");
         return;
@@ -1219,6 +1405,7 @@ void RoomServer::DestroyObject(Room& room, std::int32_t root, std::int32_t sende
         return (e.kind == CacheEntry::Kind::Instantiation || e.kind == CacheEntry::Kind::Call) &&
                gone.count(e.viewId) != 0;
     });
+    RecountCache(room);
     const Bytes bytes = Encode(Destroyed{root, sender});
     for (const auto& [actor, peer] : room.players) {
         if (peer != skip) {
@@ -1233,8 +1420,7 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         return;  // a stream update racing a leave: nothing to say
     }
     if (m.viewId <= 0 || EffectiveOwner(*room, m.viewId) != c.actor) {
-        Log(LogLevel::Warning,
-            fmt::format("dropped a stream of view {} from {}: not its owner", m.viewId, Who(c)));
+        Warn(c, "dropped a stream of view {} from {}: not its owner", m.viewId, Who(c));
         return;
     }
     ViewOrder* order = OrderOf(*room, m.viewId);
@@ -1247,6 +1433,7 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         order->ownerStream = m.sequence;
         sequence = ++order->relayed;
     }
+    room->interest.Place(m.viewId, c.actor, m.where);
     room->pendingStreams[m.viewId] = {
         c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now(), sequence})};
 }
@@ -1256,7 +1443,8 @@ void RoomServer::FlushStreams() {
         for (auto& [name, room] : scope->rooms) {
             for (const auto& [viewId, pending] : room->pendingStreams) {
                 for (const auto& [actor, peer] : room->players) {
-                    if (actor != pending.first) {
+                    if (actor != pending.first &&
+                        room->interest.Due(viewId, actor, Now(), m_config.streamRates)) {
                         m_fanout.push_back(peer);
                     }
                 }
@@ -1313,14 +1501,99 @@ void RoomServer::Send(PeerId peer, const Message& message, Delivery delivery) {
 }
 
 void RoomServer::SendBytes(PeerId peer, const Bytes& bytes, Delivery delivery) {
-    if (m_transport->Send(peer, kRoomChannel, bytes, delivery)) {
+    if (Admit(peer, bytes.size(), delivery) && m_transport->Send(peer, kRoomChannel, bytes, delivery)) {
+        ++m_messagesOut;
+    }
+}
+
+void RoomServer::SendShared(PeerId peer, const std::shared_ptr<const Bytes>& bytes, Delivery delivery) {
+    if (Admit(peer, bytes->size(), delivery) &&
+        m_transport->SendShared(peer, kRoomChannel, bytes, delivery)) {
         ++m_messagesOut;
     }
 }
 
 void RoomServer::SendFanout(const Bytes& bytes, Delivery delivery, std::uint8_t channel) {
+    std::erase_if(m_fanout, [&](PeerId peer) { return !Admit(peer, bytes.size(), delivery); });
     m_messagesOut += m_transport->SendToMany(m_fanout, channel, bytes, delivery);
     m_fanout.clear();
+}
+
+bool RoomServer::Admit(PeerId peer, std::size_t size, Delivery delivery) {
+    Client* c = FindClient(peer);
+    if (c == nullptr) {
+        return true;  // refused before it was ever a client
+    }
+    if (c->leaving) {
+        return false;
+    }
+    // ENet's bookkeeping of one packet, about: counted so that many small messages weigh what they hold.
+    constexpr std::size_t kPacketOverhead = 128;
+    c->queued += size + kPacketOverhead;
+    if (c->queued <= m_config.maxQueuedBytesPerPeer) {
+        return true;
+    }
+    c->queued = m_transport->QueuedBytes(peer) + size + kPacketOverhead;
+    if (c->queued <= m_config.maxQueuedBytesPerPeer) {
+        return true;
+    }
+    c->queued -= size + kPacketOverhead;
+    if (delivery != Delivery::Reliable) {
+        return false;  // lost on the way, as it might have been anyway
+    }
+    // A reliable message cannot be skipped: a peer that does not take what it is sent must go.
+    SendAway(*c, "Too far behind: the server's messages are not being received");
+    return false;
+}
+
+void RoomServer::SendAway(Client& c, const std::string& text) {
+    if (c.leaving) {
+        return;
+    }
+    c.leaving = true;
+    Log(LogLevel::Warning, fmt::format("sending {} away: {}", Who(c), text));
+    m_leavers.emplace_back(c.peer, text);
+}
+
+void RoomServer::SendAwayLeavers() {
+    // Refusing runs the leave of the peer's room, which may send more and overflow another peer.
+    while (!m_leavers.empty()) {
+        auto leavers = std::move(m_leavers);
+        m_leavers.clear();
+        for (const auto& [peer, text] : leavers) {
+            if (FindClient(peer) != nullptr) {
+                Refuse(peer, RefusalCause::TooMuchTraffic, text);
+            }
+        }
+    }
+}
+
+void RoomServer::LogLimited(Client& c, std::string_view cause, const std::function<std::string()>& text) {
+    const std::int64_t now = Now();
+    auto it = c.warnings.find(cause);
+    if (it == c.warnings.end()) {
+        it = c.warnings.emplace(std::string(cause), WarningWindow{now, 0, 0}).first;
+    }
+    WarningWindow& w = it->second;
+    if (now - w.start >= 10000) {
+        if (w.suppressed > 0) {
+            Log(LogLevel::Warning,
+                fmt::format("{} more like the next from {} were not logged", w.suppressed, Who(c)));
+        }
+        w = WarningWindow{now, 0, 0};
+    }
+    if (w.logged >= m_config.warningsPerCause) {
+        ++w.suppressed;
+        return;
+    }
+    ++w.logged;
+    Log(LogLevel::Warning, text());
+}
+
+void RoomServer::Strike(Client& c) {
+    if (!c.refusals.Take(Now())) {
+        SendAway(c, "Too many refused requests");
+    }
 }
 
 void RoomServer::Fail(Client& c, MessageType op, ErrorCode code, const std::string& text) {
@@ -1328,7 +1601,10 @@ void RoomServer::Fail(Client& c, MessageType op, ErrorCode code, const std::stri
 }
 
 void RoomServer::Refuse(PeerId peer, RefusalCause cause, const std::string& text) {
-    Send(peer, Refused{cause, text});
+    // Past the output bound: the farewell is the one message that still goes.
+    if (m_transport->Send(peer, kRoomChannel, Encode(Refused{cause, text}), Delivery::Reliable)) {
+        ++m_messagesOut;
+    }
     m_transport->Disconnect(peer, static_cast<std::uint32_t>(cause));
     m_farewells.insert(peer);
     // The client leaves its room and scope now; the transport's own disconnect event finds nothing.
@@ -1336,6 +1612,22 @@ void RoomServer::Refuse(PeerId peer, RefusalCause cause, const std::string& text
 }
 
 void RoomServer::Log(LogLevel level, const std::string& text) {
+    // Warnings have a server-wide budget too: many peers, each within its own, cannot flood the log.
+    if (level == LogLevel::Warning) {
+        if (!m_warningBudget.Take(Now())) {
+            ++m_warningsUnlogged;
+            return;
+        }
+        if (m_warningsUnlogged > 0) {
+            const std::string skipped =
+                fmt::format("{} warnings were not logged (too many)", m_warningsUnlogged);
+            m_warningsUnlogged = 0;
+            m_log.Write(level, skipped);
+            if (m_sink) {
+                m_sink(level, skipped);
+            }
+        }
+    }
     m_log.Write(level, text);
     if (m_sink) {
         m_sink(level, text);

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "platform/engine/Logger.h"
+#include "platform/server/RateLimit.h"
 #include "platform/server/ServerConfig.h"
 #include "platform/wire/Messages.h"
 #include "platform/wire/SessionCrypto.h"
 #include "platform/wire/Transport.h"
 
 namespace sky::server {
+
+class StaffLoginPool;
 
 // What a test or an operator may see of one room (never its password).
 struct RoomState {
@@ -32,7 +35,8 @@ struct RoomState {
 };
 
 // The authoritative room server: handshake, lobby, rooms, properties, events, calls, instantiation,
-// streams and chat. Pure logic over a Transport; it runs only when stepped, on one thread.
+// streams and chat. Logic over a Transport; it runs only when stepped, on one thread (staff passwords
+// alone are checked on threads of their own, and their answers sent by a later step).
 class RoomServer {
 public:
     using Clock = std::function<std::int64_t()>;  // milliseconds, monotonic
@@ -68,6 +72,8 @@ public:
     // Peers refused or told to go whose disconnect has not completed yet.
     std::size_t pendingFarewells() const { return m_farewells.size(); }
     std::uint64_t messagesIn() const { return m_messagesIn; }
+    // Staff logins being checked (off this thread) whose answer has not been sent yet.
+    std::size_t pendingLogins() const;
     std::uint64_t messagesOut() const { return m_messagesOut; }
 
 private:
@@ -77,6 +83,7 @@ private:
     struct Scope;
     struct CacheEntry;
     struct ViewObject;
+    struct WarningWindow;
 
     void OnConnect(wire::PeerId peer);
     void OnDisconnect(wire::PeerId peer);
@@ -86,6 +93,7 @@ private:
     void OnHello(Client& c, const wire::Hello& m);
     void OnSealed(Client& c, const wire::Sealed& m);
     void OnStaffLogin(Client& c, const wire::StaffLogin& m);
+    void FinishStaffLogins();
     void OnJoinLobby(Client& c);
     void OnLeaveLobby(Client& c);
     void OnCreateRoom(Client& c, wire::CreateRoom& m, bool sealed);
@@ -113,10 +121,25 @@ private:
     ViewOrder* OrderOf(Room& room, std::int32_t viewId);
     std::int32_t EffectiveOwner(const Room& room, std::int32_t viewId) const;
     bool AddToCache(Room& room, CacheEntry entry, Client& c, wire::MessageType op);
+    void RecountCache(Room& room);
 
     void Send(wire::PeerId peer, const wire::Message& message,
               wire::Delivery delivery = wire::Delivery::Reliable);
     void SendBytes(wire::PeerId peer, const wire::Bytes& bytes, wire::Delivery delivery);
+    void SendShared(wire::PeerId peer, const std::shared_ptr<const wire::Bytes>& bytes,
+                    wire::Delivery delivery);
+    // Whether a message of `size` may still be queued for the peer: past the output bound an
+    // unreliable one is dropped, and for a reliable one the peer is sent away (false).
+    bool Admit(wire::PeerId peer, std::size_t size, wire::Delivery delivery);
+    // Refuses the peer with "too much traffic" at the end of the step; nothing more is read or sent.
+    void SendAway(Client& c, const std::string& text);
+    void SendAwayLeavers();
+    // A warning about the peer's request: logged within the per-cause budget (the format is the
+    // cause), and one refusal of the peer's allowance.
+    template <class... Args>
+    void Warn(Client& c, std::string_view format, Args&&... args);
+    void LogLimited(Client& c, std::string_view cause, const std::function<std::string()>& text);
+    void Strike(Client& c);
     // Sends to the peers gathered in m_fanout, then empties it.
     void SendFanout(const wire::Bytes& bytes, wire::Delivery delivery,
                     std::uint8_t channel = wire::kRoomChannel);
@@ -129,6 +152,8 @@ private:
     void DropSilentPeers();
     void MarkRoomChanged(Room& room);
     wire::RoomInfo InfoOf(const Room& room) const;
+    // A room list as messages that each fit the codec's bounds, in order.
+    std::vector<wire::Bytes> RoomListPages(std::vector<wire::RoomInfo> rooms, bool full) const;
     Scope& ScopeOf(const std::string& version);
     Client* FindClient(wire::PeerId peer);
     Room* RoomOf(Client& c);
@@ -136,6 +161,7 @@ private:
 
     ServerConfig m_config;
     std::unique_ptr<wire::Transport> m_transport;
+    std::unique_ptr<StaffLoginPool> m_logins;
     Logger m_log;
     LogSink m_sink;
     Clock m_clock;
@@ -144,7 +170,10 @@ private:
     std::vector<wire::TransportEvent> m_events;
     std::set<wire::PeerId> m_farewells;
     std::vector<wire::PeerId> m_fanout;
-    std::set<wire::PeerId> m_unwelcomed;  // connected, no Hello yet
+    std::set<wire::PeerId> m_unwelcomed;                          // connected, no Hello yet
+    std::vector<std::pair<wire::PeerId, std::string>> m_leavers;  // sent away, refused at the step's end
+    RateLimit m_warningBudget{100, 1000};                         // warning lines a second, server-wide
+    std::uint64_t m_warningsUnlogged = 0;
     std::int64_t m_loginWindowStart = 0;
     std::uint32_t m_loginChecks = 0;
     std::uint64_t m_order = 0;

@@ -44,7 +44,20 @@ void ReadLimits(JsonReader& limits, ServerConfig& c) {
     limits.Read("peerTimeoutMs", c.peerTimeoutMs);
     limits.Read("maxLoginFailures", c.maxLoginFailures);
     limits.Read("maxLoginChecksPerSecond", c.maxLoginChecksPerSecond);
+    limits.Read("staffLoginThreads", c.staffLoginThreads);
+    limits.Read("staffLoginQueue", c.staffLoginQueue);
     limits.Read("maxMessageBytes", c.codec.maxMessageBytes);
+    limits.Read("maxCacheBytesPerRoom", c.maxCacheBytesPerRoom);
+    limits.Read("maxRoomPropertyBytes", c.maxRoomPropertyBytes);
+    limits.Read("maxLobbyPropertyBytes", c.maxLobbyPropertyBytes);
+    limits.Read("maxPlayerPropertyBytes", c.maxPlayerPropertyBytes);
+    limits.Read("peerMessagesPerSecond", c.peerMessagesPerSecond);
+    limits.Read("peerBytesPerSecond", c.peerBytesPerSecond);
+    limits.Read("maxDroppedMessages", c.maxDroppedMessages);
+    limits.Read("maxRefusals", c.maxRefusals);
+    limits.Read("refusalsPerSecond", c.refusalsPerSecond);
+    limits.Read("maxQueuedBytesPerPeer", c.maxQueuedBytesPerPeer);
+    limits.Read("warningsPerCause", c.warningsPerCause);
     c.maxPlayersPerRoom = std::clamp<std::size_t>(c.maxPlayersPerRoom, 1, 255);
 }
 
@@ -88,6 +101,12 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
     }
     if (auto limits = reader.Object("limits")) {
         ReadLimits(*limits, c);
+    }
+    if (auto streams = reader.Object("streams")) {
+        streams->Read("nearMetres", c.streamRates.nearMetres);
+        streams->Read("farMetres", c.streamRates.farMetres);
+        streams->Read("farHz", c.streamRates.farHz);
+        streams->Read("intervalMs", c.streamIntervalMs);
     }
     return c;
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/DataError.h"
+#include "platform/server/StreamInterest.h"
 #include "platform/wire/Codec.h"
 #include "platform/wire/Messages.h"
 
@@ -54,7 +55,32 @@ struct ServerConfig {
     // Each check is an Argon2id verification (costly by design): a server-wide budget keeps a flood
     // of logins from stalling every room.
     std::uint32_t maxLoginChecksPerSecond = 10;
+    // The checks run on threads of their own, never the room thread; a login that finds the queue
+    // full is refused at once.
+    std::size_t staffLoginThreads = 2;
+    std::size_t staffLoginQueue = 8;
+    // What one room may hold, in bytes as encoded: so every room a peer can build is one a client can
+    // join (its RoomJoined fits a message) and list.
+    std::size_t maxCacheBytesPerRoom = 2 * 1024 * 1024;
+    std::size_t maxRoomPropertyBytes = 16 * 1024;   // the room's properties together
+    std::size_t maxLobbyPropertyBytes = 2 * 1024;   // of those, the ones published to the lobby
+    std::size_t maxPlayerPropertyBytes = 8 * 1024;  // one player's properties together
+    // What one peer may cost everyone else. Over the message or byte rate its messages are dropped;
+    // past maxDroppedMessages of them (refilled at a tenth of the message rate) it is sent away, as it
+    // is past maxRefusals refused requests (refilled at refusalsPerSecond) and when more than
+    // maxQueuedBytesPerPeer of output waits for it unread.
+    double peerMessagesPerSecond = 500;
+    double peerBytesPerSecond = 512 * 1024;
+    double maxDroppedMessages = 1000;
+    double maxRefusals = 200;
+    double refusalsPerSecond = 20;
+    std::size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;
+    // Warnings about one peer: this many lines per cause every 10 s, then a count of the rest.
+    std::uint32_t warningsPerCause = 5;
     wire::CodecLimits codec;
+    StreamRates streamRates;  // far players get spatial views' updates less often
+    // Stream updates leave for each client at most this often, each tick's in one datagram (over ENet).
+    std::uint32_t streamIntervalMs = 20;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);

@@ -15,6 +15,7 @@ ServerRunner::ServerRunner(ServerConfig config, RoomServer::LogSink sink) {
     // A few slots beyond the client limit, so the server can tell the extra ones it is full.
     options.maxPeers = config.maxClients + 16;
     options.timeoutMs = config.peerTimeoutMs;
+    options.streamIntervalMs = config.streamIntervalMs;
     auto transport = wire::EnetTransport::Listen(options);
     m_port = transport->port();
     m_address = config.address;

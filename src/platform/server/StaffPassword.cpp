@@ -1,5 +1,6 @@
 #include "platform/server/StaffPassword.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <sodium.h>
@@ -38,6 +39,31 @@ std::string StaffPassword::Hash(const std::string_view password, const Limits li
         throw std::runtime_error("password hashing failed (out of memory?)");
     }
     return std::string(out);
+}
+
+StaffPassword::Limits StaffPassword::LimitsOf(const std::string_view hash) {
+    // $argon2id$v=19$m=65536,t=2,p=1$salt$hash: m in KiB, t the passes.
+    auto field = [&](std::string_view key) -> unsigned long long {
+        const auto at = hash.find(key);
+        if (at == std::string_view::npos) {
+            return 0;
+        }
+        unsigned long long value = 0;
+        for (std::size_t i = at + key.size(); i < hash.size() && hash[i] >= '0' && hash[i] <= '9'; ++i) {
+            value = value * 10 + static_cast<unsigned long long>(hash[i] - '0');
+            if (value > (1ull << 40)) {
+                return 0;
+            }
+        }
+        return value;
+    };
+    const unsigned long long memKiB = field("$m=");
+    const unsigned long long passes = field(",t=");
+    if (memKiB == 0 || passes == 0) {
+        return Interactive();
+    }
+    return {std::max<unsigned long long>(passes, crypto_pwhash_OPSLIMIT_MIN),
+            std::max<std::size_t>(static_cast<std::size_t>(memKiB * 1024), crypto_pwhash_MEMLIMIT_MIN)};
 }
 
 bool StaffPassword::IsHash(const std::string_view text) {

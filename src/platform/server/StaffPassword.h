@@ -28,6 +28,9 @@ public:
     // a plain password in particular, verifies nothing.
     static bool Verify(std::string_view hash, std::string_view password);
 
+    // The cost a hash string was made with (its m= and t= fields); Interactive() when it names none.
+    static Limits LimitsOf(std::string_view hash);
+
     // Whether `text` is a well-formed Argon2id hash string.
     static bool IsHash(std::string_view text);
 };

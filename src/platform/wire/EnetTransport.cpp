@@ -25,6 +25,9 @@ constexpr std::size_t kEnetMaxPeers = 4095;
 // Far above the codec's message bound; caps what a hostile peer can make us buffer.
 constexpr std::size_t kMaxPacketBytes = 256 * 1024;
 constexpr std::size_t kMaxWaitingBytes = 4 * 1024 * 1024;
+// The events one Service hands over at most per host: a peer that sends faster than they are handled
+// never keeps Service from returning; what is left waits for the next one.
+constexpr std::size_t kMaxEventsPerDrain = 16384;
 
 void InitializeEnet() {
     static std::once_flag once;
@@ -99,6 +102,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     std::unique_ptr<EnetTransport> t(new EnetTransport());
     t->m_timeoutMs = options.timeoutMs;
     t->m_batcher = PacketBatcher(options.batchBytes);
+    t->m_streamIntervalMs = options.streamIntervalMs;
     const std::size_t perHost = std::clamp<std::size_t>(options.peersPerHost, 1, kEnetMaxPeers);
     const std::size_t total = std::max<std::size_t>(options.maxPeers, 1);
     // The kernel spreads clients over the hosts by a hash of their address, not evenly: several hosts
@@ -257,14 +261,68 @@ void EnetTransport::Enqueue(PeerId id, std::uint8_t channel, Delivery delivery,
 }
 
 void EnetTransport::SendQueued() {
-    m_batcher.Drain([this](PeerId id, std::uint8_t channel, Delivery delivery,
-                           std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); });
+    const auto sink = [this](PeerId id, std::uint8_t channel, Delivery delivery,
+                             std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); };
+    if (m_streamIntervalMs == 0) {
+        m_batcher.Drain(sink);
+        return;
+    }
+    const std::int64_t now = enet_time_get();
+    if (now - m_lastStreamSendMs >= m_streamIntervalMs || now < m_lastStreamSendMs) {
+        m_lastStreamSendMs = now;
+        m_batcher.Drain(sink);
+    } else {
+        m_batcher.Drain(sink, static_cast<std::uint8_t>(~(1u << kStreamChannel)));
+    }
 }
 
 void EnetTransport::SendQueued(PeerId peer) {
     m_batcher.DrainPeer(
         peer, [this](PeerId id, std::uint8_t channel, Delivery delivery,
                      std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); });
+}
+
+bool EnetTransport::SendShared(PeerId id, std::uint8_t channel,
+                               std::shared_ptr<const std::vector<std::uint8_t>> bytes, Delivery delivery) {
+    const auto it = m_peers.find(id);
+    if (!bytes || it == m_peers.end() || !it->second.connected || it->second.closing ||
+        channel >= kChannelCount) {
+        return false;
+    }
+    // What was gathered for the peer goes first, so the shared packet keeps its place in the order.
+    SendQueued(id);
+    // ENet never writes a packet's data; NO_ALLOCATE only tells it the buffer is not its own.
+    ENetPacket* packet = enet_packet_create(const_cast<std::uint8_t*>(bytes->data()), bytes->size(),
+                                            PacketFlags(delivery) | ENET_PACKET_FLAG_NO_ALLOCATE);
+    if (!packet) {
+        return false;
+    }
+    packet->userData = new std::shared_ptr<const std::vector<std::uint8_t>>(std::move(bytes));
+    packet->freeCallback = [](ENetPacket* done) {
+        delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(done->userData);
+    };
+    if (enet_peer_send(it->second.peer, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+std::size_t EnetTransport::QueuedBytes(PeerId id) const {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end()) {
+        return 0;
+    }
+    ENetPeer* peer = it->second.peer;
+    std::size_t total = 0;
+    for (ENetList* list : {&peer->outgoingCommands, &peer->sentReliableCommands}) {
+        for (ENetListIterator node = enet_list_begin(list); node != enet_list_end(list);
+             node = enet_list_next(node)) {
+            total += reinterpret_cast<const ENetOutgoingCommand*>(node)->fragmentLength +
+                     sizeof(ENetOutgoingCommand);
+        }
+    }
+    return total;
 }
 
 void EnetTransport::Flush() {
@@ -289,7 +347,8 @@ TransportTraffic EnetTransport::traffic() const {
 void EnetTransport::Drain(std::vector<TransportEvent>& events) {
     for (ENetHost* host : m_hosts) {
         ENetEvent ev;
-        while (enet_host_service(host, &ev, 0) > 0) {
+        std::size_t drained = 0;
+        while (drained++ < kMaxEventsPerDrain && enet_host_service(host, &ev, 0) > 0) {
             TransportEvent out;
             PeerId id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
             switch (ev.type) {

@@ -25,6 +25,9 @@ struct EnetOptions {
     std::uint32_t timeoutMs = 10000;  // a silent peer is dropped after this long
     // The most a packet gathers of what a peer is owed between flushes (0: every message its own packet).
     std::size_t batchBytes = PacketBatcher::kDefaultPacketBytes;
+    // Stream-channel packets leave at most this often (0: at every flush), so a peer gets each tick's
+    // updates in one datagram however often the host flushes: what keeps a phone's downstream small.
+    std::uint32_t streamIntervalMs = 0;
 };
 
 // The real transport: ENet over UDP.
@@ -47,6 +50,10 @@ public:
     // One reference-counted ENet packet for every peer.
     std::size_t SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
                            std::span<const std::uint8_t> bytes, Delivery delivery) override;
+    // An ENet packet over the caller's buffer, no copy: the packet keeps the buffer alive.
+    bool SendShared(PeerId peer, std::uint8_t channel, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                    Delivery delivery) override;
+    std::size_t QueuedBytes(PeerId peer) const override;
     void Flush() override;
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;
@@ -79,6 +86,8 @@ private:
     std::unordered_map<PeerId, PeerState> m_peers;
     std::vector<TransportEvent> m_pending;  // events this side made itself
     PacketBatcher m_batcher;
+    std::uint32_t m_streamIntervalMs = 0;
+    std::int64_t m_lastStreamSendMs = 0;
 };
 
 }  // namespace sky::wire

@@ -495,6 +495,26 @@ void LoopbackTransport::Disconnect(PeerId peer, std::uint32_t code) {
     st.Post(*link, std::move(p), st.FarewellDue(*link, side));
 }
 
+std::size_t LoopbackTransport::QueuedBytes(PeerId peer) const {
+    std::lock_guard lock(m_state->mutex);
+    auto& st = *m_state;
+    auto [link, side] = st.LinkOf(m_endpoint, peer);
+    if (!link) {
+        return 0;
+    }
+    const auto receiver = st.endpoints.find(link->endpoint[1 - side]);
+    if (receiver == st.endpoints.end()) {
+        return 0;
+    }
+    std::size_t total = 0;
+    for (const auto& [key, packet] : receiver->second.inbox) {
+        if (packet.link == link->id && packet.direction == side) {
+            total += packet.data.size();
+        }
+    }
+    return total;
+}
+
 bool LoopbackTransport::Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                              Delivery delivery) {
     std::lock_guard lock(m_state->mutex);

@@ -72,6 +72,8 @@ public:
     bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
               Delivery delivery) override;
     void Flush() override;
+    // The bytes of the packets on their way to the peer.
+    std::size_t QueuedBytes(PeerId peer) const override;
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;
     std::string PeerAddress(PeerId peer) const override;

@@ -92,7 +92,8 @@ enum class RefusalCause : std::uint8_t {
     ServerFull = 5,
     NotWelcome = 6,  // traffic before a completed handshake
     ShuttingDown = 7,
-    MaxValue = ShuttingDown,
+    TooMuchTraffic = 8,  // over the per-peer limits: too many messages, refused requests, or unread output
+    MaxValue = TooMuchTraffic,
 };
 
 const char* RefusalCauseName(RefusalCause cause);
@@ -507,6 +508,9 @@ struct SendStream {
     std::int32_t viewId = 0;
     ValueList values;
     std::uint32_t sequence = 0;  // the owner's count of its updates of this view, from 1
+    // Where a spatial view is: x, y, z in centimetres from the map's origin, for the room to send it to
+    // far players less often than to near ones. Empty for a view that is not spatial.
+    IntArray where;
     bool operator==(const SendStream&) const = default;
 };
 

@@ -86,6 +86,39 @@ void PacketBatcher::Drain(const PacketSink& send) {
     }
 }
 
+void PacketBatcher::Drain(const PacketSink& send, std::uint8_t channels) {
+    const std::uint8_t all = (1u << kChannelCount) - 1;
+    if ((channels & all) == all) {
+        Drain(send);
+        return;
+    }
+    std::vector<PeerId> order = std::move(m_order);
+    m_order.clear();
+    for (const PeerId peer : order) {
+        auto it = m_peers.find(peer);
+        PeerQueue taken;
+        bool left = false;
+        for (std::uint8_t c = 0; c < kChannelCount; ++c) {
+            auto& runs = it->second.channels[c];
+            if ((channels >> c) & 1u) {
+                for (const Run& run : runs) {
+                    m_queued -= run.count;
+                }
+                taken.channels[c] = std::move(runs);
+                runs.clear();
+            } else if (!runs.empty()) {
+                left = true;
+            }
+        }
+        if (left) {
+            m_order.push_back(peer);
+        } else {
+            m_peers.erase(it);
+        }
+        Emit(peer, taken, send);
+    }
+}
+
 void PacketBatcher::DrainPeer(PeerId peer, const PacketSink& send) {
     const auto it = m_peers.find(peer);
     if (it == m_peers.end()) {

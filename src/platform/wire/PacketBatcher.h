@@ -37,6 +37,8 @@ public:
     using PacketSink =
         std::function<void(PeerId, std::uint8_t channel, Delivery, std::span<const std::uint8_t>)>;
     void Drain(const PacketSink& send);
+    // As Drain, for the channels in `channels` (bit c for channel c) only; the rest stay queued.
+    void Drain(const PacketSink& send, std::uint8_t channels);
     // As Drain, for one peer only (before it is disconnected).
     void DrainPeer(PeerId peer, const PacketSink& send);
     // Forgets what is queued for a peer that went away.

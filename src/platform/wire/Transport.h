@@ -4,6 +4,7 @@
 // rules. EnetTransport is the real one over UDP; LoopbackTransport runs in-process for tests.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,6 +87,18 @@ public:
         }
         return sent;
     }
+    // Queues a packet whose bytes the caller shares with the transport rather than copies: one buffer
+    // sent to many peers over time (a room's cache to each joiner) stays one buffer. The transport
+    // holds `bytes` until the packet is gone.
+    virtual bool SendShared(PeerId peer, std::uint8_t channel,
+                            std::shared_ptr<const std::vector<std::uint8_t>> bytes, Delivery delivery) {
+        return Send(peer, channel, *bytes, delivery);
+    }
+    // What the transport holds for the peer and has not had acknowledged: queued and unacknowledged
+    // packets with their bookkeeping, in bytes (0 for an unknown peer). Costs a walk of the peer's
+    // queue: a caller asks when its own count says the queue may be long. A transport that keeps no
+    // queue of its own holds nothing.
+    virtual std::size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
     // Sends queued packets now.
     virtual void Flush() = 0;
     // Delivers what arrived into `events` (appended), waiting up to `maxWaitMs` for the first one.

@@ -418,3 +418,25 @@ TEST_F(RoomTest, ARoomObjectStaysWhenItsCreatorLeavesAndAPlayersObjectGoes) {
 }
 
 }  // namespace
+
+TEST_F(RoomTest, AJoinWhoseRoomCannotBeReadFailsClearlyAndLeavesTheRoom) {
+    // A server configured past what this client reads: the room it answers with is over the client's
+    // message bound.
+    server::ServerConfig config;
+    config.appId = "skydrop-dev";
+    config.codec.maxMessageBytes = 1024 * 1024;
+    config.maxRoomPropertyBytes = 1024 * 1024;
+    server = std::make_unique<server::RoomServer>(config, net.Listen(0));
+    server->SetClock([this] { return static_cast<std::int64_t>(net.nowMs()); });
+    Device& ana = InLobby("ana");
+    RoomOptions options;
+    for (int i = 0; i < 10; ++i) {
+        options.properties.Set("p" + std::to_string(i), Value(std::string(8000, 'x')));
+    }
+    ana.With([&] { return ana.client().CreateRoom("huge", options); });
+    ASSERT_TRUE(TickUntil([&] { return ana.Heard("OnCreateRoomFailed invalid request"); }));
+    EXPECT_FALSE(ana.client().inRoom());
+    EXPECT_TRUE(TickUntil([&] { return ana.client().inLobby(); })) << "back in the lobby";
+    EXPECT_TRUE(TickUntil([&] { return !server->FindRoom("1.0", "huge"); }))
+        << "the server let the player go";
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+
+namespace content {
+
+// A free camera for looking round a scene that nothing else drives: W A S D (or the arrows) fly
+// along the view, E and Q rise and sink, Shift goes fast, and the mouse turns the view while a button
+// is held (or all the time while the cursor is locked).
+class IslandFlyCamera final : public sky::Behaviour {
+public:
+    std::string TypeName() const override { return "IslandFlyCamera"; }
+
+    float speed = 30.0f;
+    float fastSpeed = 150.0f;
+    // Degrees per pixel of mouse movement.
+    float turnRate = 0.2f;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    float m_yaw = 0.0f;
+    float m_pitch = 0.0f;
+};
+
+}  // namespace content
