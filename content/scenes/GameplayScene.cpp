@@ -37,4 +37,10 @@ void BuildGameplayScene() {
     AddFreeCamera(seaLevel);
 }
 
+void BuildFlatGameplayScene() {
+    sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
+    BuildFlatGroundPiece();
+    BuildMatchPiece();
+}
+
 }  // namespace content
