@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
@@ -43,8 +44,22 @@ Transform::Transform(const Transform& other)
       m_localRotation(other.m_localRotation),
       m_localScale(other.m_localScale) {}
 
+void Transform::Touch() {
+    static std::atomic<std::uint64_t> clock{0};
+    m_changed = clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t Transform::poseStamp() const {
+    std::uint64_t stamp = m_changed;
+    for (const Transform* p = m_parent; p != nullptr; p = p->m_parent) {
+        stamp = std::max(stamp, p->m_changed);
+    }
+    return stamp;
+}
+
 void Transform::SetLocalRotation(const Quaternion& rotation) {
     m_localRotation = glm::normalize(rotation);
+    Touch();
 }
 
 Vector3 Transform::localEulerAngles() const {
@@ -52,6 +67,7 @@ Vector3 Transform::localEulerAngles() const {
 }
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     m_localRotation = Quat::Euler(degrees);
+    Touch();
 }
 
 Vector3 Transform::position() const {
@@ -63,6 +79,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& position) {
     m_localPosition = m_parent == nullptr ? position : m_parent->InverseTransformPoint(position);
+    Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -77,6 +94,7 @@ void Transform::SetRotation(const Quaternion& rotation) {
     const Quaternion world = glm::normalize(rotation);
     m_localRotation =
         m_parent == nullptr ? world : glm::normalize(glm::inverse(m_parent->rotation()) * world);
+    Touch();
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -131,6 +149,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         gameObject().world().RemoveRoot(gameObject());
     }
     m_parent = parent;
+    Touch();
     if (m_parent != nullptr) {
         m_parent->m_children.push_back(this);
     } else {

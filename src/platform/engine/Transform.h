@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,19 @@ public:
 
     // --- local pose ---
     const Vector3& localPosition() const { return m_localPosition; }
-    void SetLocalPosition(const Vector3& position) { m_localPosition = position; }
+    void SetLocalPosition(const Vector3& position) {
+        m_localPosition = position;
+        Touch();
+    }
     const Quaternion& localRotation() const { return m_localRotation; }
     void SetLocalRotation(const Quaternion& rotation);
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
     const Vector3& localScale() const { return m_localScale; }
-    void SetLocalScale(const Vector3& scale) { m_localScale = scale; }
+    void SetLocalScale(const Vector3& scale) {
+        m_localScale = scale;
+        Touch();
+    }
 
     // --- world pose ---
     Vector3 position() const;
@@ -45,6 +52,11 @@ public:
 
     // --- hierarchy ---
     // A const transform hands out its parent and children as const.
+    // Grows whenever this transform's place in the world may have changed: a change to it or to any
+    // parent, or a new parent. Equal stamps mean an unchanged world pose, so a follower (a static
+    // collider) may skip the matrices.
+    std::uint64_t poseStamp() const;
+
     Transform* parent() { return m_parent; }
     const Transform* parent() const { return m_parent; }
     // `worldPositionStays` keeps the world pose; otherwise the local values are kept as they are.
@@ -99,6 +111,10 @@ private:
     Vector3 m_localScale{1.0f};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    // When this transform's own values or parent last changed, on one clock for all transforms.
+    std::uint64_t m_changed = 0;
+
+    void Touch();
 };
 
 }  // namespace sky

@@ -63,6 +63,8 @@ struct ColliderNode {
     Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 lastScale{1.0f};
     int lastLayer = -1;
+    // The transform's pose stamp when last followed; 0 until then.
+    std::uint64_t lastStamp = 0;
 
     bool isSolidPart() const;
 };

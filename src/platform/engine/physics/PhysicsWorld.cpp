@@ -620,15 +620,21 @@ void PhysicsWorld::Impl::PreStep() {
         }
         Collider& collider = *node->collider;
         const Transform& t = collider.transform();
-        if (t.lossyScale() != node->lastScale) {
-            // A scaled collider (a shrinking zone) gets a new shape; re-adding it re-checks its pairs.
-            RebuildCollider(*node);
-            continue;
-        }
         if (collider.gameObject().layer() != node->lastLayer) {
             node->lastLayer = collider.gameObject().layer();
             RemoveObject(*node);
             AddObject(*node);
+        }
+        // Most colliders of a map never move: an unchanged stamp spares their matrices.
+        const std::uint64_t stamp = t.poseStamp();
+        if (stamp == node->lastStamp) {
+            continue;
+        }
+        node->lastStamp = stamp;
+        if (t.lossyScale() != node->lastScale) {
+            // A scaled collider (a shrinking zone) gets a new shape; re-adding it re-checks its pairs.
+            RebuildCollider(*node);
+            continue;
         }
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
