@@ -26,6 +26,9 @@ pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 find_package(msgpack CONFIG REQUIRED NAMES msgpack msgpackc-cxx)
 
+# glTF 2.0 models; Debian builds the library with its own JSON and image code inside.
+find_package(TinyGLTF REQUIRED)
+
 # Recast ships neither pkg-config nor a CMake package.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 add_library(skydrop_recast INTERFACE)

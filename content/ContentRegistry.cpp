@@ -1,11 +1,24 @@
 #include "content/ContentRegistry.h"
 
+#include "content/player/FirstPersonPlayer.h"
+#include "content/scenes/CharacterModelScene.h"
+#include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/FirstPersonTestScene.h"
+#include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/OutfitParadeScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
+#include "content/scenes/StoreScene.h"
+#include "content/scenes/WaitingRoomScene.h"
+#include "content/scenes/WeaponModelsScene.h"
+#include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
+#include "content/templates/MatchTemplates.h"
+#include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
+#include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/gui/GuiService.h"
@@ -19,21 +32,39 @@ void RegisterAll(sky::App& app) {
     app.Service<sky::GuiService>();
     // Bots walk meshes built from each match scene's static colliders.
     sky::UseSceneCollidersForNavigation(app);
+    // Every named sound, synthesised on first use.
+    RegisterGameSounds(app);
     sky::SceneManager& scenes = app.scenes();
     // Build order: the menu first, then "load_home", which the match's leave button loads by index.
     scenes.Register("MainMenu", 0, [] { BuildMainMenuScene(); });
     scenes.Register("load_home", 1, [] { BuildLoadHomeScene(); });
     scenes.Register("load", 2, [] { BuildLoadScene(); });
     scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
-    scenes.Register("GAME", 4, [] { BuildGameScene(); });
+    scenes.Register("GAME", 4, [] { BuildWaitingRoomScene(); });
     scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    scenes.Register("gameplay", 6, [] { BuildGameplayScene(); });
     RegisterLobbyTemplates(app);
+    RegisterMatchTemplates(app);
+    // 6 is "gameplay", the match's map.
+    scenes.Register("loja", 7, [] { BuildStoreScene(); });
+    RegisterOutfitTemplates(app);
+    // After the match's templates: "PlayerRecon" is the first-person player.
+    RegisterFirstPersonTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
+    RegisterMatchScriptSteps();
     // Scenes of the window tests and benchmarks, numbered apart from the game's own.
     scenes.Register("RenderTest", 100, [] { BuildRenderTestScene(); });
     scenes.Register("RenderBench", 101, [] { BuildRenderBenchScene(); });
     scenes.Register("EmptyBench", 102, [] { BuildEmptyBenchScene(); });
+    scenes.Register("FirstPersonTest", 105, [] { BuildFirstPersonTestScene(); });
+    scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
+    scenes.Register("Range", 107, [] { BuildFirstPersonTestScene(); });
+    scenes.Register("FirstPersonDemo", 109, [] { BuildFirstPersonDemoScene(); });
+    scenes.Register("OutfitParade", 110, [] { BuildOutfitParadeScene(); });
+    scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
+    scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
+    scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
 }
 
 const char* AutoplayScript() {

@@ -14,7 +14,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <enet/enet.h>
 #include <fmt/format.h>
 
 #include "platform/server/RoomServer.h"
@@ -28,8 +27,8 @@ using namespace sky::wire;
 
 namespace {
 
-constexpr const char* kAppId = "skydrop-bench";
-constexpr const char* kGameVersion = "bench";
+constexpr const char* kAppId = kBenchAppId;
+constexpr const char* kGameVersion = kBenchGameVersion;
 
 // Microseconds on the steady clock since the first call. The server's clock is set to this too, so its
 // stamps and the clients' share one time line (the server's "ms" fields then hold microseconds; only
@@ -103,6 +102,36 @@ struct Window {
     }
 };
 
+// A transport's traffic at the start and the end of the window, sampled by the thread that owns it.
+class TrafficSampler {
+public:
+    template <class Read>
+    void Sample(const Window& window, std::int64_t now, Read&& read) {
+        if (!m_started && now >= window.start.load(std::memory_order_relaxed)) {
+            m_first = read();
+            m_started = true;
+        }
+        if (m_started && !m_ended && now >= window.end.load(std::memory_order_relaxed)) {
+            m_last = read();
+            m_ended = true;
+        }
+    }
+    TransportTraffic delta() const {
+        if (!m_ended) {
+            return {};
+        }
+        return {m_last.datagramsSent - m_first.datagramsSent, m_last.bytesSent - m_first.bytesSent,
+                m_last.datagramsReceived - m_first.datagramsReceived,
+                m_last.bytesReceived - m_first.bytesReceived};
+    }
+
+private:
+    TransportTraffic m_first;
+    TransportTraffic m_last;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
 // --- the relays ------------------------------------------------------------------------------------
 
 // A relay on a thread of its own, serving until told to stop.
@@ -113,22 +142,30 @@ public:
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual double CpuSeconds() = 0;
+    // What the relay's host sent and received in the window (after Stop).
+    TransportTraffic traffic() const { return m_traffic.delta(); }
+
+protected:
+    TrafficSampler m_traffic;
 };
 
 class ServerRelay final : public Relay {
 public:
-    explicit ServerRelay(std::size_t clients) {
+    ServerRelay(std::size_t clients, const RelayBenchOptions& bench, const Window& window)
+        : m_window(window) {
         server::ServerConfig config;
         config.appId = kAppId;
         config.gameVersions = {kGameVersion};
         config.maxClients = clients + 16;
         config.maxRooms = clients + 16;
         config.helloTimeoutMs = 0;  // the clock below runs in microseconds
+        config.streamIntervalMs = bench.streamIntervalMs * 1000;
         EnetOptions options;
         options.address = "127.0.0.1";
         options.port = 0;
         options.maxPeers = clients + 16;
         options.timeoutMs = 30000;
+        options.batchBytes = bench.batchBytes;
         m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
         m_server->SetClock(MicrosNow);
     }
@@ -139,6 +176,7 @@ public:
             pthread_setname_np(pthread_self(), "relay-server");
             while (!m_stop.load(std::memory_order_relaxed)) {
                 m_server->Service(1);
+                m_traffic.Sample(m_window, MicrosNow(), [this] { return m_server->transport().traffic(); });
             }
         });
     }
@@ -151,35 +189,29 @@ public:
     double CpuSeconds() override { return m_thread.joinable() ? ThreadCpuSeconds(m_thread) : 0.0; }
 
 private:
+    const Window& m_window;
     std::unique_ptr<server::RoomServer> m_server;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 };
 
-// The floor: a bare ENet host. A client's first packet names its room (4 bytes); every later packet is
-// forwarded as it came, in the same delivery mode, to the room's other members. Nothing is decoded.
+// The floor: the server's transport (ENet, with as many hosts on one port as the clients need, and the
+// same batching) without the room server. A client's first message names its room (4 bytes); every
+// later message is forwarded as it came, on its channel (reliable on the room channel, unsequenced on
+// the stream channel, as the clients send them), to the room's other members. Nothing is decoded.
 class FloorRelay final : public Relay {
 public:
-    explicit FloorRelay(std::size_t clients) {
-        if (enet_initialize() != 0) {
-            throw std::runtime_error("ENet failed to initialize");
-        }
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = 0;
-        m_host = enet_host_create(&address, clients + 16, kChannelCount, 0, 0);
-        if (!m_host) {
-            throw std::runtime_error("cannot create the floor's ENet host");
-        }
-        ENetAddress bound{};
-        enet_socket_get_address(m_host->socket, &bound);
-        m_port = bound.port;
+    FloorRelay(std::size_t clients, const RelayBenchOptions& bench, const Window& window) : m_window(window) {
+        EnetOptions options;
+        options.address = "127.0.0.1";
+        options.port = 0;
+        options.maxPeers = clients + 16;
+        options.timeoutMs = 30000;
+        options.batchBytes = bench.batchBytes;
+        m_transport = EnetTransport::Listen(options);
     }
-    ~FloorRelay() override {
-        Stop();
-        enet_host_destroy(m_host);
-    }
-    std::uint16_t port() const override { return m_port; }
+    ~FloorRelay() override { Stop(); }
+    std::uint16_t port() const override { return m_transport->port(); }
     void Start() override {
         m_thread = std::thread([this] {
             pthread_setname_np(pthread_self(), "relay-floor");
@@ -194,79 +226,65 @@ public:
     }
     double CpuSeconds() override { return m_thread.joinable() ? ThreadCpuSeconds(m_thread) : 0.0; }
 
+    std::size_t hostCount() const { return m_transport->hostCount(); }
+
 private:
     void Run() {
+        // As the server serves: wait up to 1 ms for traffic, handle it all, flush once.
+        std::vector<TransportEvent> events;
         while (!m_stop.load(std::memory_order_relaxed)) {
-            // As EnetTransport serves: drain, wait up to 1 ms only when nothing came, drain, flush.
-            if (!Drain()) {
-                ENetSocketSet set;
-                ENET_SOCKETSET_EMPTY(set);
-                ENET_SOCKETSET_ADD(set, m_host->socket);
-                enet_socketset_select(m_host->socket, &set, nullptr, 1);
-                Drain();
+            events.clear();
+            m_transport->Service(events, 1);
+            for (const TransportEvent& ev : events) {
+                if (ev.type == TransportEvent::Type::Receive) {
+                    Forward(ev.peer, ev.channel, ev.data);
+                } else if (ev.type == TransportEvent::Type::Disconnect) {
+                    Leave(ev.peer);
+                }
             }
-            enet_host_flush(m_host);
+            m_transport->Flush();
+            m_traffic.Sample(m_window, MicrosNow(), [this] { return m_transport->traffic(); });
         }
     }
 
-    bool Drain() {
-        bool any = false;
-        ENetEvent ev;
-        while (enet_host_service(m_host, &ev, 0) > 0) {
-            any = true;
-            if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                Forward(ev.peer, ev.packet);
-                enet_packet_destroy(ev.packet);
-            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-                Leave(ev.peer);
-            }
-        }
-        return any;
-    }
-
-    void Forward(ENetPeer* from, ENetPacket* packet) {
-        const auto room = reinterpret_cast<std::uintptr_t>(from->data);
-        if (room == 0) {
-            if (packet->dataLength != 4) {
+    void Forward(PeerId from, std::uint8_t channel, const std::vector<std::uint8_t>& bytes) {
+        const auto room = m_roomOf.find(from);
+        if (room == m_roomOf.end()) {
+            if (bytes.size() != 4) {
                 return;
             }
             std::uint32_t index = 0;
-            std::memcpy(&index, packet->data, 4);
-            if (m_rooms.size() <= index) {
-                m_rooms.resize(index + 1);
-            }
+            std::memcpy(&index, bytes.data(), 4);
             m_rooms[index].push_back(from);
-            from->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(index) + 1);
-            const std::uint8_t ack = 1;
-            enet_peer_send(from, kRoomChannel, enet_packet_create(&ack, 1, ENET_PACKET_FLAG_RELIABLE));
+            m_roomOf[from] = index;
+            const Bytes ack{1};
+            m_transport->Send(from, kRoomChannel, ack, Delivery::Reliable);
             return;
         }
-        const enet_uint32 flags = (packet->flags & ENET_PACKET_FLAG_RELIABLE)
-                                      ? ENET_PACKET_FLAG_RELIABLE
-                                      : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
-        ENetPacket* out = enet_packet_create(packet->data, packet->dataLength, flags);
-        for (ENetPeer* peer : m_rooms[room - 1]) {
+        m_fanout.clear();
+        for (const PeerId peer : m_rooms[room->second]) {
             if (peer != from) {
-                enet_peer_send(peer, kRoomChannel, out);
+                m_fanout.push_back(peer);
             }
         }
-        if (out->referenceCount == 0) {
-            enet_packet_destroy(out);
-        }
+        m_transport->SendToMany(m_fanout, channel, bytes,
+                                channel == kStreamChannel ? Delivery::Unsequenced : Delivery::Reliable);
     }
 
-    void Leave(ENetPeer* peer) {
-        const auto room = reinterpret_cast<std::uintptr_t>(peer->data);
-        if (room != 0) {
-            auto& members = m_rooms[room - 1];
+    void Leave(PeerId peer) {
+        const auto room = m_roomOf.find(peer);
+        if (room != m_roomOf.end()) {
+            auto& members = m_rooms[room->second];
             members.erase(std::remove(members.begin(), members.end(), peer), members.end());
-            peer->data = nullptr;
+            m_roomOf.erase(room);
         }
     }
 
-    ENetHost* m_host = nullptr;
-    std::uint16_t m_port = 0;
-    std::vector<std::vector<ENetPeer*>> m_rooms;
+    const Window& m_window;
+    std::unique_ptr<EnetTransport> m_transport;
+    std::unordered_map<std::uint32_t, std::vector<PeerId>> m_rooms;
+    std::unordered_map<PeerId, std::uint32_t> m_roomOf;
+    std::vector<PeerId> m_fanout;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 };
@@ -287,9 +305,9 @@ struct SimClient {
 // One thread's share of the clients: whole rooms, on one ENet client host.
 class LoadThread {
 public:
-    LoadThread(RelayKind kind, std::uint16_t port, std::vector<std::uint32_t> rooms,
+    LoadThread(RelayKind kind, std::vector<std::uint16_t> ports, std::vector<std::uint32_t> rooms,
                const RelayBenchOptions& options, Window& window)
-        : m_kind(kind), m_port(port), m_options(options), m_window(window) {
+        : m_kind(kind), m_ports(std::move(ports)), m_options(options), m_window(window) {
         for (const std::uint32_t room : rooms) {
             for (std::size_t seat = 0; seat < options.clientsPerRoom; ++seat) {
                 SimClient c;
@@ -319,6 +337,7 @@ public:
     std::uint64_t delivered = 0;
     Histogram endToEnd;
     Histogram relay;
+    TrafficSampler traffic;
     std::string error;
 
 private:
@@ -333,13 +352,37 @@ private:
             m_window.failed = true;
             m_window.ready.fetch_add(1);
         }
+        Leave();
         m_transport.reset();
     }
 
+    // Says goodbye, so the relay ends the rooms at once rather than after a time-out.
+    void Leave() {
+        if (!m_transport) {
+            return;
+        }
+        for (const SimClient& c : m_clients) {
+            if (c.peer != kNoPeer) {
+                m_transport->Disconnect(c.peer);
+            }
+        }
+        const std::int64_t deadline = MicrosNow() + 500000;
+        std::size_t gone = 0;
+        while (gone < m_clients.size() && MicrosNow() < deadline) {
+            m_events.clear();
+            m_transport->Service(m_events, 5);
+            for (const auto& ev : m_events) {
+                gone += ev.type == TransportEvent::Type::Disconnect ? 1 : 0;
+            }
+        }
+    }
+
     void SetUp() {
-        m_transport = EnetTransport::Client(m_clients.size() + 1, 30000);
+        m_transport = EnetTransport::Client(m_clients.size() + 1, 30000, m_options.batchBytes);
         for (std::size_t i = 0; i < m_clients.size(); ++i) {
-            m_clients[i].peer = m_transport->Connect("127.0.0.1", m_port);
+            // Room r lives on worker r mod N.
+            m_clients[i].peer =
+                m_transport->Connect("127.0.0.1", m_ports[m_clients[i].room % m_ports.size()]);
             if (m_clients[i].peer == kNoPeer) {
                 throw std::runtime_error("no peer slot for a client");
             }
@@ -442,7 +485,7 @@ private:
         m_welcomed[room].clear();
     }
 
-    static std::string RoomName(std::uint32_t room) { return fmt::format("bench-{}", room); }
+    std::string RoomName(std::uint32_t room) const { return fmt::format("{}{}", m_options.roomPrefix, room); }
 
     void SendMessage(SimClient& c, const Message& message) {
         m_transport->Send(c.peer, kRoomChannel, Encode(message), Delivery::Reliable);
@@ -478,7 +521,7 @@ private:
                         Encode(SendStream{view,
                                           {Value(Vector3(x, 1.0f, -x)),
                                            Value(Quaternion(1.0f, 0.0f, 0.0f, 0.0f)), Value(stamp)}});
-                    m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::UnreliableFragment);
+                    m_transport->Send(c.peer, kStreamChannel, bytes, Delivery::Unsequenced);
                     Count(now, others);
                     c.nextStream += streamPeriod;
                 }
@@ -495,6 +538,7 @@ private:
                 }
             }
             m_transport->Flush();
+            traffic.Sample(m_window, now, [this] { return m_transport->traffic(); });
         }
     }
 
@@ -534,7 +578,7 @@ private:
     }
 
     RelayKind m_kind;
-    std::uint16_t m_port;
+    std::vector<std::uint16_t> m_ports;
     RelayBenchOptions m_options;
     Window& m_window;
     std::unique_ptr<EnetTransport> m_transport;
@@ -555,17 +599,37 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     result.clients = rooms * options.clientsPerRoom;
     MicrosNow();
 
-    std::unique_ptr<Relay> relay;
-    if (kind == RelayKind::Server) {
-        relay = std::make_unique<ServerRelay>(result.clients);
-    } else {
-        relay = std::make_unique<FloorRelay>(result.clients);
-    }
-    relay->Start();
-
     Window window;
+    // Each worker is a relay of its own (its own transport, port and thread) serving whole rooms.
+    const std::size_t workers = std::clamp<std::size_t>(options.workers, 1, std::max<std::size_t>(rooms, 1));
+    const std::size_t perWorker = (result.clients + workers - 1) / workers;
+    std::vector<std::unique_ptr<Relay>> relays;
+    std::vector<std::uint16_t> ports;
+    if (options.serverPort != 0) {
+        ports.push_back(options.serverPort);
+    }
+    for (std::size_t w = 0; w < workers && options.serverPort == 0; ++w) {
+        if (kind == RelayKind::Server) {
+            relays.push_back(std::make_unique<ServerRelay>(perWorker, options, window));
+        } else {
+            relays.push_back(std::make_unique<FloorRelay>(perWorker, options, window));
+        }
+        ports.push_back(relays.back()->port());
+        relays.back()->Start();
+    }
+    const auto relayCpu = [&relays] {
+        double cpu = 0.0;
+        for (auto& r : relays) {
+            cpu += r->CpuSeconds();
+        }
+        return cpu;
+    };
+
+    // One ENet client host per load thread takes at most 4,095 peers: more clients get more threads.
+    const std::size_t roomsPerHost = std::max<std::size_t>(4000 / options.clientsPerRoom, 1);
     const std::size_t threads =
-        std::clamp<std::size_t>(options.loadThreads, 1, std::max<std::size_t>(rooms, 1));
+        std::clamp<std::size_t>(std::max(options.loadThreads, (rooms + roomsPerHost - 1) / roomsPerHost), 1,
+                                std::max<std::size_t>(rooms, 1));
     window.threads = threads;
     std::vector<std::unique_ptr<LoadThread>> load;
     for (std::size_t t = 0; t < threads; ++t) {
@@ -573,7 +637,7 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
         for (std::size_t r = t; r < rooms; r += threads) {
             mine.push_back(static_cast<std::uint32_t>(r));
         }
-        load.push_back(std::make_unique<LoadThread>(kind, relay->port(), std::move(mine), options, window));
+        load.push_back(std::make_unique<LoadThread>(kind, ports, std::move(mine), options, window));
     }
     for (auto& l : load) {
         l->Start();
@@ -596,25 +660,36 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
             }
         };
         sleepUntil(start);
-        serverCpu = -relay->CpuSeconds();
+        serverCpu = -relayCpu();
         for (auto& l : load) {
             loadCpu -= l->CpuSeconds();
         }
         sleepUntil(end);
-        serverCpu += relay->CpuSeconds();
+        serverCpu += relayCpu();
         for (auto& l : load) {
             loadCpu += l->CpuSeconds();
         }
+        sleepUntil(end + 50000);  // every thread samples its traffic past the end
     }
     window.stop = true;
     for (auto& l : load) {
         l->Join();
     }
-    relay->Stop();
+    std::uint64_t relayDatagrams = 0;
+    for (auto& r : relays) {
+        r->Stop();
+        relayDatagrams += r->traffic().datagramsSent;
+    }
 
     Histogram endToEnd;
     Histogram relayed;
+    TransportTraffic clientTraffic;
     for (auto& l : load) {
+        const TransportTraffic t = l->traffic.delta();
+        clientTraffic.datagramsSent += t.datagramsSent;
+        clientTraffic.bytesSent += t.bytesSent;
+        clientTraffic.datagramsReceived += t.datagramsReceived;
+        clientTraffic.bytesReceived += t.bytesReceived;
         if (!l->error.empty() && result.error.empty()) {
             result.error = l->error;
         }
@@ -630,6 +705,14 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     result.endToEndP99Us = endToEnd.QuantileUs(0.99);
     result.relayP50Us = relayed.QuantileUs(0.50);
     result.relayP99Us = relayed.QuantileUs(0.99);
+    const double clientSeconds =
+        static_cast<double>(std::max<std::size_t>(result.clients, 1)) * options.seconds;
+    result.downDatagramsPerClient = static_cast<double>(clientTraffic.datagramsReceived) / clientSeconds;
+    result.downBytesPerClient = static_cast<double>(clientTraffic.bytesReceived) / clientSeconds;
+    result.upDatagramsPerClient = static_cast<double>(clientTraffic.datagramsSent) / clientSeconds;
+    result.upBytesPerClient = static_cast<double>(clientTraffic.bytesSent) / clientSeconds;
+    result.relayDatagramsPerSecond = static_cast<double>(relayDatagrams) / options.seconds;
+    result.workers = workers;
     result.serverCpuSeconds = serverCpu;
     result.loadCpuSeconds = loadCpu;
     return result;

@@ -2,7 +2,8 @@
 
 // The relay load benchmark: rooms of simulated clients over real UDP on loopback (ENet), each client
 // streaming one view and sending remote calls to the others of its room, through either the room server
-// or a bare ENet relay that forwards the same bytes to the same recipients without decoding (the floor).
+// or the floor: the server's own transport (ENet, as many hosts as the clients need, the same batching)
+// forwarding the same bytes to the same recipients without decoding anything.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,21 @@ struct RelayBenchOptions {
     double seconds = 3.0;         // the measured window
     std::size_t loadThreads = 4;  // load generator threads (rooms are spread over them)
     double setupTimeoutSeconds = 60.0;
+    // What the server's and the clients' transports gather into one packet (0: a packet a message).
+    std::size_t batchBytes = 1200;
+    // The relay sends each client's stream channel at most this often (0: at every step).
+    std::uint32_t streamIntervalMs = 0;
+    // Relay threads, each with its own transport and port, the rooms spread over them (room r on
+    // worker r mod N); the floor gets as many.
+    std::size_t workers = 1;
+    // A room server already running on 127.0.0.1 to load instead of starting relays (0: none); its
+    // application id must be kBenchAppId and it must accept kBenchGameVersion.
+    std::uint16_t serverPort = 0;
+    std::string roomPrefix = "bench-";
 };
+
+inline constexpr const char* kBenchAppId = "skydrop-bench";
+inline constexpr const char* kBenchGameVersion = "bench";
 
 enum class RelayKind { Server, Floor };
 
@@ -26,6 +41,7 @@ struct RelayBenchResult {
     RelayKind kind = RelayKind::Server;
     std::size_t rooms = 0;
     std::size_t clients = 0;
+    std::size_t workers = 1;
     double seconds = 0.0;         // the measured window
     std::uint64_t sent = 0;       // messages the clients sent in the window
     std::uint64_t expected = 0;   // deliveries those messages owe (each goes to the room's other members)
@@ -39,7 +55,13 @@ struct RelayBenchResult {
     double relayP99Us = 0.0;
     double serverCpuSeconds = 0.0;  // the relay thread's CPU time in the window
     double loadCpuSeconds = 0.0;    // the load generator threads' CPU time in the window
-    std::string error;              // set when the run could not be made
+    // On the clients' side of the wire, headers included, per client and second of the window.
+    double downDatagramsPerClient = 0.0;
+    double downBytesPerClient = 0.0;
+    double upDatagramsPerClient = 0.0;
+    double upBytesPerClient = 0.0;
+    double relayDatagramsPerSecond = 0.0;  // what the relay sent
+    std::string error;                     // set when the run could not be made
 
     double serverCores() const { return seconds > 0.0 ? serverCpuSeconds / seconds : 0.0; }
     double serverCpuPerClientUs() const {

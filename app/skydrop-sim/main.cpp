@@ -1,7 +1,8 @@
 // skydrop-sim: load and benchmark scenarios run without a window.
 //   skydrop-sim relay-bench [--rooms 1,10,100] [--clients 30] [--seconds 3] ...
-// prints, for each room count, the room server and the bare ENet floor side by side, then a run that
-// offers more than one relay thread can deliver, and the ratios.
+//   skydrop-sim soak [--minutes 10] [--rooms 10] ...
+// prints, for each room count, the room server and the ENet floor (the transport alone) side by side, then a
+// run that offers more than one relay thread can deliver, and the ratios.
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "RelayBench.h"
+#include "Soak.h"
 
 namespace {
 
@@ -24,13 +26,15 @@ void PrintRow(const RelayBenchResult& r) {
     const bool server = r.kind == RelayKind::Server;
     fmt::print(
         "{:>6} {:>7} {:>6} {:>11.0f} {:>7.1f}% {:>8.2f} {:>8.2f} {:>8} {:>8} {:>9.2f} {:>8.2f} {:>11.0f} "
-        "{:>9.2f}\n",
+        "{:>9.2f} {:>8.0f} {:>8.0f} {:>8.0f} {:>8.0f} {:>10.0f}\n",
         server ? "server" : "floor", r.rooms, r.clients, r.deliveredPerSecond,
         r.expected ? 100.0 * static_cast<double>(r.delivered) / static_cast<double>(r.expected) : 0.0,
         r.endToEndP50Us / 1000.0, r.endToEndP99Us / 1000.0,
         server ? fmt::format("{:.2f}", r.relayP50Us / 1000.0) : std::string("-"),
         server ? fmt::format("{:.2f}", r.relayP99Us / 1000.0) : std::string("-"), r.serverCores(),
-        r.serverCpuPerClientUs(), r.deliveredPerCpuSecond(), r.loadCpuSeconds / r.seconds);
+        r.serverCpuPerClientUs(), r.deliveredPerCpuSecond(), r.loadCpuSeconds / r.seconds,
+        r.downDatagramsPerClient, r.downBytesPerClient, r.upDatagramsPerClient, r.upBytesPerClient,
+        r.relayDatagramsPerSecond);
     std::fflush(stdout);
 }
 
@@ -71,9 +75,12 @@ double Ratio(double a, double b) {
 }
 
 void PrintHeader() {
-    fmt::print("{:>6} {:>7} {:>6} {:>11} {:>8} {:>8} {:>8} {:>8} {:>8} {:>9} {:>8} {:>11} {:>9}\n", "relay",
-               "rooms", "clients", "deliv/s", "deliv%", "e2e p50", "e2e p99", "rly p50", "rly p99",
-               "srv cores", "us/cli/s", "deliv/cpu-s", "gen cores");
+    fmt::print(
+        "{:>6} {:>7} {:>6} {:>11} {:>8} {:>8} {:>8} {:>8} {:>8} {:>9} {:>8} {:>11} {:>9} {:>8} {:>8} {:>8} "
+        "{:>8} {:>10}\n",
+        "relay", "rooms", "clients", "deliv/s", "deliv%", "e2e p50", "e2e p99", "rly p50", "rly p99",
+        "srv cores", "us/cli/s", "deliv/cpu-s", "gen cores", "dn dg/s", "dn B/s", "up dg/s", "up B/s",
+        "relay dg/s");
 }
 
 int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptions& options,
@@ -81,9 +88,10 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
     fmt::print(
         "relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured "
         "after "
-        "{} s warm-up, {} load threads\n",
+        "{} s warm-up, {} load threads, {} relay worker(s), stream interval {} ms{}\n",
         options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
-        options.loadThreads);
+        options.loadThreads, options.workers, options.streamIntervalMs,
+        options.batchBytes == 0 ? ", unbatched" : "");
     PrintHeader();
     std::vector<std::pair<RelayBenchResult, RelayBenchResult>> runs;
     for (std::size_t i = 0; i < roomCounts.size(); ++i) {
@@ -109,8 +117,9 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
     fmt::print(
         "(latencies in ms; e2e: sender's stamp to recipient; rly: the server's receipt stamp to recipient;\n"
         " srv cores: relay thread CPU / wall time; us/cli/s: relay CPU microseconds per client per second;\n"
-        " deliv/cpu-s: deliveries per relay CPU second; gen cores: the load generator's CPU / wall "
-        "time)\n\n");
+        " deliv/cpu-s: deliveries per relay CPU second; gen cores: the load generator's CPU / wall time;\n"
+        " dn/up dg/s, B/s: datagrams and bytes (IPv4, UDP and ENet headers included) a client receives and\n"
+        " sends per second; relay dg/s: datagrams the relay sent per second)\n\n");
     const RelayBenchResult* passed = nullptr;
     const RelayBenchResult* under = nullptr;
     for (const auto& [server, floor] : runs) {
@@ -173,7 +182,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skydrop load and benchmark scenarios"};
     cli.require_subcommand(1);
     auto* bench = cli.add_subcommand(
-        "relay-bench", "rooms of clients over ENet on loopback: room server against a bare ENet relay");
+        "relay-bench", "rooms of clients over ENet on loopback: room server against the bare transport");
     std::vector<std::size_t> rooms{1, 10, 100};
     RelayBenchOptions options;
     bench->add_option("--rooms", rooms, "room counts to run, e.g. 1,10,100")->delimiter(',');
@@ -192,9 +201,34 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1000.0));
     bench->add_option("--saturate-rooms", saturateRooms,
                       "room count of the closing saturation run (0: none)");
+    bench
+        ->add_option("--stream-interval-ms", options.streamIntervalMs,
+                     "the relays send each client's stream channel at most this often (0: every step)")
+        ->check(CLI::Range(0, 1000));
+    bench
+        ->add_option("--workers", options.workers,
+                     "relay threads, each with its own transport; rooms spread over them (default 1)")
+        ->check(CLI::Range(1, 256));
+    bool unbatched = false;
+    bench->add_flag("--unbatched", unbatched,
+                    "send every message in a packet of its own (the transports' behaviour before batching)");
+    auto* soak = cli.add_subcommand(
+        "soak", "rooms created, filled, played and ended in a loop against one skydrop-server process");
+    sky::sim::SoakOptions soakOptions;
+    soak->add_option("--minutes", soakOptions.minutes, "how long to run")->check(CLI::Range(0.1, 10000.0));
+    soak->add_option("--rooms", soakOptions.rooms, "rooms of each round")->check(CLI::Range(1, 1000));
+    soak->add_option("--clients", soakOptions.clientsPerRoom, "clients a room")->check(CLI::Range(2, 255));
+    soak->add_option("--round-seconds", soakOptions.roundSeconds, "how long each round plays")
+        ->check(CLI::Range(1.0, 3600.0));
     CLI11_PARSE(cli, argc, argv);
+    if (unbatched) {
+        options.batchBytes = 0;
+    }
     if (bench->parsed()) {
         return RelayBench(rooms, options, saturateHz, saturateRooms);
+    }
+    if (soak->parsed()) {
+        return sky::sim::RunSoak(soakOptions);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "content/scenes/MailboxPanel.h"
 #include "content/scenes/MenuWidgets.h"
 #include "core/zk_UpdateManager.h"
 #include "lobby/PlayAreaEvents.h"
@@ -541,6 +542,7 @@ void BuildMainMenuScene() {
         window->SetActive(false);
         lobby.MenusUI.emplace_back(window);
     }
+    BuildMailbox(*windows[2], canvas);
 
     GameObject& notices = MakeCanvas("Notices", 10);
     BuildAgreements(notices, lobby);

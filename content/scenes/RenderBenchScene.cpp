@@ -1,5 +1,7 @@
 #include "content/scenes/RenderBenchScene.h"
 
+#include "content/island/IslandBuilder.h"
+
 #include <cmath>
 #include <string>
 
@@ -30,12 +32,12 @@ constexpr int kCharacters = 30;
 constexpr int kLoot = 500;
 constexpr float kPi = 3.14159265358979f;
 
-void MakeCamera() {
+sky::Camera& MakeCamera(const sky::Vector3& origin = sky::Vector3{0.0f}) {
     sky::GameObject& cameraObject = sky::GameObject::Create("Main Camera");
     cameraObject.SetTag("MainCamera");
-    cameraObject.transform().SetPosition({0.0f, 12.0f, -28.0f});
+    cameraObject.transform().SetPosition(origin + sky::Vector3{0.0f, 12.0f, -28.0f});
     cameraObject.transform().SetRotation(sky::Quat::Euler(22.0f, 0.0f, 0.0f));
-    cameraObject.AddComponent<sky::Camera>();
+    return cameraObject.AddComponent<sky::Camera>();
 }
 
 sky::GameObject& Shape(const sky::PrimitiveType type, sky::Transform* parent, const sky::Vector3& position,
@@ -50,10 +52,11 @@ sky::GameObject& Shape(const sky::PrimitiveType type, sky::Transform* parent, co
     return object;
 }
 
-void MakeCharacter(const int index) {
+void MakeCharacter(const int index, const sky::Vector3& origin) {
     sky::GameObject& root = sky::GameObject::Create("Character " + std::to_string(index));
     const float angle = 2.0f * kPi * static_cast<float>(index) / kCharacters;
-    root.transform().SetPosition({std::cos(angle) * 14.0f, 0.0f, std::sin(angle) * 14.0f + 6.0f});
+    root.transform().SetPosition(origin +
+                                 sky::Vector3{std::cos(angle) * 14.0f, 0.0f, std::sin(angle) * 14.0f + 6.0f});
     sky::Transform* t = &root.transform();
     const sky::Color skin{0.9f, 0.75f, 0.6f, 1.0f};
     const sky::Color suit{0.2f + 0.02f * static_cast<float>(index % 10), 0.35f, 0.25f, 1.0f};
@@ -70,26 +73,27 @@ void MakeCharacter(const int index) {
     Shape(sky::PrimitiveType::Cube, t, {0.0f, 1.4f, -0.35f}, {0.5f, 0.6f, 0.25f}, suit);
 }
 
-void MakeLoot() {
+void MakeLoot(const sky::Vector3& origin) {
     for (int i = 0; i < kLoot; ++i) {
         const float x = sky::Random::Range(-40.0f, 40.0f);
         const float z = sky::Random::Range(-10.0f, 60.0f);
         const bool crate = i % 3 != 0;
         const sky::Color color{sky::Random::Range(0.3f, 1.0f), sky::Random::Range(0.3f, 1.0f),
                                sky::Random::Range(0.1f, 0.6f), 1.0f};
-        sky::GameObject& item = Shape(crate ? sky::PrimitiveType::Cube : sky::PrimitiveType::Cylinder,
-                                      nullptr, {x, 0.25f, z}, {0.5f, crate ? 0.5f : 0.25f, 0.5f}, color);
+        sky::GameObject& item =
+            Shape(crate ? sky::PrimitiveType::Cube : sky::PrimitiveType::Cylinder, nullptr,
+                  origin + sky::Vector3{x, 0.25f, z}, {0.5f, crate ? 0.5f : 0.25f, 0.5f}, color);
         item.SetName("Loot " + std::to_string(i));
         item.transform().SetRotation(sky::Quat::Euler(0.0f, sky::Random::Range(0.0f, 360.0f), 0.0f));
     }
 }
 
-void MakeZoneEdge() {
+void MakeZoneEdge(const sky::Vector3& origin) {
     sky::LineRenderer& line = sky::GameObject::Create("Safe Zone").AddComponent<sky::LineRenderer>();
     std::vector<sky::Vector3> ring;
     for (int i = 0; i < 64; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / 64.0f;
-        ring.push_back({std::cos(a) * 35.0f, 0.1f, std::sin(a) * 35.0f + 20.0f});
+        ring.push_back(origin + sky::Vector3{std::cos(a) * 35.0f, 0.1f, std::sin(a) * 35.0f + 20.0f});
     }
     line.SetPositions(std::move(ring));
     line.SetLoop(true);
@@ -186,10 +190,26 @@ void BuildRenderBenchScene() {
           {0.35f, 0.5f, 0.3f, 1.0f})
         .SetName("Ground");
     for (int i = 0; i < kCharacters; ++i) {
-        MakeCharacter(i);
+        MakeCharacter(i, sky::Vector3{0.0f});
     }
-    MakeLoot();
-    MakeZoneEdge();
+    MakeLoot(sky::Vector3{0.0f});
+    MakeZoneEdge(sky::Vector3{0.0f});
+    MakeInterface();
+}
+
+void BuildGameplayBenchScene() {
+    BuildIsland();
+    // The busy moment on the island's first landing area, seen from just behind it.
+    sky::GameObject* areas = sky::GameObject::Find(island_names::kBotDropAreas);
+    const sky::Vector3 origin = areas != nullptr && areas->transform().childCount() > 0
+                                    ? areas->transform().GetChild(0)->position()
+                                    : sky::Vector3{0.0f};
+    MakeCamera(origin).SetFarClipPlane(3000.0f);
+    for (int i = 0; i < kCharacters; ++i) {
+        MakeCharacter(i, origin);
+    }
+    MakeLoot(origin);
+    MakeZoneEdge(origin);
     MakeInterface();
 }
 

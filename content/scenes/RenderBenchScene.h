@@ -8,6 +8,10 @@ namespace content {
 // buttons, a slider and a toggle).
 void BuildRenderBenchScene();
 
+// The same busy moment on the island of "gameplay", at its first landing area, with the island's
+// sun, shadows and fog: what a match's frame costs.
+void BuildGameplayBenchScene();
+
 // The same camera and nothing to draw: the floor a frame costs.
 void BuildEmptyBenchScene();
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/DeviceSettings.h"
 #include "core/PlayerProperties.h"
 #include "core/PropertiesKeys.h"
 #include "core/zk_GameData.h"
@@ -81,11 +82,11 @@ void zk_RoomSettings::GetRoomInfo() {
 
     qualityLevel = sky::Store::GetInt(PropertiesKeys::Quality, 3);
     masterVolume = sky::Store::GetFloat(PropertiesKeys::Volume, 1.0f);
-    // 0 is off; 1 and any other value turn it on.
-    anisotropicFiltering = sky::Store::GetInt(PropertiesKeys::Aniso, 2) != 0;
-    if (links.ApplyDeviceSettings) {
-        links.ApplyDeviceSettings(qualityLevel, masterVolume, anisotropicFiltering);
-    }
+    const int aniso = sky::Store::GetInt(PropertiesKeys::Aniso, 2);
+    anisotropicFiltering = DeviceSettings::AnisoMode(aniso);
+    DeviceSettings::ApplyQuality(qualityLevel);
+    DeviceSettings::ApplyVolume(masterVolume);
+    DeviceSettings::ApplyAniso(aniso);
 }
 
 void zk_RoomSettings::OnRoomPropertiesUpdate(const sky::Table& changed) {

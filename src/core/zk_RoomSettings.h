@@ -7,6 +7,7 @@
 #include "core/GameEnums.h"
 #include "core/zk_PulseBehaviour.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/render/QualitySettings.h"
 
 namespace sky {
 class GameObject;
@@ -14,7 +15,8 @@ class GameObject;
 class zk_GameData;
 
 // Applies the room's options in the match scene (game mode, round style, automatic teams, kill
-// limit, device settings) and keeps local copies of the two team scores.
+// limit, device settings, which it applies to the engine) and keeps local copies of the two team
+// scores.
 //
 // The room menu, the round clock and the match HUD on the same scene connect through `links`, so
 // this component needs none of their types: each hook may stay empty when its part is absent (an
@@ -32,8 +34,6 @@ public:
         // Match HUD.
         std::function<void(int team1, int team2)> ShowTeamScores;
         std::function<void(const std::string&)> ShowFFAScore;
-        // Device: quality level, master volume, anisotropic filtering on.
-        std::function<void(int, float, bool)> ApplyDeviceSettings;
     };
 
     std::string TypeName() const override { return "zk_RoomSettings"; }
@@ -53,7 +53,7 @@ public:
     bool autoTeamSelection = false;
     int qualityLevel = 3;
     float masterVolume = 1.0f;
-    bool anisotropicFiltering = true;
+    sky::AnisotropicFiltering anisotropicFiltering = sky::AnisotropicFiltering::ForceEnable;
 
     void Awake() override;
     void OnEnable() override;

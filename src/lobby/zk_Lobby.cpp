@@ -355,6 +355,10 @@ void zk_Lobby::OnStaffLogin(const bool accepted, const std::string& /*role*/) {
             Disconect();
             sky::RelayNetwork::SetNickName(playerName);
             ChangeWindow(9, -1);
+            // The answer may come after the lobby was joined under the staff name: its top bar goes too.
+            if (MenusUI.size() > 1) {
+                Show(MenusUI[1], false);
+            }
         } else if (MenusUI.size() > 9) {
             Show(MenusUI[9], true);
         }

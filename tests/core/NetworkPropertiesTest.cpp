@@ -11,6 +11,8 @@
 #include "core/zk_UpdateManager.h"
 #include "engine/EngineFixture.h"
 #include "platform/engine/Store.h"
+#include "platform/engine/audio/AudioListener.h"
+#include "platform/engine/render/QualitySettings.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
@@ -163,8 +165,11 @@ TEST_F(RoomSettingsTest, ResetWritesTheDefaultsAndReadsTheRoomOptions) {
     EXPECT_EQ(settings.MaxKills, 10);
     EXPECT_TRUE(settings.autoTeamSelection);
     EXPECT_EQ(settings.roundStyle, RoundStyle::OneMacht);
-    EXPECT_TRUE(settings.anisotropicFiltering) << "values other than 0 and 1 force filtering on";
+    EXPECT_EQ(settings.anisotropicFiltering, sky::AnisotropicFiltering::ForceEnable)
+        << "values other than 0 and 1 force filtering on";
     EXPECT_EQ(settings.qualityLevel, 3);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 3) << "the stored quality reaches the engine";
+    EXPECT_EQ(QualitySettings::anisotropicFiltering(), sky::AnisotropicFiltering::ForceEnable);
 }
 
 TEST_F(RoomSettingsTest, KillLimitEndsTheRoundOnlyWhenSet) {
@@ -218,3 +223,26 @@ TEST_F(NetworkPropertiesTest, KickEventStoresTheFlagAndLeavesOtherCodesChangeNot
 }
 
 }  // namespace
+
+TEST_F(RoomSettingsTest, TheStoredDeviceSettingsReachTheEngine) {
+    struct Case {
+        int aniso;
+        AnisotropicFiltering mode;
+    };
+    EnterRoom({{PropertiesKeys::GameModeKey, "FFA"}});
+    std::vector<std::string> calls;
+    zk_RoomSettings& settings = MakeSettings(calls);
+    for (const Case& c :
+         {Case{0, AnisotropicFiltering::Disable}, Case{1, AnisotropicFiltering::Enable},
+          Case{2, AnisotropicFiltering::ForceEnable}, Case{5, AnisotropicFiltering::ForceEnable}}) {
+        Store::SetInt(PropertiesKeys::Quality, 1);
+        Store::SetFloat(PropertiesKeys::Volume, 0.25f);
+        Store::SetInt(PropertiesKeys::Aniso, c.aniso);
+        QualitySettings::SetQualityLevel(4);
+        AudioListener::setVolume(1.0f);
+        settings.GetRoomInfo();
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), 1) << "aniso " << c.aniso;
+        EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f) << "aniso " << c.aniso;
+        EXPECT_EQ(QualitySettings::anisotropicFiltering(), c.mode) << "aniso " << c.aniso;
+    }
+}

@@ -50,6 +50,7 @@ public:
     }
     std::uint32_t RoundTripMs(sky::wire::PeerId peer) const override { return m_inner->RoundTripMs(peer); }
     std::string PeerAddress(sky::wire::PeerId peer) const override { return m_inner->PeerAddress(peer); }
+    sky::wire::TransportTraffic traffic() const override { return m_inner->traffic(); }
 
 private:
     std::unique_ptr<sky::wire::Transport> m_inner;

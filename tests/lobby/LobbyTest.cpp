@@ -136,7 +136,7 @@ TEST_F(LobbyTest, AStaffPasswordIsCheckedByTheServerWhichWritesTheRoleTag) {
     // A wrong password: refused by the server, the name given back, the window asks again.
     ASSERT_EQ(phone.Type("Canvas/StaffPassword/PasswordField", "wrong"), "");
     ASSERT_EQ(phone.Click("Canvas/StaffPassword/Enter"), "");
-    ASSERT_TRUE(TickUntil([&] { return server->log().Contains("staff login of \"Mod\""); }));
+    ASSERT_TRUE(TickUntilWorkerDone([&] { return server->log().Contains("staff login of \"Mod\""); }));
     ASSERT_TRUE(TickUntil([&] { return !Connected(); }));
     EXPECT_EQ(ShownWindows(), (std::set<int>{9}));
     EXPECT_EQ(phone.client().nickName(), guest);
@@ -150,7 +150,11 @@ TEST_F(LobbyTest, AStaffPasswordIsCheckedByTheServerWhichWritesTheRoleTag) {
 
     ASSERT_EQ(phone.Type("Canvas/StaffPassword/PasswordField", "right"), "");
     ASSERT_EQ(phone.Click("Canvas/StaffPassword/Enter"), "");
-    ASSERT_TRUE(TickUntil([&] { return phone.client().inLobby(); }));
+    // The server checks passwords off its room thread: the answer may come after the lobby is joined.
+    ASSERT_TRUE(TickUntilWorkerDone([&] {
+        return phone.client().inLobby() &&
+               phone.client().localPlayer().Property(PropertiesKeys::UserRole) != nullptr;
+    }));
     Ticks(2);
     EXPECT_EQ(phone.client().nickName(), "Mod");
     EXPECT_TRUE(phone.With([] { return zk_GameData::Instance()->CurrentTeamUser.has_value(); }));

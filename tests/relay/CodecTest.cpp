@@ -149,14 +149,15 @@ namespace sky::wire::test {
 TEST(Codec, ATableDecodesTheSameInAnyKeyOrder) {
     // A SendStream of one table of 1,024 keys, written by hand in descending and ascending order.
     auto withKeys = [](bool descending) {
-        Bytes bytes = FromHex("94 44 01 91 de 04 00");
+        Bytes bytes = FromHex("95 44 01 91 de 04 00");
         for (int i = 0; i < 1024; ++i) {
             const std::string key = fmt::format("k{:04}", descending ? 1023 - i : i);
             bytes.push_back(0xa5);
             bytes.insert(bytes.end(), key.begin(), key.end());
             bytes.push_back(static_cast<std::uint8_t>((descending ? 1023 - i : i) % 100));
         }
-        bytes.push_back(0x00);  // the sequence
+        bytes.push_back(0x00);                          // the sequence
+        bytes.insert(bytes.end(), {0xc7, 0x00, 0x05});  // no place (an empty int array): not spatial
         return bytes;
     };
     const Message down = Decode(withKeys(true));
@@ -167,8 +168,9 @@ TEST(Codec, ATableDecodesTheSameInAnyKeyOrder) {
     EXPECT_EQ(table.Find("k1023")->AsInt(), 1023 % 100);
     EXPECT_EQ(std::get<SendStream>(up).values.at(0).AsTable().Find("k1023")->AsInt(), 1023 % 100);
     // A key repeated out of order is found as well.
-    EXPECT_NE(DecodeFailure(FromHex("94 44 01 91 83 a1 63 01 a1 61 02 a1 63 03 00")).find("repeated"),
-              std::string::npos);
+    EXPECT_NE(
+        DecodeFailure(FromHex("95 44 01 91 83 a1 63 01 a1 61 02 a1 63 03 00 c7 00 05")).find("repeated"),
+        std::string::npos);
 }
 
 TEST(Codec, TheTypeCodeIsReadWithoutDecoding) {

@@ -12,7 +12,7 @@ namespace {
 // docs/protocol.md with it. Refresh with SKYDROP_PRINT_GOLDEN=1 relay_tests --gtest_filter=GoldenBytes.*
 const std::vector<std::pair<std::string, std::string>> kGolden = {
     {"Hello",
-     "970102a3617070a3312e30a3616e61a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1"
+     "970103a3617070a3312e30a3616e61a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1"
      "e1f"},
     {"Welcome",
      "9402a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1fcf0000001cbe991a14"},
@@ -60,7 +60,7 @@ const std::vector<std::pair<std::string, std::string>> kGolden = {
      "037"},
     {"Destroy", "9242cd03e9"},
     {"Destroyed", "9343cd03e901"},
-    {"SendStream", "9444cd03e992c70c020000803f00000040000040400304"},
+    {"SendStream", "9544cd03e992c70c020000803f00000040000040400304c70c0578000000fbffffff70110100"},
     {"Stream", "9645cd03e90191034205"},
     {"ChatJoin", "9250a6676c6f62616c"},
     {"ChatLeave", "9251a6676c6f62616c"},
@@ -83,7 +83,7 @@ TEST(GoldenBytes, EveryMessageTypeHasAGoldenSample) {
 }
 
 TEST(GoldenBytes, EncodingMatchesAndDecodesBack) {
-    EXPECT_EQ(kProtocolVersion, 2u) << "golden bytes belong to protocol version 2";
+    EXPECT_EQ(kProtocolVersion, 3u) << "golden bytes belong to protocol version 3";
     const auto samples = AllSamples();
     for (std::size_t i = 0; i < samples.size(); ++i) {
         SCOPED_TRACE(samples[i].name);

@@ -56,6 +56,7 @@ TEST(LoopbackTransport, ReliablePacketsArriveInOrderDespiteLossAndJitter) {
     Pair p({.delayMs = 10, .loss = 0.5, .jitterMs = 30, .seed = 7});
     for (std::uint8_t i = 1; i <= 50; ++i) {
         p.client->Send(p.toServer, 0, Packet(i), Delivery::Reliable);
+        p.client->Flush();
         p.net.Advance(1);
     }
     p.net.Advance(100);
@@ -70,6 +71,7 @@ TEST(LoopbackTransport, UnreliableSequencedNeverDeliversAnOlderPacket) {
     Pair p({.delayMs = 5, .loss = 0.2, .jitterMs = 40, .seed = 3});
     for (std::uint8_t i = 1; i <= 100; ++i) {
         p.client->Send(p.toServer, 0, Packet(i), Delivery::UnreliableSequenced);
+        p.client->Flush();
         p.net.Advance(1);
         if (i % 10 == 0) {
             const auto got = p.Received();
@@ -82,6 +84,7 @@ TEST(LoopbackTransport, UnreliableSequencedNeverDeliversAnOlderPacket) {
     std::vector<std::uint8_t> all;
     for (std::uint8_t i = 1; i <= 100; ++i) {
         q.client->Send(q.toServer, 0, Packet(i), Delivery::UnreliableFragment);
+        q.client->Flush();
         q.net.Advance(1);
         for (auto b : q.Received()) {
             all.push_back(b);
@@ -104,12 +107,15 @@ TEST(LoopbackTransport, UnreliableNeverOvertakesOrFollowsALaterReliableOnItsChan
     Pair p({.delayMs = 10, .jitterMs = 0});
     p.net.SetOptions({.delayMs = 10, .jitterMs = 0});
     p.client->Send(p.toServer, 0, Packet(1), Delivery::UnreliableSequenced);
+    p.client->Flush();
     p.net.SetOptions({.delayMs = 5});
     p.client->Send(p.toServer, 0, Packet(2), Delivery::Reliable);
+    p.client->Flush();
     p.net.SetOptions({.delayMs = 1});
     p.client->Send(p.toServer, 0, Packet(3), Delivery::UnreliableSequenced);
     // Another channel keeps its own order.
     p.client->Send(p.toServer, 1, Packet(9), Delivery::UnreliableSequenced);
+    p.client->Flush();
     p.net.Advance(2);
     EXPECT_EQ(p.Received(), (std::vector<std::uint8_t>{9}));
     p.net.Advance(20);

@@ -119,7 +119,9 @@ inline std::vector<Sample> AllSamples() {
                                               55}});
     s.push_back({"Destroy", Destroy{1001}});
     s.push_back({"Destroyed", Destroyed{1001, 1}});
-    s.push_back({"SendStream", SendStream{1001, ValueList{Value(Vector3(1.0f, 2.0f, 3.0f)), Value(3)}, 4}});
+    s.push_back(
+        {"SendStream",
+         SendStream{1001, ValueList{Value(Vector3(1.0f, 2.0f, 3.0f)), Value(3)}, 4, {120, -5, 70000}}});
     s.push_back({"Stream", Stream{1001, 1, ValueList{Value(3)}, 66, 5}});
     s.push_back({"ChatJoin", ChatJoin{"global"}});
     s.push_back({"ChatLeave", ChatLeave{"global"}});

@@ -364,4 +364,43 @@ TEST_F(ServerTest, StreamOrderHoldsUnderLossAndReorderingOfTheNetwork) {
     EXPECT_GT(lastStream, 0);
 }
 
+TEST_F(ServerTest, AStreamIntervalForwardsEachViewsLatestUpdateAtThatRateAndKeepsTheOrderWithCalls) {
+    ServerConfig config;
+    config.streamIntervalMs = 100;
+    Start(config);
+    RawPeer& a = Host("a", "r");
+    RawPeer& b = Member("b", "r");
+    Settle();
+    b.inbox.clear();
+    // An update every 10 ms for a second, a call after every 25th.
+    for (std::int32_t i = 1; i <= 100; ++i) {
+        a.Send(SendStream{1001, ValueList{Value(i)}, static_cast<std::uint32_t>(i)}, Delivery::Unsequenced,
+               kStreamChannel);
+        if (i % 25 == 0) {
+            a.Send(SendRpc{1001, "Mark", RpcTarget::Others, 0, ValueList{Value(i)},
+                           static_cast<std::uint32_t>(i)});
+        }
+        network->Advance(10);
+        Settle(1);
+    }
+    network->Advance(100);
+    Settle();
+    std::int32_t last = 0;
+    int streams = 0;
+    for (const auto& m : b.inbox) {
+        if (const auto* st = std::get_if<Stream>(&m)) {
+            EXPECT_GT(st->values.at(0).AsInt(), last)
+                << "never an update older than a call or update before it";
+            last = st->values.at(0).AsInt();
+            ++streams;
+        } else if (const auto* r = std::get_if<Rpc>(&m)) {
+            EXPECT_GE(r->args.at(0).AsInt(), last);
+            last = r->args.at(0).AsInt();
+        }
+    }
+    EXPECT_GE(streams, 7) << "a call drops the pending update of its view";
+    EXPECT_LE(streams, 11) << "about one update a tenth of a second, the latest of each";
+    EXPECT_EQ(b.Count<Rpc>(), 4u);
+}
+
 }  // namespace sky::server::test

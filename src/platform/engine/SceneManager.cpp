@@ -8,12 +8,19 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/engine/render/RenderSettings.h"
 
 namespace sky {
 
 SceneManager::SceneManager(App& app) : m_app(app) {}
 
 void SceneManager::Register(std::string name, int buildIndex, std::function<void()> build) {
+    // Registering a name again replaces its scene; an index another scene holds is most likely a
+    // slip in the build list, which would leave that scene unreachable.
+    if (const SceneInfo* holder = Find(buildIndex); holder != nullptr && holder->name != name) {
+        m_app.log().Write(LogLevel::Warning, fmt::format("scene \"{}\" takes build index {} from \"{}\"",
+                                                         name, buildIndex, holder->name));
+    }
     std::erase_if(m_scenes, [&](const SceneInfo& s) {
         return s.name == name || (buildIndex >= 0 && s.buildIndex == buildIndex);
     });
@@ -134,6 +141,8 @@ void SceneManager::Build(const SceneInfo& scene) {
     m_activeName = copy.name;
     m_activeIndex = copy.buildIndex;
     m_app.clock().MarkLevelLoaded();
+    // Sky, fog and shadows belong to the scene that set them.
+    m_app.Slot<RenderSettings>() = RenderSettings{};
     m_app.log().Write(LogLevel::Message, fmt::format("scene \"{}\" loaded", copy.name));
     world.BeginBatch();
     try {

@@ -266,6 +266,10 @@ void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
     LookAt(target.position(), worldUp);
 }
 
+glm::mat4 Transform::localToWorldMatrix() const {
+    return WorldMatrix(*this);
+}
+
 Vector3 Transform::TransformPoint(const Vector3& point) const {
     return Vector3(WorldMatrix(*this) * glm::vec4(point, 1.0f));
 }

@@ -76,6 +76,8 @@ public:
     void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up);
 
     // --- space conversions ---
+    // Local space to world space, scale included.
+    glm::mat4 localToWorldMatrix() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
     Vector3 TransformDirection(const Vector3& direction) const;

@@ -20,6 +20,7 @@
 #include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayView.h"
 #include "platform/relay/RelayWireConnection.h"
+#include "platform/relay/StreamQuantizer.h"
 #include "platform/wire/EnetTransport.h"
 
 namespace sky {
@@ -872,9 +873,16 @@ void RelayClient::SerializeViews() {
             continue;
         }
         RelayStream stream;
+        stream.SetFormat(streamFormat);
         view->WriteStream(stream, RelayMessageInfo{m_local.get(), time(), view});
         if (stream.Count() > 0) {
-            m_connection->Stream(view->viewID(), view->NextStreamSequence(), stream.values());
+            std::vector<std::int32_t> where;
+            if (view->spatial) {
+                const auto cm =
+                    StreamQuantizer::Centimetres(view->transform().position(), streamFormat.origin);
+                where.assign(cm.begin(), cm.end());
+            }
+            m_connection->Stream(view->viewID(), view->NextStreamSequence(), stream.values(), where);
         }
     }
 }
@@ -1103,7 +1111,8 @@ void RelayClient::ClearRoom() {
 void RelayClient::DestroyRoomObjects(bool all, int ownerActorNr) {
     std::vector<GameObject*> doomed;
     for (const auto& [id, view] : m_views) {
-        if (!view->isNetworkInstantiated() || (!all && view->creatorActorNr() != ownerActorNr)) {
+        // As the server does: what the leaver owns goes; room objects it created stay with the room.
+        if (!view->isNetworkInstantiated() || (!all && view->ownerActorNr() != ownerActorNr)) {
             continue;
         }
         view->MarkNetworkDestroyed();
@@ -1233,6 +1242,7 @@ void RelayClient::HandleStream(int sender, int viewId, std::uint32_t sequence, V
         return;
     }
     RelayStream stream(std::move(values));
+    stream.SetFormat(streamFormat);
     view->ReadStream(stream, RelayMessageInfo{FindPlayer(sender), timestamp, view});
 }
 

@@ -14,6 +14,7 @@
 #include "platform/relay/RelayConnection.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayRoom.h"
+#include "platform/relay/RelayStream.h"
 #include "platform/relay/RelayTypes.h"
 #include "platform/relay/RelayView.h"
 
@@ -145,6 +146,8 @@ public:
     void SetMessageQueueRunning(bool running) { m_queueRunning = running; }
     int sendRate = 20;
     int serializationRate = 10;
+    // How views stream their poses (compact by default) and the map origin compact positions count from.
+    RelayStreamFormat streamFormat;
     // The network clock in seconds (server time; offline, the local clock).
     double time() const;
     // Round trip in milliseconds.

@@ -112,7 +112,9 @@ public:
     virtual void Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor,
                      std::uint32_t afterStream, const ValueList& args) = 0;
     // `sequence`: the owner's count of its updates of this view.
-    virtual void Stream(int viewId, std::uint32_t sequence, const ValueList& values) = 0;
+    // `where`: a spatial view's position in centimetres from the map's origin (empty: not spatial).
+    virtual void Stream(int viewId, std::uint32_t sequence, const ValueList& values,
+                        const std::vector<std::int32_t>& where) = 0;
     virtual void Instantiate(const RelayInstantiation& creation, bool cached) = 0;
     virtual void Destroy(int viewId) = 0;
     virtual void StaffLogin(const std::string& /*user*/, const std::string& /*password*/) {}

@@ -4,9 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/MathTypes.h"
 #include "platform/relay/RelayTypes.h"
 
 namespace sky {
+
+// How a stream writes poses: compact (see StreamQuantizer) or as float vectors and rotations. Readers
+// take either form.
+struct RelayStreamFormat {
+    bool compact = true;
+    Vector3 origin{0.0f};  // the map's origin, for compact positions
+};
 
 // One state-stream update of a view: the owner writes values in order, every other client reads them
 // back in the same order. A read past the end gives a None value.
@@ -32,6 +40,15 @@ public:
         }
     }
 
+    void SetFormat(const RelayStreamFormat& format) { m_format = format; }
+    const RelayStreamFormat& format() const { return m_format; }
+    // A position or rotation in the stream's format; reading gives `fallback` when the values hold
+    // neither form.
+    void SendPosition(const Vector3& position);
+    Vector3 ReceivePosition(const Vector3& fallback);
+    void SendRotation(const Quaternion& rotation);
+    Quaternion ReceiveRotation(const Quaternion& fallback);
+
     std::size_t Count() const { return m_values.size(); }
     std::size_t readPosition() const { return m_next; }
     const std::vector<Value>& values() const { return m_values; }
@@ -41,6 +58,7 @@ private:
     bool m_writing;
     std::vector<Value> m_values;
     std::size_t m_next = 0;
+    RelayStreamFormat m_format;
 };
 
 // A component a view observes: its stream function writes its state on the owner and reads it on

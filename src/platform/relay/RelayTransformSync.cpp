@@ -16,7 +16,7 @@ void RelayPositionModel::OnSerialize(RelayStream& stream, const RelayMessageInfo
         return;
     }
     if (stream.isWriting()) {
-        stream.SendNext(current);
+        stream.SendPosition(current);
         if (m_settings.sendsValues()) {
             stream.SendNext(m_speed);
             stream.SendNext(m_turnSpeed);
@@ -24,7 +24,7 @@ void RelayPositionModel::OnSerialize(RelayStream& stream, const RelayMessageInfo
         return;
     }
 
-    const Vector3 position = stream.ReceiveNext().AsVector(m_target);
+    const Vector3 position = stream.ReceivePosition(m_target);
     if (m_settings.sendsValues()) {
         m_networkSpeed = stream.ReceiveNext().AsVector();
         stream.ReceiveNext();  // the turn speed: nothing turns by it
@@ -98,10 +98,10 @@ void RelayRotationModel::OnSerialize(RelayStream& stream, const Quaternion& curr
         return;
     }
     if (stream.isWriting()) {
-        stream.SendNext(current);
+        stream.SendRotation(current);
         return;
     }
-    m_target = stream.ReceiveNext().AsRotation(m_target);
+    m_target = stream.ReceiveRotation(m_target);
     m_received = true;
 }
 

@@ -47,6 +47,9 @@ public:
     // The components whose stream functions this view runs, in order; each must implement
     // RelayObservable.
     std::vector<Ref<Component>> ObservedComponents;
+    // A view whose place in the world matters to who sees it (a character, a vehicle): its updates
+    // carry its position, and the room sends them to far players at a lower rate than to near ones.
+    bool spatial = false;
     void AddObserved(Component& component) { ObservedComponents.emplace_back(component); }
 
     // Remote call of a procedure by name. "All" targets run on the sender at once (except

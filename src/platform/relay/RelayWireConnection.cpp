@@ -374,8 +374,10 @@ void RelayWireConnection::Rpc(int viewId, const std::string& method, RpcTarget t
                        afterStream});
 }
 
-void RelayWireConnection::Stream(int viewId, std::uint32_t sequence, const ValueList& values) {
-    Send(wire::SendStream{viewId, values, sequence}, wire::Delivery::Unsequenced, wire::kStreamChannel);
+void RelayWireConnection::Stream(int viewId, std::uint32_t sequence, const ValueList& values,
+                                 const std::vector<std::int32_t>& where) {
+    Send(wire::SendStream{viewId, values, sequence, where}, wire::Delivery::Unsequenced,
+         wire::kStreamChannel);
 }
 
 void RelayWireConnection::Instantiate(const RelayInstantiation& creation, bool cached) {

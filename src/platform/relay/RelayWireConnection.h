@@ -59,7 +59,8 @@ public:
                     bool reliable) override;
     void Rpc(int viewId, const std::string& method, RpcTarget target, int targetActor,
              std::uint32_t afterStream, const ValueList& args) override;
-    void Stream(int viewId, std::uint32_t sequence, const ValueList& values) override;
+    void Stream(int viewId, std::uint32_t sequence, const ValueList& values,
+                const std::vector<std::int32_t>& where) override;
     void Instantiate(const RelayInstantiation& creation, bool cached) override;
     void Destroy(int viewId) override;
     void StaffLogin(const std::string& user, const std::string& password) override;

@@ -147,6 +147,7 @@ bool FrontEnd::Frame(const double frameSeconds) {
     m_imgui->BeginFrame();
     const SceneOverlay scene =
         m_scene->Render(static_cast<int>(size.x), static_cast<int>(size.y), *m_textures);
+    m_lastScene = SceneCounts{scene.drawCalls, scene.instancesDrawn, scene.shadowDrawCalls, scene.culling};
     Draw(scene, size);
     m_imgui->EndFrame();
 

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Color.h"
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/render/RenderCulling.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Screenshot.h"
@@ -32,6 +33,15 @@ struct FullScreenOverlay {
     Color background{0.0f, 0.0f, 0.0f, 0.85f};
     std::string text;
     std::function<void()> onTap;
+};
+
+// What the last frame's scene pass drew.
+struct SceneCounts {
+    int drawCalls = 0;
+    int instancesDrawn = 0;
+    int shadowDrawCalls = 0;
+    // The culling of the camera in use.
+    CullStats culling;
 };
 
 // The windowed client around one App: each frame it turns the window's events into the App's input
@@ -71,6 +81,7 @@ public:
     const FrameCapture& lastCapture() const { return m_lastCapture; }
 
     const FrameStats& stats() const { return m_stats; }
+    const SceneCounts& lastScene() const { return m_lastScene; }
     FullScreenOverlay& overlay() { return m_overlay; }
     TouchControls& touch() { return m_touch; }
     GlWindow& window() { return *m_window; }
@@ -99,6 +110,7 @@ private:
     TouchControls m_touch;
     FullScreenOverlay m_overlay;
     FrameStats m_stats;
+    SceneCounts m_lastScene;
     // Pointers held by the touch controls or the overlay: the rest of the input does not see them.
     std::map<int, bool> m_capturedPointers;
     std::map<long long, int> m_fingers;

@@ -159,6 +159,7 @@ struct RoomServer::Room {
     std::map<std::int32_t, std::pair<std::int32_t, Bytes>> pendingStreams;  // view -> (sender, Stream bytes)
     // Only for ids a member or the scene can own, so no peer can grow it with made-up views.
     std::unordered_map<std::int32_t, ViewOrder> viewOrder;
+    StreamInterest interest;  // where spatial views are: far players get their updates less often
     std::size_t capacity() const { return options.maxPlayers; }
 };
 
@@ -254,7 +255,10 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
     FinishStaffLogins();
     SendAwayLeavers();
     DropSilentPeers();
-    FlushStreams();
+    if (Now() - m_lastStreamFlush >= static_cast<std::int64_t>(m_config.streamIntervalMs)) {
+        m_lastStreamFlush = Now();
+        FlushStreams();
+    }
     FlushLobbies();
     // What the step's own sends overflowed goes before the flush.
     SendAwayLeavers();
@@ -995,6 +999,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
     Room& room = *roomPtr;
     const std::int32_t actor = c.actor;
     room.players.erase(actor);
+    room.interest.ForgetActor(actor);
     c.room.clear();
     c.actor = 0;
     c.properties = Table{};
@@ -1479,6 +1484,7 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         order->ownerStream = m.sequence;
         sequence = ++order->relayed;
     }
+    room->interest.Place(m.viewId, c.actor, m.where);
     room->pendingStreams[m.viewId] = {
         c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now(), sequence})};
 }
@@ -1488,7 +1494,8 @@ void RoomServer::FlushStreams() {
         for (auto& [name, room] : scope->rooms) {
             for (const auto& [viewId, pending] : room->pendingStreams) {
                 for (const auto& [actor, peer] : room->players) {
-                    if (actor != pending.first) {
+                    if (actor != pending.first &&
+                        room->interest.Due(viewId, actor, Now(), m_config.streamRates)) {
                         m_fanout.push_back(peer);
                     }
                 }

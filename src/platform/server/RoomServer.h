@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -183,6 +184,7 @@ private:
     std::uint64_t m_nextRoom = 1;
     std::uint64_t m_messagesIn = 0;
     std::uint64_t m_messagesOut = 0;
+    std::int64_t m_lastStreamFlush = std::numeric_limits<std::int64_t>::min() / 2;
 };
 
 }  // namespace sky::server

@@ -102,6 +102,12 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
     if (auto limits = reader.Object("limits")) {
         ReadLimits(*limits, c);
     }
+    if (auto streams = reader.Object("streams")) {
+        streams->Read("nearMetres", c.streamRates.nearMetres);
+        streams->Read("farMetres", c.streamRates.farMetres);
+        streams->Read("farHz", c.streamRates.farHz);
+        streams->Read("intervalMs", c.streamIntervalMs);
+    }
     return c;
 }
 

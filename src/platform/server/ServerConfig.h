@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/DataError.h"
+#include "platform/server/StreamInterest.h"
 #include "platform/wire/Codec.h"
 #include "platform/wire/Messages.h"
 
@@ -77,6 +78,10 @@ struct ServerConfig {
     // Warnings about one peer: this many lines per cause every 10 s, then a count of the rest.
     std::uint32_t warningsPerCause = 5;
     wire::CodecLimits codec;
+    StreamRates streamRates;  // far players get spatial views' updates less often
+    // The room forwards the latest update of each view at most this often (0: at every step), so a
+    // client gets a tick's updates in one datagram however often the server steps.
+    std::uint32_t streamIntervalMs = 0;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);

@@ -15,15 +15,20 @@ struct ButtonPlace {
 };
 
 constexpr ButtonPlace kButtons[] = {
-    {"Fire", "Fire", 0.88f, 0.70f, 0.085f}, {"Jump", "Jump", 0.77f, 0.84f, 0.06f},
-    {"Reload", "R", 0.78f, 0.60f, 0.05f},   {"Crouch", "C", 0.94f, 0.88f, 0.05f},
-    {"Grenade", "G", 0.94f, 0.50f, 0.05f},  {"Scope", "Aim", 0.86f, 0.46f, 0.05f},
+    {"Fire", "Fire", 0.88f, 0.70f, 0.085f},     {"Jump", "Jump", 0.77f, 0.84f, 0.06f},
+    {"Reload", "R", 0.78f, 0.60f, 0.05f},       {"Crouch", "C", 0.94f, 0.88f, 0.05f},
+    {"Grenade", "G", 0.94f, 0.50f, 0.05f},      {"Scope", "Aim", 0.86f, 0.46f, 0.05f},
+    {"Cover", "Cov", 0.70f, 0.72f, 0.05f},      {"Run", "Run", 0.64f, 0.45f, 0.05f},
+    {"Switch", "Gun", 0.94f, 0.30f, 0.05f},     {"Knife", "Knife", 0.84f, 0.26f, 0.045f},
+    {"FireMode", "Mode", 0.74f, 0.34f, 0.045f},
 };
 
 }  // namespace
 
 TouchControls::TouchControls() {
     m_joysticks.emplace_back("Horizontal", "Vertical");
+    m_joysticks.emplace_back("Mouse X", "Mouse Y");
+    m_joysticks.back().SetScale(kLookScale);
     for (const ButtonPlace& place : kButtons) {
         m_buttons.emplace_back(place.button, place.label);
     }
@@ -34,6 +39,8 @@ void TouchControls::Layout(const Vector2& screenSize) {
     const float height = screenSize.y;
     m_joysticks.front().SetPlacement(Vector2{screenSize.x * kStickX, height * kStickY},
                                      height * kStickRadius);
+    m_joysticks.back().SetPlacement(Vector2{screenSize.x * kLookStickX, height * kLookStickY},
+                                    height * kLookStickRadius);
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonPlace& place = kButtons[i];
         m_buttons[i].SetPlacement(Vector2{screenSize.x * place.x, height * place.y}, height * place.radius);

@@ -12,7 +12,8 @@ namespace sky {
 class InputState;
 
 // The on-screen controls of a touch screen, also usable with a mouse (pointer 0): a movement stick on
-// the left feeding "Horizontal" and "Vertical" and action buttons on the right. Each pointer (a finger
+// the left feeding "Horizontal" and "Vertical", a look stick on the right feeding "Mouse X" and
+// "Mouse Y", and action buttons round it. Each pointer (a finger
 // or the mouse) belongs to the control it first pressed, so a thumb on the stick and another on "Fire"
 // work at once. Positions are window pixels with y counted from the top.
 class TouchControls {
@@ -22,6 +23,11 @@ public:
     static constexpr float kStickX = 0.16f;
     static constexpr float kStickY = 0.72f;
     static constexpr float kStickRadius = 0.13f;
+    static constexpr float kLookStickX = 0.64f;
+    static constexpr float kLookStickY = 0.70f;
+    static constexpr float kLookStickRadius = 0.12f;
+    // A full look deflection reads as this much "Mouse X" / "Mouse Y" a frame.
+    static constexpr float kLookScale = 0.6f;
 
     // The default layout.
     TouchControls();

@@ -63,8 +63,8 @@ Vector2 VirtualJoystick::knobPosition() const {
 
 void VirtualJoystick::Apply(InputState& input) {
     const Vector2 shown = glm::length(m_peak) > glm::length(m_value) ? m_peak : m_value;
-    input.SetAxis(m_horizontalAxis, shown.x);
-    input.SetAxis(m_verticalAxis, shown.y);
+    input.SetAxis(m_horizontalAxis, shown.x * m_scale);
+    input.SetAxis(m_verticalAxis, shown.y * m_scale);
     // Only what happens from now on counts for the next frame's peak.
     m_peak = Vector2{0.0f};
 }

@@ -27,6 +27,10 @@ public:
     float radius() const { return m_radius; }
     // Displacements shorter than this fraction of the radius read as 0.
     void SetDeadZone(float fraction) { m_deadZone = fraction; }
+    // What a full deflection writes to the axes (1 unless set): a look stick turns at a rate the
+    // game's look sensitivities expect.
+    void SetScale(float scale) { m_scale = scale; }
+    float scale() const { return m_scale; }
 
     // A press starts a drag when it lands within the base (a little beyond the radius, for thumbs).
     bool Contains(const Vector2& point) const;
@@ -56,6 +60,7 @@ private:
     Vector2 m_center{0.0f};
     float m_radius = 80.0f;
     float m_deadZone = 0.05f;
+    float m_scale = 1.0f;
     int m_pointerId = -1;
     Vector2 m_value{0.0f};
     // The furthest value reached since the last Apply.

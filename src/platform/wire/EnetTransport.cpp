@@ -172,6 +172,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     InitializeEnet();
     std::unique_ptr<EnetTransport> t(new EnetTransport());
     t->m_timeoutMs = options.timeoutMs;
+    t->m_batcher = PacketBatcher(options.batchBytes);
     const std::size_t perHost = std::clamp<std::size_t>(options.peersPerHost, 1, kEnetMaxPeers);
     const std::size_t total = std::max<std::size_t>(options.maxPeers, 1);
     // The kernel spreads clients over the hosts by a hash of their address, not evenly: several hosts
@@ -202,10 +203,12 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(const EnetOptions& options)
     return t;
 }
 
-std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::uint32_t timeoutMs) {
+std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::uint32_t timeoutMs,
+                                                     std::size_t batchBytes) {
     InitializeEnet();
     std::unique_ptr<EnetTransport> t(new EnetTransport());
     t->m_timeoutMs = timeoutMs;
+    t->m_batcher = PacketBatcher(batchBytes);
     ENetHost* host =
         enet_host_create(nullptr, std::clamp<std::size_t>(maxPeers, 1, kEnetMaxPeers), kChannelCount, 0, 0);
     if (!host) {
@@ -217,6 +220,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Client(std::size_t maxPeers, std::
 }
 
 EnetTransport::~EnetTransport() {
+    SendQueued();
     for (ENetHost* host : m_hosts) {
         enet_host_flush(host);
         enet_host_destroy(host);
@@ -252,6 +256,7 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
     }
     if (!it->second.connected) {
         // ENet drops a connecting peer without an event: report it here.
+        m_batcher.Forget(id);
         enet_peer_reset(it->second.peer);
         TransportEvent ev;
         ev.type = TransportEvent::Type::Disconnect;
@@ -261,6 +266,7 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
         m_peers.erase(it);
         return;
     }
+    SendQueued(id);
     it->second.closing = true;
     enet_peer_disconnect_later(it->second.peer, (code & ~kDeliberate) | kDeliberate);
 }
@@ -271,6 +277,8 @@ void EnetTransport::DisconnectNow(PeerId id, std::uint32_t code) {
         Disconnect(id, code);
         return;
     }
+    // What was gathered for it goes too: ENet's disconnect drops the peer's own queues.
+    m_batcher.Forget(id);
     it->second.closing = true;
     enet_peer_disconnect(it->second.peer, (code & ~kDeliberate) | kDeliberate);
 }
@@ -293,45 +301,56 @@ enet_uint32 PacketFlags(Delivery delivery) {
 
 }  // namespace
 
+bool EnetTransport::Sendable(PeerId id) const {
+    const auto it = m_peers.find(id);
+    return it != m_peers.end() && it->second.connected && !it->second.closing;
+}
+
 bool EnetTransport::Send(PeerId id, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                          Delivery delivery) {
-    const auto it = m_peers.find(id);
-    if (it == m_peers.end() || !it->second.connected || it->second.closing || channel >= kChannelCount) {
+    if (channel >= kChannelCount || bytes.size() > kMaxPacketBytes || !Sendable(id)) {
         return false;
     }
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(delivery));
-    if (!packet) {
-        return false;
-    }
-    if (enet_peer_send(it->second.peer, channel, packet) != 0) {
-        enet_packet_destroy(packet);
-        return false;
-    }
+    m_batcher.Queue(id, channel, delivery, bytes);
     return true;
 }
 
 std::size_t EnetTransport::SendToMany(std::span<const PeerId> peers, std::uint8_t channel,
                                       std::span<const std::uint8_t> bytes, Delivery delivery) {
-    if (peers.empty() || channel >= kChannelCount) {
-        return 0;
-    }
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(delivery));
-    if (!packet) {
+    if (channel >= kChannelCount || bytes.size() > kMaxPacketBytes) {
         return 0;
     }
     std::size_t sent = 0;
     for (const PeerId id : peers) {
-        const auto it = m_peers.find(id);
-        if (it == m_peers.end() || !it->second.connected || it->second.closing) {
-            continue;
+        if (Sendable(id)) {
+            m_batcher.Queue(id, channel, delivery, bytes);
+            ++sent;
         }
-        // ENet counts the packet's references and frees it after the last peer sent it.
-        sent += enet_peer_send(it->second.peer, channel, packet) == 0 ? 1 : 0;
-    }
-    if (packet->referenceCount == 0) {
-        enet_packet_destroy(packet);
     }
     return sent;
+}
+
+void EnetTransport::Enqueue(PeerId id, std::uint8_t channel, Delivery delivery,
+                            std::span<const std::uint8_t> bytes) {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end() || !it->second.connected) {
+        return;
+    }
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), PacketFlags(delivery));
+    if (packet && enet_peer_send(it->second.peer, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
+void EnetTransport::SendQueued() {
+    m_batcher.Drain([this](PeerId id, std::uint8_t channel, Delivery delivery,
+                           std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); });
+}
+
+void EnetTransport::SendQueued(PeerId peer) {
+    m_batcher.DrainPeer(
+        peer, [this](PeerId id, std::uint8_t channel, Delivery delivery,
+                     std::span<const std::uint8_t> bytes) { Enqueue(id, channel, delivery, bytes); });
 }
 
 bool EnetTransport::SendShared(PeerId id, std::uint8_t channel,
@@ -341,6 +360,8 @@ bool EnetTransport::SendShared(PeerId id, std::uint8_t channel,
         channel >= kChannelCount) {
         return false;
     }
+    // What was gathered for the peer goes first, so the shared packet keeps its place in the order.
+    SendQueued(id);
     // ENet never writes a packet's data; NO_ALLOCATE only tells it the buffer is not its own.
     ENetPacket* packet = enet_packet_create(const_cast<std::uint8_t*>(bytes->data()), bytes->size(),
                                             PacketFlags(delivery) | ENET_PACKET_FLAG_NO_ALLOCATE);
@@ -376,9 +397,22 @@ std::size_t EnetTransport::QueuedBytes(PeerId id) const {
 }
 
 void EnetTransport::Flush() {
+    SendQueued();
     for (ENetHost* host : m_hosts) {
         enet_host_flush(host);
     }
+}
+
+TransportTraffic EnetTransport::traffic() const {
+    TransportTraffic t;
+    for (const ENetHost* host : m_hosts) {
+        t.datagramsSent += host->totalSentPackets;
+        t.bytesSent += host->totalSentData + TransportTraffic::kIpUdpHeaderBytes * host->totalSentPackets;
+        t.datagramsReceived += host->totalReceivedPackets;
+        t.bytesReceived +=
+            host->totalReceivedData + TransportTraffic::kIpUdpHeaderBytes * host->totalReceivedPackets;
+    }
+    return t;
 }
 
 void EnetTransport::Drain(std::vector<TransportEvent>& events) {
@@ -401,14 +435,11 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
                     events.push_back(std::move(out));
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
-                    out.type = TransportEvent::Type::Receive;
-                    out.peer = id;
-                    out.channel = ev.channelID;
-                    out.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
-                    enet_packet_destroy(ev.packet);
                     if (id != kNoPeer) {
-                        events.push_back(std::move(out));
+                        PacketBatcher::Unbatch(id, ev.channelID, {ev.packet->data, ev.packet->dataLength},
+                                               events);
                     }
+                    enet_packet_destroy(ev.packet);
                     break;
                 case ENET_EVENT_TYPE_DISCONNECT: {
                     const auto it = m_peers.find(id);
@@ -428,6 +459,7 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
                         out.cause = DisconnectCause::Timeout;
                     }
                     ev.peer->data = nullptr;
+                    m_batcher.Forget(id);
                     m_peers.erase(it);
                     events.push_back(std::move(out));
                     break;
@@ -453,6 +485,7 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
 }
 
 void EnetTransport::Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs) {
+    SendQueued();
     const std::size_t before = events.size();
     for (auto& ev : m_pending) {
         events.push_back(std::move(ev));

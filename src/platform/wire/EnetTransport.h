@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/wire/PacketBatcher.h"
 #include "platform/wire/Transport.h"
 
 struct _ENetHost;
@@ -22,6 +23,8 @@ struct EnetOptions {
     // its address, so they get a quarter more room than maxPeers). The server caps the total itself.
     std::size_t peersPerHost = 4095;
     std::uint32_t timeoutMs = 10000;  // a silent peer is dropped after this long
+    // The most a packet gathers of what a peer is owed between flushes (0: every message its own packet).
+    std::size_t batchBytes = PacketBatcher::kDefaultPacketBytes;
 };
 
 // The real transport: ENet over UDP.
@@ -29,7 +32,8 @@ class EnetTransport final : public Transport {
 public:
     // Throws std::runtime_error when the address cannot be bound.
     static std::unique_ptr<EnetTransport> Listen(const EnetOptions& options);
-    static std::unique_ptr<EnetTransport> Client(std::size_t maxPeers = 1, std::uint32_t timeoutMs = 10000);
+    static std::unique_ptr<EnetTransport> Client(std::size_t maxPeers = 1, std::uint32_t timeoutMs = 10000,
+                                                 std::size_t batchBytes = PacketBatcher::kDefaultPacketBytes);
 
     ~EnetTransport() override;
     EnetTransport(const EnetTransport&) = delete;
@@ -53,6 +57,7 @@ public:
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;
     std::string PeerAddress(PeerId peer) const override;
+    TransportTraffic traffic() const override;
 
     std::size_t hostCount() const { return m_hosts.size(); }
     std::size_t peerCount() const { return m_peers.size(); }
@@ -66,6 +71,11 @@ private:
 
     EnetTransport() = default;
     void Drain(std::vector<TransportEvent>& events);
+    // Hands the gathered packets to ENet (which sends them at its next flush or service).
+    void SendQueued();
+    void SendQueued(PeerId peer);
+    void Enqueue(PeerId peer, std::uint8_t channel, Delivery delivery, std::span<const std::uint8_t> packet);
+    bool Sendable(PeerId peer) const;
     PeerId Adopt(_ENetPeer* peer);
 
     std::vector<_ENetHost*> m_hosts;
@@ -74,6 +84,7 @@ private:
     PeerId m_nextPeer = 1;
     std::unordered_map<PeerId, PeerState> m_peers;
     std::vector<TransportEvent> m_pending;  // events this side made itself
+    PacketBatcher m_batcher;
 };
 
 }  // namespace sky::wire

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/wire/PacketBatcher.h"
+
 namespace sky::wire {
 
 namespace {
@@ -59,6 +61,49 @@ struct Endpoint {
     std::deque<TransportEvent> local;
     // This host's own link conditions, for both directions of its links; none: the network's.
     std::optional<LoopbackOptions> conditions;
+    PacketBatcher outbox;                      // what leaves at the host's next flush
+    std::map<PeerId, std::uint32_t> acksOwed;  // reliable packets received, by peer, not yet acknowledged
+    TransportTraffic traffic;
+};
+
+// The bytes ENet would put on the wire for what one flush sends one peer (see docs/protocol.md, "Bytes
+// on the wire"): commands packed into datagrams of at most the MTU, each datagram with its ENet header
+// and the IPv4 and UDP headers.
+class DatagramModel {
+public:
+    static constexpr std::size_t kMtu = 1400;
+    static constexpr std::size_t kProtocolHeader = 4;  // peer id and sent time
+    static constexpr std::size_t kAcknowledge = 8;
+    static constexpr std::size_t kSendReliable = 6;
+    static constexpr std::size_t kSendUnreliable = 8;  // sequenced and unsequenced alike
+    static constexpr std::size_t kSendFragment = 24;
+    static constexpr std::size_t kFragmentAbove = kMtu - kProtocolHeader - kSendFragment;
+
+    void Command(std::size_t bytes) {
+        if (m_open == 0 || m_open + bytes > kMtu) {
+            ++m_datagrams;
+            m_bytes += TransportTraffic::kIpUdpHeaderBytes + kProtocolHeader;
+            m_open = kProtocolHeader;
+        }
+        m_open += bytes;
+        m_bytes += bytes;
+    }
+    void Packet(std::size_t payload, bool reliable) {
+        if (payload > kFragmentAbove) {
+            for (std::size_t at = 0; at < payload; at += kFragmentAbove) {
+                Command(kSendFragment + std::min(kFragmentAbove, payload - at));
+            }
+            return;
+        }
+        Command((reliable ? kSendReliable : kSendUnreliable) + payload);
+    }
+    std::uint64_t datagrams() const { return m_datagrams; }
+    std::uint64_t bytes() const { return m_bytes; }
+
+private:
+    std::size_t m_open = 0;
+    std::uint64_t m_datagrams = 0;
+    std::uint64_t m_bytes = 0;
 };
 
 }  // namespace
@@ -141,6 +186,95 @@ struct LoopbackNetwork::State {
             }
         }
         links.erase(it);
+    }
+
+    // Puts one packet of `endpoint`'s on its way to `peer`; false when the link is gone.
+    bool Transmit(std::uint32_t endpoint, PeerId peer, std::uint8_t channel,
+                  std::span<const std::uint8_t> bytes, Delivery delivery) {
+        const Endpoint& self = endpoints.at(endpoint);
+        const auto found = self.links.find(peer);
+        if (found == self.links.end()) {
+            return false;
+        }
+        Link& link = links.at(found->second);
+        const int side = link.endpoint[0] == endpoint && link.peer[0] == peer ? 0 : 1;
+        ++sent;
+        if (link.closed) {
+            ++dropped;
+            return true;
+        }
+        ChannelHalf& half = link.channels[side][channel];
+        Packet p;
+        p.kind = PacketKind::Data;
+        p.link = found->second;
+        p.direction = side;
+        p.channel = channel;
+        p.data.assign(bytes.begin(), bytes.end());
+        if (delivery == Delivery::Reliable) {
+            p.reliable = true;
+            p.reliableSeq = ++half.reliableSent;
+            half.unreliableSent = 0;
+            Post(link, std::move(p), ReliableDue(link, side, channel));
+            return true;
+        }
+        p.reliable = false;
+        p.unsequenced = delivery == Delivery::Unsequenced;
+        p.reliableSeq = half.reliableSent;
+        p.unreliableSeq = p.unsequenced ? 0 : ++half.unreliableSent;
+        const LoopbackOptions& conditions = ConditionsOf(link);
+        if (conditions.loss > 0.0 &&
+            std::uniform_real_distribution<double>(0.0, 1.0)(random) < conditions.loss) {
+            ++dropped;
+            return true;
+        }
+        std::uint64_t due = now + conditions.delayMs;
+        if (conditions.jitterMs > 0) {
+            due += std::uniform_int_distribution<std::uint32_t>(0, conditions.jitterMs)(random);
+        }
+        // A sequenced packet never arrives before the reliable packet it follows.
+        if (!p.unsequenced) {
+            due = std::max(due, link.lastReliableDue[side][channel]);
+        }
+        Post(link, std::move(p), due);
+        return true;
+    }
+
+    // Sends what an endpoint gathered, counting the datagrams as ENet would make them for each peer,
+    // with the acknowledgements it owes that peer.
+    void SendQueued(std::uint32_t endpoint) {
+        Endpoint* self = Find(endpoint);
+        if (!self || (self->outbox.empty() && self->acksOwed.empty())) {
+            return;
+        }
+        std::map<PeerId, DatagramModel> datagrams;
+        for (const auto& [peer, acks] : self->acksOwed) {
+            for (std::uint32_t i = 0; i < acks; ++i) {
+                datagrams[peer].Command(DatagramModel::kAcknowledge);
+            }
+        }
+        self->acksOwed.clear();
+        self->outbox.Drain(
+            [&](PeerId peer, std::uint8_t channel, Delivery delivery, std::span<const std::uint8_t> bytes) {
+                if (Transmit(endpoint, peer, channel, bytes, delivery)) {
+                    datagrams[peer].Packet(bytes.size(), delivery == Delivery::Reliable);
+                }
+            });
+        for (const auto& [peer, model] : datagrams) {
+            self->traffic.datagramsSent += model.datagrams();
+            self->traffic.bytesSent += model.bytes();
+            auto [link, side] = LinkOf(endpoint, peer);
+            Endpoint* other = link ? Find(link->endpoint[1 - side]) : nullptr;
+            if (other && !link->cut) {
+                other->traffic.datagramsReceived += model.datagrams();
+                other->traffic.bytesReceived += model.bytes();
+            }
+        }
+    }
+
+    void SendAllQueued() {
+        for (auto& [id, e] : endpoints) {
+            SendQueued(id);
+        }
     }
 
     Endpoint* Find(std::uint32_t endpoint) {
@@ -335,6 +469,11 @@ void LoopbackTransport::Disconnect(PeerId peer, std::uint32_t code) {
         return;
     }
     Endpoint& self = st.endpoints.at(m_endpoint);
+    self.outbox.DrainPeer(
+        peer, [&](PeerId to, std::uint8_t channel, Delivery delivery, std::span<const std::uint8_t> bytes) {
+            st.Transmit(m_endpoint, to, channel, bytes, delivery);
+        });
+    self.acksOwed.erase(peer);
     self.links.erase(peer);
     const std::uint32_t linkId = link->id;
     TransportEvent ev;
@@ -383,57 +522,31 @@ bool LoopbackTransport::Send(PeerId peer, std::uint8_t channel, std::span<const 
     if (channel >= kChannelCount) {
         return false;
     }
-    const Endpoint& self = st.endpoints.at(m_endpoint);
-    const auto found = self.links.find(peer);
-    if (found == self.links.end()) {
+    Endpoint& self = st.endpoints.at(m_endpoint);
+    if (self.links.find(peer) == self.links.end()) {
         return false;
     }
-    Link& link = st.links.at(found->second);
-    const int side = link.endpoint[0] == m_endpoint && link.peer[0] == peer ? 0 : 1;
-    ++st.sent;
-    if (link.closed) {
-        ++st.dropped;
-        return true;
-    }
-    ChannelHalf& half = link.channels[side][channel];
-    Packet p;
-    p.kind = PacketKind::Data;
-    p.link = found->second;
-    p.direction = side;
-    p.channel = channel;
-    p.data.assign(bytes.begin(), bytes.end());
-    if (delivery == Delivery::Reliable) {
-        p.reliable = true;
-        p.reliableSeq = ++half.reliableSent;
-        half.unreliableSent = 0;
-        st.Post(link, std::move(p), st.ReliableDue(link, side, channel));
-        return true;
-    }
-    p.reliable = false;
-    p.unsequenced = delivery == Delivery::Unsequenced;
-    p.reliableSeq = half.reliableSent;
-    p.unreliableSeq = p.unsequenced ? 0 : ++half.unreliableSent;
-    const LoopbackOptions& conditions = st.ConditionsOf(link);
-    if (conditions.loss > 0.0 &&
-        std::uniform_real_distribution<double>(0.0, 1.0)(st.random) < conditions.loss) {
-        ++st.dropped;
-        return true;
-    }
-    std::uint64_t due = st.now + conditions.delayMs;
-    if (conditions.jitterMs > 0) {
-        due += std::uniform_int_distribution<std::uint32_t>(0, conditions.jitterMs)(st.random);
-    }
-    // A sequenced packet never arrives before the reliable packet it follows.
-    if (!p.unsequenced) {
-        due = std::max(due, link.lastReliableDue[side][channel]);
-    }
-    st.Post(link, std::move(p), due);
+    self.outbox.Queue(peer, channel, delivery, bytes);
     return true;
+}
+
+void LoopbackTransport::Flush() {
+    std::lock_guard lock(m_state->mutex);
+    m_state->SendQueued(m_endpoint);
+}
+
+TransportTraffic LoopbackTransport::traffic() const {
+    std::lock_guard lock(m_state->mutex);
+    const Endpoint* e = m_state->Find(m_endpoint);
+    return e ? e->traffic : TransportTraffic{};
 }
 
 void LoopbackTransport::Service(std::vector<TransportEvent>& events, std::uint32_t) {
     std::lock_guard lock(m_state->mutex);
     auto& st = *m_state;
+    // Packets leave when their host flushes; every host's leave here too, so that with no delay a packet
+    // is ready at the receiver's next Service as on an ENet host that serviced in between.
+    st.SendAllQueued();
     Endpoint& self = st.endpoints.at(m_endpoint);
     while (!self.local.empty()) {
         events.push_back(std::move(self.local.front()));
@@ -481,6 +594,7 @@ void LoopbackTransport::Service(std::vector<TransportEvent>& events, std::uint32
                 }
                 ChannelHalf& half = link.channels[p.direction][p.channel];
                 if (p.reliable) {
+                    ++self.acksOwed[peer];
                     half.reliableDelivered = p.reliableSeq;
                     half.lastUnreliable = 0;
                 } else if (p.unsequenced) {
@@ -492,10 +606,8 @@ void LoopbackTransport::Service(std::vector<TransportEvent>& events, std::uint32
                 } else {
                     half.lastUnreliable = p.unreliableSeq;
                 }
-                ev.type = TransportEvent::Type::Receive;
-                ev.channel = p.channel;
-                ev.data = std::move(p.data);
-                break;
+                PacketBatcher::Unbatch(peer, p.channel, p.data, events);
+                continue;
             }
         }
         events.push_back(std::move(ev));

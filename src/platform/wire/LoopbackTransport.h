@@ -71,12 +71,15 @@ public:
     void Disconnect(PeerId peer, std::uint32_t code = 0) override;
     bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
               Delivery delivery) override;
+    void Flush() override;
     // The bytes of the packets on their way to the peer.
     std::size_t QueuedBytes(PeerId peer) const override;
-    void Flush() override {}
     void Service(std::vector<TransportEvent>& events, std::uint32_t maxWaitMs = 0) override;
     std::uint32_t RoundTripMs(PeerId peer) const override;
     std::string PeerAddress(PeerId peer) const override;
+    // Datagrams and bytes as ENet would frame what this host sent and was sent (docs/protocol.md, "Bytes
+    // on the wire"); what a lost packet would have taken counts as received all the same.
+    TransportTraffic traffic() const override;
 
     // Cuts the link to the peer without a word: both sides see a Timeout after the network's timeout.
     void Sever(PeerId peer);

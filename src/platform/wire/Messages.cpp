@@ -170,7 +170,7 @@ void Fields(V& v, Destroyed& m) {
 }
 template <class V>
 void Fields(V& v, SendStream& m) {
-    v(m.viewId), v(m.values), v(m.sequence);
+    v(m.viewId), v(m.values), v(m.sequence), v(m.where);
 }
 template <class V>
 void Fields(V& v, Stream& m) {

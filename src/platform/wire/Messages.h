@@ -18,7 +18,7 @@
 
 namespace sky::wire {
 
-inline constexpr std::uint32_t kProtocolVersion = 2;
+inline constexpr std::uint32_t kProtocolVersion = 3;
 
 // View ids: each actor owns the block [actor * kViewIdsPerActor, (actor + 1) * kViewIdsPerActor);
 // the block of actor 0 (ids 1..kViewIdsPerActor-1) holds the views of objects placed in a scene.
@@ -508,6 +508,9 @@ struct SendStream {
     std::int32_t viewId = 0;
     ValueList values;
     std::uint32_t sequence = 0;  // the owner's count of its updates of this view, from 1
+    // Where a spatial view is: x, y, z in centimetres from the map's origin, for the room to send it to
+    // far players less often than to near ones. Empty for a view that is not spatial.
+    IntArray where;
     bool operator==(const SendStream&) const = default;
 };
 

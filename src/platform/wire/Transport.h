@@ -39,6 +39,16 @@ enum class DisconnectCause : std::uint8_t {
 
 const char* DisconnectCauseName(DisconnectCause cause);
 
+// What a host put on the wire and took off it: datagrams, and their bytes with every header counted
+// (IPv4 20 and UDP 8 bytes a datagram, then the transport's own headers and commands).
+struct TransportTraffic {
+    static constexpr std::uint64_t kIpUdpHeaderBytes = 28;
+    std::uint64_t datagramsSent = 0;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t datagramsReceived = 0;
+    std::uint64_t bytesReceived = 0;
+};
+
 struct TransportEvent {
     enum class Type : std::uint8_t { Connect, Receive, Disconnect };
     Type type = Type::Receive;
@@ -68,7 +78,9 @@ public:
     // Disconnects the peer at once with `code`, dropping what is queued for it and whatever it still
     // sends: for a peer that floods. A Disconnect event with cause Local follows.
     virtual void DisconnectNow(PeerId peer, std::uint32_t code) { Disconnect(peer, code); }
-    // Queues a packet; false for an unknown peer or a packet the transport cannot take.
+    // Queues a message; false for an unknown peer or a message the transport cannot take. What a peer is
+    // owed on one channel in one delivery mode leaves, at the next Flush or Service, in as few packets
+    // as fit (see PacketBatcher); the receiver gets the messages one by one, in order.
     virtual bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
                       Delivery delivery) = 0;
     // Queues one packet for several peers; a transport may share one buffer among them. Returns how
@@ -101,6 +113,8 @@ public:
     virtual std::uint32_t RoundTripMs(PeerId peer) const = 0;
     // A printable address of the peer, for logs.
     virtual std::string PeerAddress(PeerId peer) const = 0;
+    // Everything this host sent and received so far.
+    virtual TransportTraffic traffic() const = 0;
 };
 
 }  // namespace sky::wire

@@ -308,21 +308,25 @@ TEST_F(TransformPartsTest, PartsSwitchOffAndExtrapolationProjectsByTheUpdatesAge
         sync.position.settings().interpolateOption = RelayPositionSettings::Interpolate::Disabled;
         view.AddObserved(sync);
     });
-    // The owner's side writes position, speed, turn speed and scale, and no rotation.
+    // The owner's side writes position (compact: three ints of centimetres), speed, turn speed and
+    // scale, and no rotation.
     GameObject* mine = RelayNetwork::Instantiate("mover", Vector3(0), Quaternion(1, 0, 0, 0));
     ASSERT_NE(mine, nullptr);
     Frames(10);
-    ASSERT_EQ(link->lastStream.size(), 4u);
-    EXPECT_EQ(link->lastStream[0].kind(), wire::ValueKind::Vector);
-    EXPECT_EQ(link->lastStream[1].kind(), wire::ValueKind::Vector);
-    EXPECT_EQ(link->lastStream[2].kind(), wire::ValueKind::Float);
+    ASSERT_EQ(link->lastStream.size(), 6u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(link->lastStream[i].kind(), wire::ValueKind::Int);
+    }
     EXPECT_EQ(link->lastStream[3].kind(), wire::ValueKind::Vector);
+    EXPECT_EQ(link->lastStream[4].kind(), wire::ValueKind::Float);
+    EXPECT_EQ(link->lastStream[5].kind(), wire::ValueKind::Vector);
 
     RelayInstantiation creation{1, "mover", Vector3(0), Quaternion(1, 0, 0, 0), 0, {}, {1001}, 0.0, 1};
     server().Enqueue([this, creation] { server().HandleInstantiate(creation); });
     Frames(1);
     Transform& t = client.FindView(1001)->transform();
-    // Sent half a second ago at 2 units a second: the copy stands one unit further on.
+    // Sent half a second ago at 2 units a second: the copy stands one unit further on. (A peer that
+    // streams float positions is read as well.)
     const double sentAt = client.time() - 0.5;
     std::vector<Value> values = {Value(Vector3(10, 0, 0)), Value(Vector3(2, 0, 0)), Value(0.0f),
                                  Value(Vector3(2, 2, 2))};

@@ -144,7 +144,8 @@ public:
                                                : "to " + std::to_string(targetActor)) +
              " " + std::to_string(args.size()));
     }
-    void Stream(int viewId, std::uint32_t, const sky::ValueList& values) override {
+    void Stream(int viewId, std::uint32_t, const sky::ValueList& values,
+                const std::vector<std::int32_t>&) override {
         Note("Stream " + std::to_string(viewId) + " " + std::to_string(values.size()));
         lastStream = values;
     }

@@ -92,6 +92,21 @@ protected:
         }
         return done();
     }
+    // As TickUntil, for what the server finishes on a worker thread of its own (staff password checks):
+    // ticks for at least `maxTicks`, then on until `done` holds or `seconds` of wall time have passed.
+    bool TickUntilWorkerDone(const std::function<bool()>& done, double seconds = 10.0, int maxTicks = 500) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (int i = 0; i < maxTicks || std::chrono::steady_clock::now() < deadline; ++i) {
+            if (done()) {
+                return true;
+            }
+            Tick();
+            if (i >= maxTicks) {
+                std::this_thread::yield();
+            }
+        }
+        return done();
+    }
 
     sky::wire::LoopbackNetwork net;
     std::unique_ptr<sky::server::RoomServer> server;

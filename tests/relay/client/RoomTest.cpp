@@ -386,6 +386,39 @@ TEST_F(RoomTest, TheRoomsCacheWaitsForTheFrameAfterTheJoin) {
 
 }  // namespace
 
+namespace {
+
+TEST_F(RoomTest, ARoomObjectStaysWhenItsCreatorLeavesAndAPlayersObjectGoes) {
+    Device& ana = InLobby("ana");
+    Device& bob = InLobby("bob");
+    Create(ana, "r");
+    Join(bob, "r");
+    int roomViewId = 0;
+    int ownViewId = 0;
+    ana.With([&] {
+        roomViewId = ana.client()
+                         .InstantiateRoomObject("box", Vector3(0), Quaternion(1, 0, 0, 0))
+                         ->GetComponent<RelayView>()
+                         ->viewID();
+        ownViewId = ana.client()
+                        .Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0))
+                        ->GetComponent<RelayView>()
+                        ->viewID();
+        return 0;
+    });
+    ASSERT_TRUE(TickUntil([&] {
+        return bob.client().FindView(roomViewId) != nullptr && bob.client().FindView(ownViewId) != nullptr;
+    }));
+    ana.With([&] { return ana.client().LeaveRoom(); });
+    ASSERT_TRUE(TickUntil([&] { return bob.client().isMasterClient(); }));
+    Ticks(2);
+    EXPECT_NE(bob.client().FindView(roomViewId), nullptr) << "the room's object stays with the room";
+    EXPECT_EQ(bob.client().FindView(ownViewId), nullptr) << "the leaver's own object goes with it";
+    EXPECT_TRUE(bob.client().FindView(roomViewId)->isMine()) << "and the new master owns it";
+}
+
+}  // namespace
+
 TEST_F(RoomTest, AJoinWhoseRoomCannotBeReadFailsClearlyAndLeavesTheRoom) {
     // A server configured past what this client reads: the room it answers with is over the client's
     // message bound.

@@ -97,4 +97,27 @@ TEST_F(ServerProcessTest, TwoAppsShareARoomThroughTheServerProcess) {
     EXPECT_EQ(ana.client().playerList().size(), 2u);
 }
 
+TEST_F(ServerProcessTest, AServerKilledMidMatchSendsEveryClientOutOfItsRoomWithinItsTimeout) {
+    ASSERT_NE(port, 0) << "the server printed no port";
+    constexpr std::uint32_t kTimeoutMs = 2000;
+    Device& ana = devices.Add("ana", port, {}, kTimeoutMs);
+    Device& bob = devices.Add("bob", port, {}, kTimeoutMs);
+    ASSERT_TRUE(StepUntil([&] { return ana.client().inLobby() && bob.client().inLobby(); }));
+    ana.With([&] { return ana.client().CreateRoom("arena", RoomOptions{}); });
+    ASSERT_TRUE(StepUntil([&] { return ana.client().inRoom(); }));
+    bob.With([&] { return bob.client().JoinRoom("arena"); });
+    ASSERT_TRUE(StepUntil([&] { return bob.client().inRoom() && ana.client().playerList().size() == 2; }));
+    ana.With([&] { return ana.client().Instantiate("box", Vector3(0), Quaternion(1, 0, 0, 0)) != nullptr; });
+    ASSERT_TRUE(StepUntil([&] { return bob.client().FindView(1001) != nullptr; }));
+
+    process.Signal(SIGKILL);
+    // Within the time-out, give or take ENet's checks of a silent peer.
+    ASSERT_TRUE(
+        StepUntil([&] { return !ana.client().inRoom() && !bob.client().inRoom(); }, 3 * kTimeoutMs / 1000.0));
+    for (Device* d : {&ana, &bob}) {
+        EXPECT_TRUE(d->Heard("OnDisconnected ServerTimeout")) << d->app.name() << " was told why";
+        EXPECT_FALSE(d->client().isConnected()) << d->app.name();
+    }
+}
+
 }  // namespace

@@ -16,15 +16,17 @@
 class UdpDevices {
 public:
     // `prepare` runs before the App connects (registering templates, say).
-    Device& Add(const std::string& name, std::uint16_t port,
-                const std::function<void(Device&)>& prepare = {}) {
+    // `timeoutMs`: how long the App's link waits for a silent server.
+    Device& Add(const std::string& name, std::uint16_t port, const std::function<void(Device&)>& prepare = {},
+                std::uint32_t timeoutMs = 10000) {
         m_devices.push_back(std::make_unique<Device>(name));
         Device& device = *m_devices.back();
         if (prepare) {
             prepare(device);
         }
         auto connection = std::make_unique<sky::RelayWireConnection>(
-            sky::wire::EnetTransport::Client(), "127.0.0.1", port, sky::RelayWireConnection::Mode::Threaded);
+            sky::wire::EnetTransport::Client(1, timeoutMs), "127.0.0.1", port,
+            sky::RelayWireConnection::Mode::Threaded);
         device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
         return device;
     }

@@ -80,16 +80,23 @@ void TurnTowards(Transform& bone, const Vector3& target, float weight, float max
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
     m_values.clear();
-    m_state.clear();
-    m_time = 0.0;
-    m_fresh = true;
+    m_layers.clear();
+    m_bound = false;
+    m_evaluations = 0;
+    m_bindings.clear();
+    m_clipBindings.clear();
     if (!m_controller) {
         return;
     }
     for (const auto& p : m_controller->parameters()) {
         m_values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     }
-    m_state = m_controller->defaultState();
+    for (int i = 0; i < m_controller->layerCount(); ++i) {
+        LayerRun run;
+        run.current.state = m_controller->layer(i).defaultState();
+        run.weight = i == 0 ? 1.0f : m_controller->layer(i).defaultWeight();
+        m_layers.push_back(std::move(run));
+    }
 }
 
 void Animator::Warn(std::string_view key, const std::string& text) const {
@@ -198,64 +205,235 @@ int Animator::parameterCount() const {
     return m_controller ? static_cast<int>(m_values.size()) : 0;
 }
 
-const AnimatorState* Animator::CurrentState() const {
-    return m_controller ? m_controller->FindState(m_state) : nullptr;
+// --- states ---
+
+const AnimatorState* Animator::StateOf(int layer, const Playback& playback) const {
+    if (!m_controller || layer < 0 || layer >= m_controller->layerCount()) {
+        return nullptr;
+    }
+    return m_controller->layer(layer).FindState(playback.state);
 }
 
-double Animator::StateLength() const {
-    const AnimatorState* s = CurrentState();
-    return s != nullptr && s->clip ? s->clip->length() : 0.0;
+float Animator::FloatValue(const std::string& name) const {
+    const auto index = m_controller->FindParameter(name);
+    if (!index) {
+        return 0.0f;
+    }
+    const auto type = m_controller->parameters()[*index].type;
+    return type == Type::Int ? static_cast<float>(m_values[*index].i) : m_values[*index].f;
+}
+
+double Animator::StateLength(int layer, const Playback& playback) const {
+    const AnimatorState* s = StateOf(layer, playback);
+    if (s == nullptr) {
+        return 0.0;
+    }
+    if (s->blendTree) {
+        const BlendTree& tree = *s->blendTree;
+        return tree.Length(tree.Weights(FloatValue(tree.parameterX()), FloatValue(tree.parameterY())));
+    }
+    return s->clip ? s->clip->length() : 0.0;
+}
+
+double Animator::NormalizedTime(int layer, const Playback& playback) const {
+    const AnimatorState* s = StateOf(layer, playback);
+    if (s != nullptr && s->blendTree) {
+        return playback.time;
+    }
+    const double length = StateLength(layer, playback);
+    return length > 0.0 ? playback.time / length : (playback.state.empty() ? 0.0 : 1.0);
+}
+
+double Animator::TimeAt(int layer, const std::string& state, float normalizedTime) const {
+    const Playback probe{state, 0.0, true};
+    const AnimatorState* s = StateOf(layer, probe);
+    if (s != nullptr && s->blendTree) {
+        return normalizedTime;
+    }
+    return static_cast<double>(normalizedTime) * StateLength(layer, probe);
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string kNone;
+    return m_layers.empty() ? kNone : m_layers.front().current.state;
 }
 
 float Animator::normalizedTime() const {
-    const double length = StateLength();
-    return length > 0.0 ? static_cast<float>(m_time / length) : (m_state.empty() ? 0.0f : 1.0f);
+    return m_layers.empty() ? 0.0f : static_cast<float>(NormalizedTime(0, m_layers.front().current));
 }
 
-void Animator::Enter(const std::string& state, double time) {
-    m_state = state;
-    m_time = time;
-    m_fresh = true;
+void Animator::Enter(int layer, const std::string& state, double time) {
+    LayerRun& run = m_layers[static_cast<size_t>(layer)];
+    run.current = {state, time, true};
+    run.fading = false;
+    run.frozen = false;
 }
 
-void Animator::Play(std::string_view state, int /*layer*/, float normalizedTime) {
+void Animator::StartFade(int layer, const std::string& state, double time, float seconds) {
+    if (seconds <= 0.0f) {
+        Enter(layer, state, time);
+        return;
+    }
+    LayerRun& run = m_layers[static_cast<size_t>(layer)];
+    if (run.fading) {
+        // Cut short: fade on from the pose reached, with the state it was fading to as the current one.
+        run.frozen = !run.pose.empty();
+        run.frozenPose = run.pose;
+        run.current = run.next;
+    }
+    run.fading = true;
+    run.next = {state, time, true};
+    run.fadeElapsed = 0.0f;
+    run.fadeDuration = seconds;
+}
+
+int Animator::ResolveLayer(std::string_view state, int layer, const char* action) const {
     if (!m_controller) {
         Warn("(no controller)",
              fmt::format("Animator on \"{}\" is not playing an AnimatorController", gameObject().name()));
+        return -1;
+    }
+    if (layer >= 0) {
+        if (layer < m_controller->layerCount() && m_controller->layer(layer).FindState(state) != nullptr) {
+            return layer;
+        }
+    } else {
+        for (int i = 0; i < m_controller->layerCount(); ++i) {
+            if (m_controller->layer(i).FindState(state) != nullptr) {
+                return i;
+            }
+        }
+    }
+    Warn(fmt::format("state:{}", state),
+         fmt::format("Animator.{}: State '{}' could not be found", action, state));
+    return -1;
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    const int index = ResolveLayer(state, layer, "Play");
+    if (index < 0) {
         return;
     }
-    const AnimatorState* s = m_controller->FindState(state);
-    if (s == nullptr) {
-        Warn(fmt::format("state:{}", state),
-             fmt::format("Animator.Play: State '{}' could not be found", state));
-        return;
-    }
+    const std::string name(state);
+    LayerRun& run = m_layers[static_cast<size_t>(index)];
     if (normalizedTime == kKeepTime) {
-        if (m_state != s->name) {
-            Enter(s->name, 0.0);
+        if (run.current.state != name || run.fading) {
+            Enter(index, name, 0.0);
         }
         return;
     }
-    Enter(s->name, static_cast<double>(normalizedTime) * (s->clip ? s->clip->length() : 0.0f));
+    Enter(index, name, TimeAt(index, name, normalizedTime));
 }
 
-void Animator::CrossFade(std::string_view state, float /*normalizedDuration*/, int layer,
-                         float normalizedTime) {
-    Play(state, layer, normalizedTime);
+void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedTime) {
+    const int index = ResolveLayer(state, layer, "CrossFade");
+    if (index < 0) {
+        return;
+    }
+    const double length = StateLength(index, m_layers[static_cast<size_t>(index)].current);
+    const double seconds = length > 0.0 ? normalizedDuration * length : normalizedDuration;
+    CrossFadeInFixedTime(state, static_cast<float>(seconds), index, normalizedTime);
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
+void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float normalizedTime) {
+    const int index = ResolveLayer(state, layer, "CrossFade");
+    if (index < 0) {
+        return;
+    }
+    const std::string name(state);
+    const LayerRun& run = m_layers[static_cast<size_t>(index)];
+    const bool keep = normalizedTime == kKeepTime;
+    if (keep && (run.fading ? run.next.state == name : run.current.state == name)) {
+        return;
+    }
+    StartFade(index, name, keep ? 0.0 : TimeAt(index, name, normalizedTime), seconds);
+}
+
+AnimatorStateInfo Animator::InfoOf(int layer, const Playback& playback) const {
     AnimatorStateInfo info;
-    const AnimatorState* s = CurrentState();
+    const AnimatorState* s = StateOf(layer, playback);
     if (s == nullptr) {
         return info;
     }
     info.name = s->name;
-    info.normalizedTime = normalizedTime();
-    info.length = s->clip ? s->clip->length() : 0.0f;
+    info.normalizedTime = static_cast<float>(NormalizedTime(layer, playback));
+    info.length = static_cast<float>(StateLength(layer, playback));
     info.speed = s->speed;
-    info.loop = s->clip && s->clip->isLooping();
+    if (s->blendTree) {
+        info.loop = std::any_of(s->blendTree->children().begin(), s->blendTree->children().end(),
+                                [](const BlendTree::Child& c) { return c.clip && c.clip->isLooping(); });
+    } else {
+        info.loop = s->clip && s->clip->isLooping();
+    }
     return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= m_layers.size()) {
+        return {};
+    }
+    return InfoOf(layer, m_layers[static_cast<size_t>(layer)].current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!IsInTransition(layer)) {
+        return {};
+    }
+    return InfoOf(layer, m_layers[static_cast<size_t>(layer)].next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return layer >= 0 && static_cast<size_t>(layer) < m_layers.size() &&
+           m_layers[static_cast<size_t>(layer)].fading;
+}
+
+float Animator::transitionProgress(int layer) const {
+    if (!IsInTransition(layer)) {
+        return 0.0f;
+    }
+    const LayerRun& run = m_layers[static_cast<size_t>(layer)];
+    return std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f);
+}
+
+std::vector<float> Animator::GetBlendWeights(int layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= m_layers.size()) {
+        return {};
+    }
+    const AnimatorState* s = StateOf(layer, m_layers[static_cast<size_t>(layer)].current);
+    if (s == nullptr || !s->blendTree) {
+        return {};
+    }
+    return s->blendTree->Weights(FloatValue(s->blendTree->parameterX()),
+                                 FloatValue(s->blendTree->parameterY()));
+}
+
+int Animator::layerCount() const {
+    return static_cast<int>(m_layers.size());
+}
+
+float Animator::GetLayerWeight(int layer) const {
+    if (layer < 0 || static_cast<size_t>(layer) >= m_layers.size()) {
+        return 0.0f;
+    }
+    return m_layers[static_cast<size_t>(layer)].weight;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (layer <= 0 || static_cast<size_t>(layer) >= m_layers.size()) {
+        return;
+    }
+    m_layers[static_cast<size_t>(layer)].weight = Mathf::Clamp01(weight);
+}
+
+int Animator::GetLayerIndex(std::string_view name) const {
+    return m_controller ? m_controller->FindLayer(name) : -1;
+}
+
+std::string Animator::GetLayerName(int layer) const {
+    if (!m_controller || layer < 0 || layer >= m_controller->layerCount()) {
+        return {};
+    }
+    return m_controller->layer(layer).name();
 }
 
 bool Animator::Holds(const AnimatorCondition& condition) const {
@@ -284,9 +462,11 @@ bool Animator::Holds(const AnimatorCondition& condition) const {
     return false;
 }
 
-bool Animator::TryTransitions() {
-    const auto& transitions = m_controller->transitions();
-    const float progress = normalizedTime();
+bool Animator::TryTransitions(int layer) {
+    const AnimatorControllerLayer& def = m_controller->layer(layer);
+    LayerRun& run = m_layers[static_cast<size_t>(layer)];
+    const std::string& current = run.current.state;
+    const float progress = static_cast<float>(NormalizedTime(layer, run.current));
     const auto fires = [&](const AnimatorStateTransition& t) {
         if (t.conditions.empty() && !t.hasExitTime) {
             return false;
@@ -294,19 +474,24 @@ bool Animator::TryTransitions() {
         if (t.hasExitTime && progress + 1e-5f < t.exitTime) {
             return false;
         }
-        if (t.source.empty() && !t.canTransitionToSelf && t.destination == m_state) {
+        const std::string& playing = run.fading ? run.next.state : current;
+        if (t.source.empty() && !t.canTransitionToSelf && t.destination == playing) {
             return false;
         }
         return std::all_of(t.conditions.begin(), t.conditions.end(),
                            [&](const AnimatorCondition& c) { return Holds(c); });
     };
-    // Transitions from any state are tried before those of the current state.
+    // Transitions from any state are tried before those of the current state; while a cross-fade
+    // runs only they may cut in.
     for (const bool fromAny : {true, false}) {
-        for (const auto& t : transitions) {
-            if (t.source.empty() != fromAny || (!fromAny && t.source != m_state) || !fires(t)) {
+        if (!fromAny && run.fading) {
+            break;
+        }
+        for (const auto& t : def.transitions()) {
+            if (t.source.empty() != fromAny || (!fromAny && t.source != current) || !fires(t)) {
                 continue;
             }
-            if (m_controller->FindState(t.destination) == nullptr) {
+            if (def.FindState(t.destination) == nullptr) {
                 continue;
             }
             for (const auto& c : t.conditions) {
@@ -315,38 +500,75 @@ bool Animator::TryTransitions() {
                     m_values[*index].b = false;
                 }
             }
-            Enter(t.destination, 0.0);
+            StartFade(layer, t.destination, TimeAt(layer, t.destination, t.offset), t.duration);
             return true;
         }
     }
     return false;
 }
 
+void Animator::Advance(int layer, Playback& playback, double delta, std::vector<AnimationEvent>& events) {
+    const AnimatorState* s = StateOf(layer, playback);
+    if (s == nullptr) {
+        return;
+    }
+    const double d = delta * m_speed * s->speed;
+    std::vector<const AnimationEvent*> crossed;
+    if (s->clip) {
+        // A clip that does not loop holds its last pose while the state's time runs on.
+        const WrapMode wrap = s->clip->isLooping() ? s->clip->wrapMode() : WrapMode::ClampForever;
+        playback.time = Playhead::Advance(*s->clip, wrap, playback.time, d, playback.fresh, crossed).time;
+    } else if (s->blendTree) {
+        const BlendTree& tree = *s->blendTree;
+        const std::vector<float> weights =
+            tree.Weights(FloatValue(tree.parameterX()), FloatValue(tree.parameterY()));
+        const double length = tree.Length(weights);
+        const double step = length > 0.0 ? d / length : 0.0;
+        // The events of the clip that weighs most.
+        const auto top = std::max_element(weights.begin(), weights.end());
+        if (top != weights.end()) {
+            const BlendTree::Child& child = tree.children()[static_cast<size_t>(top - weights.begin())];
+            if (child.clip) {
+                const double cl = child.clip->length();
+                const WrapMode wrap =
+                    child.clip->isLooping() ? child.clip->wrapMode() : WrapMode::ClampForever;
+                Playhead::Advance(*child.clip, wrap, playback.time * cl, step * cl, playback.fresh, crossed);
+            }
+        }
+        playback.time += step;
+    } else {
+        playback.time += d;
+    }
+    for (const AnimationEvent* e : crossed) {
+        events.push_back(*e);
+    }
+    playback.fresh = false;
+}
+
 void Animator::Step(float deltaSeconds) {
     if (!m_controller) {
         return;
     }
-    if (m_state.empty() && !m_controller->defaultState().empty()) {
-        Enter(m_controller->defaultState(), 0.0);
-    }
-    TryTransitions();
-
     std::vector<AnimationEvent> events;
-    if (const AnimatorState* s = CurrentState()) {
-        const double delta = static_cast<double>(deltaSeconds) * m_speed * s->speed;
-        if (s->clip) {
-            // A clip that does not loop holds its last pose while the state's time runs on.
-            const WrapMode wrap = s->clip->isLooping() ? s->clip->wrapMode() : WrapMode::ClampForever;
-            std::vector<const AnimationEvent*> crossed;
-            m_time = Playhead::Advance(*s->clip, wrap, m_time, delta, m_fresh, crossed).time;
-            for (const AnimationEvent* e : crossed) {
-                events.push_back(*e);
-            }
-        } else {
-            m_time += delta;
+    for (int i = 0; i < static_cast<int>(m_layers.size()); ++i) {
+        LayerRun& run = m_layers[static_cast<size_t>(i)];
+        const std::string& fallback = m_controller->layer(i).defaultState();
+        if (run.current.state.empty() && !fallback.empty()) {
+            Enter(i, fallback, 0.0);
         }
-        m_fresh = false;
+        TryTransitions(i);
+        Advance(i, run.current, deltaSeconds, events);
+        if (run.fading) {
+            Advance(i, run.next, deltaSeconds, events);
+            run.fadeElapsed += deltaSeconds * m_speed;
+            if (run.fadeElapsed + 1e-6f >= run.fadeDuration) {
+                run.current = run.next;
+                run.fading = false;
+                run.frozen = false;
+            }
+        }
     }
+    EvaluatePose();
 
     const std::shared_ptr<Object> self = shared_from_this();
     GameObject& target = gameObject();
@@ -363,6 +585,229 @@ void Animator::Step(float deltaSeconds) {
     }
     if (m_controller->ikPass() && isActiveAndEnabled()) {
         RunIKPass();
+    }
+}
+
+// --- poses ---
+
+namespace {
+
+Transform* FindNamedBelow(Transform& node, std::string_view name) {
+    for (Transform* child : node.children()) {
+        if (child->gameObject().name() == name) {
+            return child;
+        }
+    }
+    for (Transform* child : node.children()) {
+        if (Transform* found = FindNamedBelow(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Rotations are summed weight by weight on the same side of the sphere and normalised at the end.
+Quaternion Aligned(const Quaternion& q, const Quaternion& reference) {
+    return Quat::Dot(q, reference) < 0.0f ? -q : q;
+}
+
+}  // namespace
+
+void Animator::Bind() {
+    m_bound = true;
+    // The rig's rest pose is taken before the first pose moves it.
+    for (const HumanBodyBones bone : HumanoidRig::kBones) {
+        GetBoneTransform(bone);
+    }
+    const auto add = [this](const AnimationClip* clip) {
+        if (clip == nullptr) {
+            return;
+        }
+        for (const TransformCurve& curve : clip->curves()) {
+            auto it = std::find_if(m_bindings.begin(), m_bindings.end(),
+                                   [&](const Binding& b) { return b.path == curve.path; });
+            if (it == m_bindings.end()) {
+                Binding binding;
+                binding.path = curve.path;
+                m_bindings.push_back(std::move(binding));
+                it = m_bindings.end() - 1;
+            }
+            it->position = it->position || curve.hasPosition();
+            it->rotation = it->rotation || curve.hasRotation();
+        }
+    };
+    for (int i = 0; i < m_controller->layerCount(); ++i) {
+        for (const AnimatorState& s : m_controller->layer(i).states()) {
+            add(s.clip.get());
+            if (s.blendTree) {
+                for (const BlendTree::Child& c : s.blendTree->children()) {
+                    add(c.clip.get());
+                }
+            }
+        }
+    }
+}
+
+const std::vector<int>& Animator::BindingsOf(const AnimationClip& clip) {
+    for (const auto& [known, indices] : m_clipBindings) {
+        if (known == &clip) {
+            return indices;
+        }
+    }
+    std::vector<int> indices;
+    for (const TransformCurve& curve : clip.curves()) {
+        int found = -1;
+        for (size_t b = 0; b < m_bindings.size(); ++b) {
+            if (m_bindings[b].path == curve.path) {
+                found = static_cast<int>(b);
+            }
+        }
+        indices.push_back(found);
+    }
+    m_clipBindings.emplace_back(&clip, std::move(indices));
+    return m_clipBindings.back().second;
+}
+
+void Animator::SampleClip(const AnimationClip& clip, double clipTime, float weight, Pose& pose,
+                          std::vector<float>& covered) {
+    const std::vector<int>& indices = BindingsOf(clip);
+    const auto t = static_cast<float>(clipTime);
+    for (size_t c = 0; c < clip.curves().size(); ++c) {
+        const int b = indices[c];
+        if (b < 0) {
+            continue;
+        }
+        const TransformCurve& curve = clip.curves()[c];
+        Channel& channel = pose[static_cast<size_t>(b)];
+        float& done = covered[static_cast<size_t>(b)];
+        // The first sample lands as it is; later ones are added by their weight, so a channel keyed by
+        // only some of a tree's clips keeps the underlying value for the rest (filled in by the caller).
+        if (curve.hasPosition()) {
+            const Vector3 value = clip.SamplePosition(curve, t);
+            channel.position = done > 0.0f ? channel.position + value * weight : value * weight;
+        }
+        if (curve.hasRotation()) {
+            const Quaternion value = clip.SampleRotation(curve, t);
+            channel.rotation =
+                done > 0.0f ? channel.rotation + Aligned(value, channel.rotation) * weight : value * weight;
+        }
+        done += weight;
+    }
+}
+
+void Animator::SampleState(int layer, const Playback& playback, Pose& pose) {
+    const AnimatorState* s = StateOf(layer, playback);
+    if (s == nullptr) {
+        return;
+    }
+    const Pose below = pose;
+    std::vector<float> covered(pose.size(), 0.0f);
+    const auto clipTime = [](const AnimationClip& clip, double seconds) {
+        return Playhead::Sample(clip.length(), clip.isLooping() ? clip.wrapMode() : WrapMode::ClampForever,
+                                seconds);
+    };
+    if (s->clip) {
+        SampleClip(*s->clip, clipTime(*s->clip, playback.time), 1.0f, pose, covered);
+    } else if (s->blendTree) {
+        const BlendTree& tree = *s->blendTree;
+        const std::vector<float> weights =
+            tree.Weights(FloatValue(tree.parameterX()), FloatValue(tree.parameterY()));
+        for (size_t i = 0; i < weights.size(); ++i) {
+            const BlendTree::Child& child = tree.children()[i];
+            if (weights[i] > 1e-4f && child.clip) {
+                SampleClip(*child.clip, clipTime(*child.clip, playback.time * child.clip->length()),
+                           weights[i], pose, covered);
+            }
+        }
+    }
+    for (size_t b = 0; b < pose.size(); ++b) {
+        const float done = covered[b];
+        if (done <= 0.0f) {
+            continue;
+        }
+        // What the clips did not cover of the channel's weight keeps the pose below.
+        if (done < 1.0f - 1e-4f) {
+            pose[b].position += below[b].position * (1.0f - done);
+            pose[b].rotation += Aligned(below[b].rotation, pose[b].rotation) * (1.0f - done);
+        }
+        pose[b].rotation = Quat::Normalize(pose[b].rotation);
+    }
+}
+
+void Animator::Resolve() {
+    // A transform may come after the animator (a model built later) or be replaced: it is looked
+    // for again while missing, and a path still missing a frame after the start is reported once.
+    ++m_evaluations;
+    for (Binding& binding : m_bindings) {
+        if (binding.transform.get() != nullptr) {
+            continue;
+        }
+        Transform* t = binding.path.empty() ? &transform() : FindNamedBelow(transform(), binding.path);
+        if (t == nullptr) {
+            if (m_evaluations >= 2) {
+                Warn("path:" + binding.path,
+                     fmt::format("Animator on \"{}\": no transform named '{}' to animate",
+                                 gameObject().name(), binding.path));
+            }
+            continue;
+        }
+        binding.transform = t;
+        binding.rest = {t->localPosition(), t->localRotation()};
+    }
+}
+
+void Animator::EvaluatePose() {
+    if (!m_bound) {
+        Bind();
+    }
+    if (m_bindings.empty()) {
+        return;
+    }
+    Resolve();
+    Pose total(m_bindings.size());
+    for (size_t b = 0; b < m_bindings.size(); ++b) {
+        total[b] = m_bindings[b].rest;
+    }
+    for (int i = 0; i < static_cast<int>(m_layers.size()); ++i) {
+        LayerRun& run = m_layers[static_cast<size_t>(i)];
+        Pose layerPose = run.frozen ? run.frozenPose : total;
+        if (!run.frozen) {
+            SampleState(i, run.current, layerPose);
+        }
+        if (run.fading) {
+            Pose next = total;
+            SampleState(i, run.next, next);
+            const float w = std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f);
+            for (size_t b = 0; b < layerPose.size(); ++b) {
+                layerPose[b].position = Vec3::LerpUnclamped(layerPose[b].position, next[b].position, w);
+                layerPose[b].rotation = Quat::Slerp(layerPose[b].rotation, next[b].rotation, w);
+            }
+        }
+        run.pose = layerPose;
+        const float weight = i == 0 ? 1.0f : run.weight;
+        if (weight <= 0.0f) {
+            continue;
+        }
+        const AvatarMask& mask = m_controller->layer(i).mask();
+        for (size_t b = 0; b < total.size(); ++b) {
+            if (!mask.Allows(m_bindings[b].path)) {
+                continue;
+            }
+            total[b].position = Vec3::LerpUnclamped(total[b].position, layerPose[b].position, weight);
+            total[b].rotation = Quat::Slerp(total[b].rotation, layerPose[b].rotation, weight);
+        }
+    }
+    for (size_t b = 0; b < m_bindings.size(); ++b) {
+        Transform* t = m_bindings[b].transform.get();
+        if (t == nullptr) {
+            continue;
+        }
+        if (m_bindings[b].position) {
+            t->SetLocalPosition(total[b].position);
+        }
+        if (m_bindings[b].rotation) {
+            t->SetLocalRotation(total[b].rotation);
+        }
     }
 }
 
@@ -463,7 +908,15 @@ void Animator::SetBoneLocalRotation(HumanBodyBones bone, const Quaternion& rotat
 
 void Animator::ResetPose() {
     for (const HumanBodyBones bone : HumanoidRig::kBones) {
-        if (Transform* t = GetBoneTransform(bone)) {
+        Transform* t = GetBoneTransform(bone);
+        if (t == nullptr) {
+            continue;
+        }
+        // A bone the clips posed this frame starts the pass from that pose.
+        const bool posed = std::any_of(m_bindings.begin(), m_bindings.end(), [t](const Binding& b) {
+            return b.rotation && b.transform.get() == t;
+        });
+        if (!posed) {
             t->SetLocalRotation(m_rest[static_cast<size_t>(bone)]);
         }
     }
@@ -565,9 +1018,24 @@ void Animator::RunIKPass() {
 }
 
 void Animator::WriteState(nlohmann::json& out) const {
-    out["state"] = m_state;
+    out["state"] = currentStateName();
     out["normalizedTime"] = normalizedTime();
     out["speed"] = m_speed;
+    if (m_layers.size() > 1 || IsInTransition(0)) {
+        nlohmann::json layers = nlohmann::json::array();
+        for (int i = 0; i < layerCount(); ++i) {
+            nlohmann::json layer;
+            layer["name"] = GetLayerName(i);
+            layer["state"] = m_layers[static_cast<size_t>(i)].current.state;
+            layer["weight"] = GetLayerWeight(i);
+            if (IsInTransition(i)) {
+                layer["next"] = m_layers[static_cast<size_t>(i)].next.state;
+                layer["transition"] = transitionProgress(i);
+            }
+            layers.push_back(std::move(layer));
+        }
+        out["layers"] = std::move(layers);
+    }
     nlohmann::json params = nlohmann::json::object();
     if (m_controller) {
         const auto& defs = m_controller->parameters();

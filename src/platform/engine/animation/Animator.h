@@ -10,6 +10,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/animation/AnimationClip.h"
 #include "platform/engine/animation/AnimatorController.h"
 #include "platform/engine/animation/HumanoidRig.h"
 
@@ -29,16 +30,24 @@ struct AnimatorStateInfo {
 };
 
 // Runs an AnimatorController on its object: named parameters (triggers, bools, ints, floats) that the
-// game sets and tests read, one layer of states whose transitions follow the parameters, clip events,
-// and an inverse-kinematics pass over the simple humanoid rig found below the object (HumanoidRig).
+// game sets and tests read, layers of states whose transitions follow the parameters, the poses their
+// clips' curves sample, clip events, and an inverse-kinematics pass over the simple humanoid rig found
+// below the object (HumanoidRig).
 //
-// Each frame, after the updates, the animator moves at most one transition, advances its state by the
-// scaled frame time × speed × the state's speed, fires the events crossed and, when the controller has
-// an IK pass, puts the rig back in its rest pose (the pose of the engine's curve-less clips), calls
-// OnAnimatorIK(0) on the object's behaviours, then solves the look-at and limb goals they set and
-// applies the bone rotations they set. Goal weights last for one pass.
+// Each frame, after the updates, every layer moves at most one transition and advances its state (and
+// the state it cross-fades to) by the scaled frame time × speed × the state's speed. Then the pose is
+// built: the first layer samples its state (a clip, or a blend tree weighed by its parameters) over
+// the rest pose, cross-fading by the transition's progress; each further layer samples over what the
+// layers before posed and is mixed in by its weight within its mask. Curves move the transform named
+// by their path (found by name below the object, the first time the controller plays); channels no
+// clip of the controller keys are left alone. The events crossed fire next and, when the first layer
+// has an IK pass, the rig's unanimated bones go back to their rest pose, OnAnimatorIK(0) runs on the
+// object's behaviours, and the look-at and limb goals and bone rotations they set are applied. Goal
+// weights last for one pass.
 //
-// Setting or reading a parameter the controller does not declare logs a warning once and does nothing.
+// A transition that starts while another cross-fade runs freezes the pose reached so far and fades
+// from it. Setting or reading a parameter the controller does not declare logs a warning once and
+// does nothing.
 class Animator : public Behaviour {
 public:
     Animator() = default;
@@ -64,17 +73,33 @@ public:
     bool HasParameter(std::string_view name) const;
     int parameterCount() const;
 
-    // --- states ---
-    // Enters `state`. With no normalized time given, a state already playing carries on.
+    // --- states (layer -1: the first layer that has the state) ---
+    // Enters `state` at once, ending any cross-fade. With no normalized time given, a state already
+    // playing carries on.
     void Play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
-    // Enters `state` at once: the engine's clips have no poses to blend.
+    // Cross-fades to `state` over normalizedDuration × the current state's length.
     void CrossFade(std::string_view state, float normalizedDuration, int layer = -1,
                    float normalizedTime = kKeepTime);
+    void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
+                              float normalizedTime = kKeepTime);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
-    const std::string& currentStateName() const { return m_state; }
+    // The state being faded to; empty outside a transition.
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer = 0) const;
+    const std::string& currentStateName() const;
     float normalizedTime() const;
-    bool IsInTransition(int /*layer*/) const { return false; }
-    int layerCount() const { return m_controller ? 1 : 0; }
+    bool IsInTransition(int layer) const;
+    // How far the layer's cross-fade has come, 0 to 1 (0 outside a transition).
+    float transitionProgress(int layer) const;
+    // The weights of the layer's current blend tree's children (empty for a clip state).
+    std::vector<float> GetBlendWeights(int layer = 0) const;
+
+    // --- layers ---
+    int layerCount() const;
+    float GetLayerWeight(int layer) const;
+    // The first layer's weight stays 1.
+    void SetLayerWeight(int layer, float weight);
+    int GetLayerIndex(std::string_view name) const;
+    std::string GetLayerName(int layer) const;
 
     // --- inverse kinematics (set during OnAnimatorIK) ---
     void SetLookAtPosition(const Vector3& position);
@@ -121,14 +146,62 @@ private:
         float rotationWeight = 0.0f;
     };
 
+    // One state playing on a layer.
+    struct Playback {
+        std::string state;
+        // Seconds into the state's clip, or a blend tree's normalized time.
+        double time = 0.0;
+        bool fresh = true;
+    };
+    struct Channel {
+        Vector3 position{0.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    using Pose = std::vector<Channel>;
+    struct LayerRun {
+        Playback current;
+        bool fading = false;
+        Playback next;
+        float fadeElapsed = 0.0f;
+        float fadeDuration = 0.0f;
+        // Set when a cross-fade was cut short: the pose it had reached, faded from instead of `current`.
+        bool frozen = false;
+        Pose frozenPose;
+        // The layer's own pose of the last frame (before its weight and mask).
+        Pose pose;
+        float weight = 1.0f;
+    };
+    // A transform the controller's curves move.
+    struct Binding {
+        std::string path;
+        Ref<Transform> transform;
+        Channel rest;
+        bool position = false;
+        bool rotation = false;
+    };
+
     Value* Param(std::string_view name, AnimatorControllerParameterType type);
     const Value* Param(std::string_view name, AnimatorControllerParameterType type) const;
     void Warn(std::string_view key, const std::string& text) const;
     bool Holds(const AnimatorCondition& condition) const;
-    bool TryTransitions();
-    void Enter(const std::string& state, double time);
-    const AnimatorState* CurrentState() const;
-    double StateLength() const;
+    float FloatValue(const std::string& name) const;
+    bool TryTransitions(int layer);
+    void Enter(int layer, const std::string& state, double time);
+    void StartFade(int layer, const std::string& state, double time, float seconds);
+    int ResolveLayer(std::string_view state, int layer, const char* action) const;
+    const AnimatorState* StateOf(int layer, const Playback& playback) const;
+    double StateLength(int layer, const Playback& playback) const;
+    double NormalizedTime(int layer, const Playback& playback) const;
+    double TimeAt(int layer, const std::string& state, float normalizedTime) const;
+    AnimatorStateInfo InfoOf(int layer, const Playback& playback) const;
+    void Advance(int layer, Playback& playback, double delta, std::vector<AnimationEvent>& events);
+    void Bind();
+    void Resolve();
+    const std::vector<int>& BindingsOf(const AnimationClip& clip);
+    void SampleClip(const AnimationClip& clip, double clipTime, float weight, Pose& pose,
+                    std::vector<float>& covered);
+    void SampleState(int layer, const Playback& playback, Pose& pose);
+    void EvaluatePose();
     void RunIKPass();
     void ResetPose();
     void SolveLookAt();
@@ -137,9 +210,11 @@ private:
     std::shared_ptr<const AnimatorController> m_controller;
     std::vector<Value> m_values;
     float m_speed = 1.0f;
-    std::string m_state;
-    double m_time = 0.0;
-    bool m_fresh = true;
+    std::vector<LayerRun> m_layers;
+    bool m_bound = false;
+    int m_evaluations = 0;
+    std::vector<Binding> m_bindings;
+    std::vector<std::pair<const AnimationClip*, std::vector<int>>> m_clipBindings;
 
     Vector3 m_lookAtPosition{0.0f};
     float m_lookAtWeight = 0.0f;

@@ -114,6 +114,8 @@ void NavMeshWorld::SetBuildOnSceneLoad(bool on) {
 }
 
 void NavMeshWorld::OnSceneLoaded() {
+    const NavBuildSettings settings = m_sceneSettings.value_or(m_buildSettings);
+    m_sceneSettings.reset();
     std::vector<Vector3> vertices;
     std::vector<int> indices;
     if (m_source) {
@@ -123,7 +125,7 @@ void NavMeshWorld::OnSceneLoaded() {
         Clear();
         return;
     }
-    const NavBuildResult result = Build(vertices, indices, m_buildSettings);
+    const NavBuildResult result = Build(vertices, indices, settings);
     if (!result) {
         Clear();
         m_app.log().Write(LogLevel::Error, result.error);

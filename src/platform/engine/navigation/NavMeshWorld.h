@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
@@ -44,6 +45,9 @@ public:
     void SetGeometrySource(GeometrySource source) { m_source = std::move(source); }
     void SetBuildSettings(const NavBuildSettings& settings) { m_buildSettings = settings; }
     const NavBuildSettings& buildSettings() const { return m_buildSettings; }
+    // Settings for the build of the scene being built only (a large map wants coarser cells): its
+    // builder calls this, and the next scene load goes back to the build settings.
+    void SetSceneBuildSettings(const NavBuildSettings& settings) { m_sceneSettings = settings; }
     // Builds from the geometry source with the build settings; a failure is also logged.
     NavBuildResult BuildFromScene();
     // With this on, every scene load rebuilds the mesh from the geometry source once the scene's
@@ -94,6 +98,7 @@ private:
     GeometrySource m_source;
     NavBuildSettings m_buildSettings;
     NavBuildSettings m_meshSettings;
+    std::optional<NavBuildSettings> m_sceneSettings;
     // Scratch space of the path and ray queries, kept between calls (an App runs on one thread).
     mutable std::vector<NavPolyRef> m_polygons;
     mutable std::vector<float> m_corners;

@@ -1,0 +1,7 @@
+#include "match/MatchStatics.h"
+
+#include "platform/engine/App.h"
+
+MatchStatics& Match() {
+    return sky::App::Current().Slot<MatchStatics>();
+}

@@ -1,0 +1,359 @@
+#include "match/zk_RoomMenu.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/PlayerProperties.h"
+#include "core/PropertiesKeys.h"
+#include "core/StoreKeys.h"
+#include "core/zk_EventHandler.h"
+#include "core/zk_GameData.h"
+#include "core/zk_GameTexts.h"
+#include "lobby/zk_UtilityHelper.h"
+#include "match/MatchStatics.h"
+#include "match/zk_GameManager.h"
+#include "match/zk_UIReferences.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Rotations.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/relay/RelayNetwork.h"
+#include "platform/relay/RelayPlayer.h"
+#include "platform/relay/RelayView.h"
+
+namespace {
+
+std::string TeamDisplayName(const Team team) {
+    const zk_GameData* data = zk_GameData::Instance();
+    if (team == Team::Delta) {
+        return data != nullptr ? data->Team1Name : "Delta";
+    }
+    return data != nullptr ? data->Team2Name : "Recon";
+}
+
+int CountTeam(const std::vector<sky::RelayPlayer*>& players, const Team team) {
+    return static_cast<int>(std::count_if(players.begin(), players.end(), [team](const sky::RelayPlayer* p) {
+        return PlayerProperties::GetPlayerTeam(p) == team;
+    }));
+}
+
+}  // namespace
+
+zk_RoomMenu::zk_RoomMenu() {
+    RegisterOperation("LeftOfRoom", &zk_RoomMenu::LeftOfRoom);
+    RegisterOperation("JoinTeam", &zk_RoomMenu::JoinTeam);
+    RegisterOperation("ChangeClass", &zk_RoomMenu::ChangeClass);
+    RegisterOperation("Suicide", &zk_RoomMenu::Suicide);
+}
+
+void zk_RoomMenu::Awake() {
+    if (!sky::RelayNetwork::IsConnected()) {
+        return;
+    }
+    m_inMatch = true;
+    zk_PulseBehaviour::Awake();
+    if (!GameManager) {
+        GameManager = sky::GameObject::FindObjectOfType<zk_GameManager>();
+    }
+    if (!UIReferences) {
+        UIReferences = sky::GameObject::FindObjectOfType<zk_UIReferences>();
+    }
+    if (GameManager && !GameManager->RoomMenu) {
+        GameManager->RoomMenu = this;
+    }
+    sky::Debug::Log("Play " + ToText(GetGameMode()) + " Mode");
+    showMenu = true;
+    if (AutoTeamSelection) {
+        if (GetGameMode() == GameMode::FFA) {
+            CanSpawn = true;
+        } else {
+            StartRoutine(AllowSpawnLater());
+        }
+    }
+    if (Vignette) {
+        sky::Color color = Vignette->color();
+        color.a = Use_Vignette ? VigAlpha : 0.0f;
+        Vignette->SetColor(color);
+    }
+    FadeOut(1.5f);
+    Match().playerClass = PlayerProperties::GetSavePlayerClass(PlayerClass::Assault);
+    if (CanvasRoot) {
+        CanvasRoot->SetActive(false);
+    }
+}
+
+void zk_RoomMenu::OnEnable() {
+    if (!m_inMatch) {
+        return;
+    }
+    zk_PulseBehaviour::OnEnable();
+    zk_EventHandler& hub = zk_EventHandler::Instance();
+    sky::Ref<zk_RoomMenu> self(this);
+    m_spawned = hub.OnLocalPlayerSpawn.Subscribe([self] {
+        if (self && self->CanvasRoot) {
+            self->CanvasRoot->SetActive(true);
+        }
+    });
+    m_died = hub.OnLocalPlayerDeath.Subscribe([self] {
+        if (self && self->CanvasRoot) {
+            self->CanvasRoot->SetActive(false);
+        }
+    });
+}
+
+void zk_RoomMenu::OnDisable() {
+    m_spawned = {};
+    m_died = {};
+    zk_PulseBehaviour::OnDisable();
+}
+
+sky::Routine zk_RoomMenu::AllowSpawnLater() {
+    co_await sky::Seconds(3.0f);
+    CanSpawn = true;
+}
+
+void zk_RoomMenu::JoinTeam(const int id) {
+    Team team = Team::All;
+    switch (id) {
+        case 0:
+            team = Team::All;
+            break;
+        case 1:
+            team = Team::Delta;
+            break;
+        case 2:
+            team = Team::Recon;
+            break;
+        default:
+            return;
+    }
+    showMenu = false;
+    if (GameManager) {
+        GameManager->SpawnPlayer(team);
+    }
+    const std::string how = id == 0 ? std::string(zk_GameTexts::JoinedInMatch)
+                                    : fmt::format("{0} {1}", zk_GameTexts::JoinIn, TeamDisplayName(team));
+    zk_EventHandler::KillEvent(LocalName(), "", how, ToText(team), 777, 30);
+    zk_UtilityHelper::SetCursorLocked(true);
+    isPlaying = true;
+}
+
+void zk_RoomMenu::AutoTeam() {
+    if (!(CanSpawn && !isPlaying && !AlredyAuto)) {
+        if (UIReferences && !isPlaying && !AlredyAuto) {
+            UIReferences->AutoTeam(true);
+        }
+        return;
+    }
+    AlredyAuto = true;
+    if (GetGameMode() == GameMode::FFA) {
+        showMenu = false;
+        if (GameManager) {
+            GameManager->SpawnPlayer(Team::All);
+        }
+        isPlaying = true;
+        zk_EventHandler::KillEvent(LocalName(), "", std::string(zk_GameTexts::JoinedInMatch), "Delta", 777,
+                                   30);
+    } else {
+        const int delta = GetPlayerInDeltaCount();
+        const int recon = GetPlayerInReconCount();
+        const Team team = delta > recon ? Team::Recon : Team::Delta;
+        JoinTeam(team == Team::Delta ? 1 : 2);
+        zk_EventHandler::KillEvent(LocalName(), "", std::string(zk_GameTexts::JoinIn) + TeamDisplayName(team),
+                                   ToText(team), 777, 30);
+    }
+    if (UIReferences) {
+        UIReferences->AutoTeam(false);
+    }
+}
+
+void zk_RoomMenu::ChangeClass(const int m_class) {
+    PlayerClass& current = Match().playerClass;
+    switch (m_class) {
+        case 0:
+            current = PlayerClass::Assault;
+            break;
+        case 1:
+            current = PlayerClass::Engineer;
+            break;
+        case 2:
+            current = PlayerClass::Recon;
+            break;
+        case 3:
+            current = PlayerClass::Support;
+            break;
+        default:
+            break;
+    }
+    PlayerProperties::SavePlayerClass(current);
+    if (isPlaying && GameManager && GameManager->OurPlayer) {
+        if (ClassButtons) {
+            ClassButtons->SetActive(false);
+        }
+        zk_UtilityHelper::SetCursorLocked(true);
+    }
+}
+
+void zk_RoomMenu::Suicide() {
+    MatchStatics& statics = Match();
+    sky::RelayView* view = FindPlayerView(statics.m_view);
+    if (view == nullptr) {
+        sky::Debug::Log("This view " + std::to_string(statics.m_view) + " is not found");
+        return;
+    }
+    // The character's damage manager answers "Suicide"; a character without one cannot be killed
+    // this way, and nothing is counted.
+    sky::GameObject& character = view->gameObject();
+    const auto behaviours = character.GetComponentsInChildren<sky::Behaviour>(true);
+    const bool handled = std::any_of(behaviours.begin(), behaviours.end(),
+                                     [](sky::Behaviour* b) { return b->HandlesMessage("Suicide"); });
+    if (!handled) {
+        sky::Debug::LogWarning("The character has no damage manager to take the suicide");
+        return;
+    }
+    character.SendMessage("Suicide", {}, sky::SendMessageOptions::DontRequireReceiver);
+    zk_UtilityHelper::SetCursorLocked(true);
+    showMenu = false;
+    if (!view->isMine()) {
+        return;
+    }
+    statics.SuicideCount += 1;
+    if (statics.SuicideCount >= 3) {
+        isPlaying = false;
+        statics.isAlive = false;
+        zk_UtilityHelper::SetCursorLocked(false);
+        LeftOfRoom();
+    }
+}
+
+void zk_RoomMenu::LeftOfRoom() {
+    if (!sky::RelayNetwork::IsConnected()) {
+        zk_UtilityHelper::LoadLevel("GAME");
+        return;
+    }
+    sky::RelayNetwork::LeaveRoom();
+}
+
+void zk_RoomMenu::OnLeftRoom() {
+    FadeIn(DelayLeave, true);
+}
+
+void zk_RoomMenu::OnSpectator(const bool active) {
+    SpectatorMode = active;
+    if (!active && WaitForSpectator) {
+        WaitForSpectator = false;
+    }
+}
+
+int zk_RoomMenu::GetStartPlayerScore() const {
+    if (FFAPlayerSort.empty()) {
+        return 0;
+    }
+    return PlayerProperties::GetPlayerScore(FFAPlayerSort.front());
+}
+
+int zk_RoomMenu::GetPlayerInDeltaCount() const {
+    return CountTeam(AllPlayerList(), Team::Delta);
+}
+
+int zk_RoomMenu::GetPlayerInReconCount() const {
+    return CountTeam(AllPlayerList(), Team::Recon);
+}
+
+int zk_RoomMenu::GetSortPlayerByKills(const sky::RelayPlayer* p1, const sky::RelayPlayer* p2) {
+    const sky::Value* k1 = p1 != nullptr ? p1->Property(PropertiesKeys::KillsKey) : nullptr;
+    const sky::Value* k2 = p2 != nullptr ? p2->Property(PropertiesKeys::KillsKey) : nullptr;
+    if (k1 == nullptr || k2 == nullptr) {
+        return 0;
+    }
+    const int a = k1->AsInt();
+    const int b = k2->AsInt();
+    return a > b ? -1 : (a < b ? 1 : 0);
+}
+
+void zk_RoomMenu::FadeIn(const float delay, const bool load) {
+    m_leaving = true;
+    StartRoutine(FadeInRoutine(delay, load));
+}
+
+sky::Routine zk_RoomMenu::FadeInRoutine(const float delay, const bool load) {
+    MatchStatics& statics = Match();
+    statics.fade = 0.0f;
+    while (statics.fade < 2.0f) {
+        statics.fade += sky::Time::deltaTime();
+        co_await sky::NextFrame();
+    }
+    co_await sky::Seconds(delay);
+    if (load) {
+        // Home is the menu: the scene router would only lead back into a match scene.
+        zk_UtilityHelper::LoadScene(LeftRoomReturnScene);
+    }
+}
+
+void zk_RoomMenu::FadeOut(const float t) {
+    Match().fade = t;
+}
+
+void zk_RoomMenu::SetIMV(const bool value) {
+    m_imv = value;
+    StoreKeys::Write(StoreKeys::settingsInvertVertical, value ? 1 : 0);
+}
+
+void zk_RoomMenu::SetIMH(const bool value) {
+    m_imh = value;
+    StoreKeys::Write(StoreKeys::settingsInvertHorizontal, value ? 1 : 0);
+}
+
+void zk_RoomMenu::ShowFade() {
+    MatchStatics& statics = Match();
+    if (!m_leaving && statics.fade > 0.0f) {
+        statics.fade = std::max(0.0f, statics.fade - sky::Time::deltaTime());
+    }
+    if (FadeImage) {
+        sky::Color color = FadeImage->color();
+        color.a = sky::Mathf::Clamp01(statics.fade);
+        FadeImage->SetColor(color);
+        FadeImage->gameObject().SetActive(color.a > 0.0f);
+    }
+}
+
+void zk_RoomMenu::OnUpdate() {
+    ShowFade();
+    const bool hasCharacter = GameManager && GameManager->OurPlayer;
+    if (sky::Input::GetKeyDown(PauseMenuKey) && hasCharacter && !isFinish && !SpectatorMode) {
+        showMenu = !showMenu;
+        if (PauseMenu) {
+            PauseMenu->SetActive(showMenu);
+        }
+        zk_UtilityHelper::SetCursorLocked(!showMenu);
+    }
+    if (Scoreboard) {
+        Scoreboard->SetActive(sky::Input::GetKey(ScoreboardKey));
+    }
+    if (!isPlaying && !SpectatorMode && RotateCamera && GameManager && GameManager->m_RoomCamera) {
+        GameManager->m_RoomCamera->transform().Rotate(
+            sky::Vector3(0.0f, RotSpeed * sky::Time::deltaTime(), 0.0f), sky::Space::World);
+    }
+    if (AutoTeamSelection && !AlredyAuto) {
+        AutoTeam();
+    }
+    if (isPlaying && ClassButtons && sky::Input::GetKeyDown(ChangeClassKey)) {
+        ClassButtons->SetActive(!ClassButtons->activeSelf());
+    }
+}
+
+void zk_RoomMenu::OnFixedUpdate() {
+    if (GetGameMode() != GameMode::FFA) {
+        return;
+    }
+    FFAPlayerSort = AllPlayerList();
+    std::stable_sort(
+        FFAPlayerSort.begin(), FFAPlayerSort.end(),
+        [](const sky::RelayPlayer* a, const sky::RelayPlayer* b) { return GetSortPlayerByKills(a, b) < 0; });
+    PlayerStar = FFAPlayerSort.empty() ? std::string() : FFAPlayerSort.front()->nickName();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/GameEnums.h"
+#include "core/zk_PulseBehaviour.h"
+#include "platform/engine/KeyCode.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Subscription.h"
+
+namespace sky {
+class GameObject;
+class Image;
+class RelayPlayer;
+}  // namespace sky
+class zk_GameManager;
+class zk_UIReferences;
+
+// The in-match room menu: joining a team (which spawns the character), automatic team choice, the
+// player class, suicide, leaving the room with a fade, spectator mode, the best player of a
+// free-for-all match, and the look settings the controllers read while playing.
+class zk_RoomMenu : public zk_PulseBehaviour {
+public:
+    std::string TypeName() const override { return "zk_RoomMenu"; }
+
+    bool isPlaying = false;
+    std::vector<sky::RelayPlayer*> FFAPlayerSort;
+    std::string PlayerStar;
+    bool showMenu = true;
+    bool isFinish = false;
+    bool SpectatorMode = false;
+    bool WaitForSpectator = false;
+    bool AutoTeamSelection = false;
+    std::string LeftRoomReturnScene = "MainMenu";
+    sky::KeyCode ScoreboardKey = sky::KeyCode::N;
+    sky::KeyCode PauseMenuKey = sky::KeyCode::Escape;
+    sky::KeyCode ChangeClassKey = sky::KeyCode::M;
+    int MaxPing = 500;
+    bool RotateCamera = true;
+    float RotSpeed = 5.0f;
+    bool Use_Vignette = true;
+    float VigAlpha = 0.8f;
+    float DelayLeave = 1.5f;
+    bool CanSpawn = false;
+    bool AlredyAuto = false;
+
+    // Look settings read while playing (the settings panel fills them).
+    float m_sensitive = 4.0f;
+    float SensitivityAim = 2.0f;
+    int WeaponCameraFog = 60;
+
+    // Scene objects: the game manager and HUD, the HUD root shown while the character lives, the
+    // vignette, the full-screen fade and the class buttons' panel.
+    sky::Ref<zk_GameManager> GameManager;
+    sky::Ref<zk_UIReferences> UIReferences;
+    sky::Ref<sky::GameObject> CanvasRoot;
+    sky::Ref<sky::Image> Vignette;
+    sky::Ref<sky::Image> FadeImage;
+    sky::Ref<sky::GameObject> ClassButtons;
+    sky::Ref<sky::GameObject> PauseMenu;
+    sky::Ref<sky::GameObject> Scoreboard;
+
+    zk_RoomMenu();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+    void OnFixedUpdate() override;
+
+    // 1 Delta, 2 Recon, 0 no team; any other id does nothing.
+    void JoinTeam(int id);
+    void AutoTeam();
+    void ChangeClass(int m_class);
+    void Suicide();
+    void LeftOfRoom();
+    void OnSpectator(bool active);
+    int GetStartPlayerScore() const;
+    int GetPlayerInDeltaCount() const;
+    int GetPlayerInReconCount() const;
+    // Orders by "Kills", most first; two players are equal when either has none.
+    static int GetSortPlayerByKills(const sky::RelayPlayer* p1, const sky::RelayPlayer* p2);
+    void FadeIn(float delay, bool load);
+    // Sets the shared fade to `t`; it falls by the frame time each frame.
+    static void FadeOut(float t);
+    bool SetIMV() const { return m_imv; }
+    void SetIMV(bool value);
+    bool SetIMH() const { return m_imh; }
+    void SetIMH(bool value);
+    bool isMenuOpen() const { return showMenu; }
+
+    void OnLeftRoom() override;
+
+private:
+    sky::Routine AllowSpawnLater();
+    sky::Routine FadeInRoutine(float delay, bool load);
+    void ShowFade();
+
+    bool m_inMatch = false;
+    bool m_leaving = false;
+    bool m_imv = false;
+    bool m_imh = false;
+    sky::Subscription m_spawned;
+    sky::Subscription m_died;
+};

@@ -1,0 +1,455 @@
+#include "match/zk_UIReferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/DeviceSettings.h"
+#include "core/StoreKeys.h"
+#include "core/zk_EventHandler.h"
+#include "core/zk_GameData.h"
+#include "lobby/zk_UtilityHelper.h"
+#include "match/MatchRoomKeys.h"
+#include "match/MatchStatics.h"
+#include "match/zk_RoomMenu.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/render/QualitySettings.h"
+#include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
+#include "platform/relay/RelayNetwork.h"
+#include "platform/relay/RelayPlayer.h"
+#include "platform/relay/RelayRoom.h"
+#include "platform/relay/RelayView.h"
+
+namespace {
+
+constexpr std::size_t kBotTemplates = 12;
+constexpr int kMaxBotsAlive = 8;
+
+// The shipped map's bot areas: lowest corner and size in whole units.
+const sky::Vector3 kFirstWaveMin{-200.0f, 0.0f, -300.0f};
+const sky::Vector3 kFirstWaveSize{200.0f, 40.0f, 150.0f};
+const sky::Vector3 kReplacementMin{-310.0f, -310.0f, -361.0f};
+const sky::Vector3 kReplacementSize{310.0f, 210.0f, 330.0f};
+
+int Draw(const float min, const float size) {
+    const int low = static_cast<int>(std::floor(min));
+    return sky::Random::Range(low, low + std::max(1, static_cast<int>(std::floor(size))));
+}
+
+int RoomInt(const std::string_view key, const int fallback) {
+    const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+    const sky::Value* value = room != nullptr ? room->Property(key) : nullptr;
+    return value != nullptr ? value->AsInt() : fallback;
+}
+
+}  // namespace
+
+zk_UIReferences::zk_UIReferences() {
+    RegisterOperation("JoinTeam", &zk_UIReferences::JoinTeam);
+    RegisterOperation("Jump", &zk_UIReferences::Jump);
+    RegisterOperation("OnChangeQuality", &zk_UIReferences::OnChangeQuality);
+    RegisterOperation("OnChangeAniso", &zk_UIReferences::OnChangeAniso);
+    RegisterOperation("OnVolumeChannge", &zk_UIReferences::OnVolumeChannge);
+    RegisterOperation("OnSensitivityChannge", &zk_UIReferences::OnSensitivityChannge);
+    RegisterOperation("OnAimSensitivityChannge", &zk_UIReferences::OnAimSensitivityChannge);
+    RegisterOperation("OnGunFovChannge", &zk_UIReferences::OnGunFovChannge);
+    RegisterOperation("SetFrameActive", &zk_UIReferences::SetFrameActive);
+    RegisterOperation("SSAO", &zk_UIReferences::SSAO);
+    RegisterOperation("OnAntialiasing", &zk_UIReferences::OnAntialiasing);
+    RegisterOperation("OnBloom", &zk_UIReferences::OnBloom);
+    RegisterOperation("OnCrhAb", &zk_UIReferences::OnCrhAb);
+    RegisterOperation("SetIMV", &zk_UIReferences::SetIMV);
+    RegisterOperation("SetIMH", &zk_UIReferences::SetIMH);
+    RegisterOperation("OpenOptions", &zk_UIReferences::OpenOptions);
+    RegisterOperation("CloseOptions", &zk_UIReferences::CloseOptions);
+}
+
+void zk_UIReferences::Awake() {
+    zk_PulseBehaviour::Awake();
+    StoreKeys::Write(StoreKeys::alertamorreu, 0);
+    StoreKeys::Write(StoreKeys::bots, 0);
+    tempogerarplayer = 20.0f;
+    StoreKeys::Write(StoreKeys::botslive, 0);
+    m_inRoom = sky::RelayNetwork::IsConnected() && sky::RelayNetwork::InRoom();
+    if (m_inRoom && !RoomMenu) {
+        RoomMenu = sky::GameObject::FindObjectOfType<zk_RoomMenu>();
+    }
+}
+
+void zk_UIReferences::Start() {
+    LoadSettings();
+    if (treinando != 0) {
+        JoinTeam(1);
+        return;
+    }
+    StartRoutine(comeco());
+}
+
+bool zk_UIReferences::CreatesBots() {
+    return sky::RelayNetwork::IsMasterClient() || !sky::RelayNetwork::InRoom();
+}
+
+sky::Routine zk_UIReferences::comeco() {
+    co_await sky::Seconds(30.0f);
+    StoreKeys::Write(StoreKeys::totalusers, total);
+    StoreKeys::Write(StoreKeys::bots, totalbots);
+    botsgeral = StoreKeys::Read(StoreKeys::bots);
+    botslive = StoreKeys::Read(StoreKeys::botslive);
+    m_started = true;
+    if (CreatesBots()) {
+        PublishBotCounters();
+    }
+    StartRoutine(gerarPlayers());
+    StartRoutine(controles());
+    ShowOnly(aviao, true);
+    ShowOnly(controleparaqueda, true);
+    if (sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom()) {
+        room->SetOpen(false);
+        room->SetVisible(false);
+    }
+}
+
+sky::Routine zk_UIReferences::controles() {
+    co_await sky::Seconds(10.0f);
+    ShowOnly(botaosaltar, true);
+    ShowOnly(controleparaqueda, true);
+}
+
+sky::Routine zk_UIReferences::gerarPlayers() {
+    co_await sky::Seconds(tempogerarplayer);
+    tempogerarplayer = static_cast<float>(sky::Random::Range(2, 9));
+    if (saltado == 0) {
+        JoinTeam(1);
+    }
+    StartRoutine(desligarcontrole());
+    // The other clients see the master's bots; they only take part in the wave's first step.
+    if (!CreatesBots()) {
+        co_return;
+    }
+    // An empty budget (no free place, or every place taken) makes no bot.
+    if (botsgeral < 1) {
+        co_return;
+    }
+    drops = sky::Random::Range(0, static_cast<int>(kBotTemplates));
+    DrawIn(BotArea, kFirstWaveMin, kFirstWaveSize);
+    if (!CreateBot()) {
+        co_return;
+    }
+    const bool more = totalbots < 9 ? contador < totalbots : contador < 7;
+    if (totalbots < 9 ? (botsgeral > 0 && botslive < kMaxBotsAlive) : botslive >= kMaxBotsAlive) {
+        podegerar = 1;
+    }
+    if (more) {
+        contador += 1;
+        StartRoutine(gerarPlayers());
+    }
+}
+
+sky::Routine zk_UIReferences::desligarcontrole() {
+    co_await sky::Seconds(10.0f);
+    ShowOnly(controleparaqueda, false);
+}
+
+sky::Routine zk_UIReferences::renova() {
+    co_await sky::Seconds(1.0f);
+    controlegerar = 0;
+    StartRoutine(zerando());
+}
+
+sky::Routine zk_UIReferences::zerando() {
+    co_await sky::Seconds(4.0f);
+    StoreKeys::Write(StoreKeys::alertamorreu, 0);
+}
+
+void zk_UIReferences::DrawIn(const sky::Ref<sky::GameObject>& area, sky::Vector3 min, sky::Vector3 size) {
+    if (area) {
+        min = area->transform().position();
+        size = area->transform().localScale();
+    }
+    z = static_cast<float>(Draw(min.z, size.z));
+    x = static_cast<float>(Draw(min.x, size.x));
+    y = static_cast<float>(Draw(min.y, size.y));
+}
+
+bool zk_UIReferences::CreateBot() {
+    if (bots1.size() < kBotTemplates || drops < 0 || static_cast<std::size_t>(drops) >= bots1.size()) {
+        sky::Debug::LogWarning("The bot list holds " + std::to_string(bots1.size()) +
+                               " templates; no bot created");
+        return false;
+    }
+    // A room object: the bots stay, and pass to the next master, when this client leaves.
+    sky::GameObject* bot =
+        sky::RelayNetwork::InRoom()
+            ? sky::RelayNetwork::InstantiateRoomObject(bots1[static_cast<std::size_t>(drops)],
+                                                       sky::Vector3(x, y, z),
+                                                       sky::Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0)
+            : sky::RelayNetwork::Instantiate(bots1[static_cast<std::size_t>(drops)], sky::Vector3(x, y, z),
+                                             sky::Quaternion(1.0f, 0.0f, 0.0f, 0.0f), 0);
+    if (bot == nullptr) {
+        return false;
+    }
+    myRelayView = bot->GetComponent<sky::RelayView>();
+    botsgeral -= 1;
+    StoreKeys::Write(StoreKeys::bots, botsgeral);
+    botslive += 1;
+    StoreKeys::Write(StoreKeys::botslive, botslive);
+    PublishBotCounters();
+    return true;
+}
+
+void zk_UIReferences::PublishBotCounters() const {
+    if (sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom()) {
+        room->SetCustomProperties({{std::string(MatchRoomKeys::Bots), botsgeral},
+                                   {std::string(MatchRoomKeys::BotsLive), botslive}});
+    }
+}
+
+void zk_UIReferences::OnMasterClientSwitched(sky::RelayPlayer& newMaster) {
+    if (!newMaster.isLocal() || !m_started) {
+        return;
+    }
+    // The bots are room objects and now ours; carry the budget on where the last master left it.
+    botsgeral = RoomInt(MatchRoomKeys::Bots, StoreKeys::Read(StoreKeys::bots));
+    botslive = RoomInt(MatchRoomKeys::BotsLive, StoreKeys::Read(StoreKeys::botslive));
+    StoreKeys::Write(StoreKeys::bots, botsgeral);
+    StoreKeys::Write(StoreKeys::botslive, botslive);
+    podegerar = 1;
+}
+
+void zk_UIReferences::OnUpdate() {
+    const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+    const int players = room != nullptr ? room->playerCount() : 1;
+    totalbots = StoreKeys::Read(StoreKeys::totalusers) - players;
+    total = totalbots + players;
+    if (totaluserstx) {
+        totaluserstx->SetText(std::to_string(total));
+    }
+    if (FrameRateUI && FrameRateUI->activeInHierarchy() && sky::Time::unscaledDeltaTime() > 0.0f) {
+        if (sky::Text* fps = FrameRateUI->GetComponent<sky::Text>()) {
+            fps->SetText(
+                std::to_string(static_cast<int>(std::lround(1.0f / sky::Time::unscaledDeltaTime()))) +
+                " FPS");
+        }
+    }
+    const int storedBots = StoreKeys::Read(StoreKeys::bots);
+    const int storedLive = StoreKeys::Read(StoreKeys::botslive);
+    const bool changed = storedBots != botsgeral || storedLive != botslive;
+    botsgeral = storedBots;
+    botslive = storedLive;
+    if (!CreatesBots()) {
+        return;
+    }
+    if (changed && m_started) {
+        PublishBotCounters();
+    }
+    if (botslive <= kMaxBotsAlive - 1 && podegerar == 1 && botsgeral >= 1 && controlegerar == 0) {
+        drops = sky::Random::Range(0, static_cast<int>(kBotTemplates));
+        DrawIn(ReplacementArea, kReplacementMin, kReplacementSize);
+        if (CreateBot()) {
+            controlegerar = 1;
+            StartRoutine(renova());
+        }
+    }
+}
+
+void zk_UIReferences::ShowOnly(const sky::Ref<sky::GameObject>& object, const bool show) const {
+    if (object) {
+        object->SetActive(show);
+    }
+}
+
+void zk_UIReferences::JoinTeam(const int id) {
+    if (RoomMenu) {
+        RoomMenu->JoinTeam(id);
+    }
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, false);
+    }
+    ShowOnly(Scoreboard, false);
+    ShowOnly(BottonMenu, false);
+    ShowOnly(ClassButtonUI, false);
+    inTeam = true;
+    State = RoomMenuState::Hidde;
+    ShowOnly(AutoTeamUI, false);
+    ShowOnly(SpectatorUI, false);
+    ShowOnly(SpectatorButton, false);
+    if (RoomMenu) {
+        RoomMenu->OnSpectator(false);
+    }
+    ShowOnly(TopMenu, false);
+    if (Match().Joined) {
+        ChangeTeamTimes += 1;
+    }
+    const zk_GameData* data = zk_GameData::Instance();
+    if (data != nullptr && data->CanChangeTeam && GetGameMode() != GameMode::FFA &&
+        ChangeTeamTimes <= data->MaxChangeTeamTimes) {
+        ShowOnly(ChangeTeamButton, true);
+    }
+    ShowOnly(botaosaltar, false);
+    saltado = 1;
+    // Out of the aircraft, however the player got out: the arrival's jump stage and its button go.
+    if (treinando == 0 && StoreKeys::Read(StoreKeys::passo) == 1) {
+        StoreKeys::Write(StoreKeys::passo, 2);
+    }
+    if (tipo == 0) {
+        if (sky::GameObject* camera = cameraviao.get()) {
+            sky::Object::Destroy(*camera);
+        }
+    }
+}
+
+void zk_UIReferences::Jump() {
+    if (saltado == 0) {
+        JoinTeam(1);
+    }
+}
+
+void zk_UIReferences::AutoTeam(const bool show) {
+    ShowOnly(AutoTeamUI, show);
+}
+
+void zk_UIReferences::OnChangeQuality(const int id) {
+    DeviceSettings::ApplyQuality(id);
+    StoreKeys::Write(StoreKeys::settingsQualityMatchPanel, id);
+}
+
+void zk_UIReferences::OnChangeAniso(const int id) {
+    DeviceSettings::ApplyAniso(id);
+    StoreKeys::Write(StoreKeys::settingsAnisoMatchPanel, id);
+}
+
+void zk_UIReferences::OnVolumeChannge(const float v) {
+    DeviceSettings::ApplyVolume(v);
+    StoreKeys::Write(StoreKeys::settingsVolume, v);
+}
+
+void zk_UIReferences::OnSensitivityChannge(const float v) {
+    if (RoomMenu) {
+        RoomMenu->m_sensitive = v;
+    }
+    StoreKeys::Write(StoreKeys::settingsSensitivity, v);
+}
+
+void zk_UIReferences::OnAimSensitivityChannge(const float v) {
+    if (RoomMenu) {
+        RoomMenu->SensitivityAim = v;
+    }
+    StoreKeys::Write(StoreKeys::settingsSensitivityAim, v);
+}
+
+void zk_UIReferences::OnGunFovChannge(const float v) {
+    const int fov = static_cast<int>(std::trunc(v));
+    if (RoomMenu) {
+        RoomMenu->WeaponCameraFog = fov;
+    }
+    StoreKeys::Write(StoreKeys::weaponFov, fov);
+}
+
+void zk_UIReferences::SetFrameActive(const bool act) {
+    StoreKeys::Write(StoreKeys::settingsFramerate, act ? 1 : 0);
+    ShowOnly(FrameRateUI, act);
+}
+
+void zk_UIReferences::RaiseEffects() const {
+    zk_EventHandler::PlayerLocalSpawnEvent(ChrAberration, Antialiasing, Bloom, ssao);
+}
+
+void zk_UIReferences::SSAO(const bool ab) {
+    ssao = ab;
+    RaiseEffects();
+}
+
+void zk_UIReferences::OnAntialiasing(const bool ab) {
+    Antialiasing = ab;
+    RaiseEffects();
+}
+
+void zk_UIReferences::OnBloom(const bool ab) {
+    Bloom = ab;
+    RaiseEffects();
+}
+
+void zk_UIReferences::OnCrhAb(const bool ab) {
+    ChrAberration = ab;
+    RaiseEffects();
+}
+
+void zk_UIReferences::SetIMV(const bool on) {
+    if (RoomMenu) {
+        RoomMenu->SetIMV(on);
+    }
+}
+
+void zk_UIReferences::SetIMH(const bool on) {
+    if (RoomMenu) {
+        RoomMenu->SetIMH(on);
+    }
+}
+
+void zk_UIReferences::OpenOptions() {
+    LoadSettings();
+    ShowOnly(OptionsUI, true);
+    State = RoomMenuState::Options;
+    zk_UtilityHelper::SetCursorLocked(false);
+}
+
+void zk_UIReferences::CloseOptions() {
+    ShowOnly(OptionsUI, false);
+    State = inTeam ? RoomMenuState::Hidde : RoomMenuState::Full;
+    zk_UtilityHelper::SetCursorLocked(inTeam);
+}
+
+void zk_UIReferences::LoadSettings() {
+    const int quality = StoreKeys::Read(StoreKeys::settingsQualityMatchPanel);
+    const int aniso = StoreKeys::Read(StoreKeys::settingsAnisoMatchPanel);
+    const float volume = StoreKeys::Read(StoreKeys::settingsVolume);
+    const float sensitivity = StoreKeys::Read(StoreKeys::settingsSensitivity);
+    const float aim = StoreKeys::Read(StoreKeys::settingsSensitivityAim);
+    const int fov = StoreKeys::Read(StoreKeys::weaponFov);
+    const int frameRate = StoreKeys::Read(StoreKeys::settingsFramerate);
+    if (RoomMenu) {
+        RoomMenu->SetIMV(StoreKeys::Read(StoreKeys::settingsInvertVertical) == 1);
+        RoomMenu->SetIMH(StoreKeys::Read(StoreKeys::settingsInvertHorizontal) == 1);
+    }
+    if (QualityDropdown) {
+        QualityDropdown->ClearOptions();
+        QualityDropdown->AddOptions(sky::QualitySettings::names());
+        QualityDropdown->SetValueWithoutNotify(quality);
+    }
+    if (AnisoDropdown) {
+        AnisoDropdown->SetValueWithoutNotify(aniso);
+    }
+    if (VolumeSlider) {
+        VolumeSlider->SetValueWithoutNotify(volume);
+    }
+    if (SensitivitySlider) {
+        SensitivitySlider->SetValueWithoutNotify(sensitivity);
+    }
+    if (SensitivityAimSlider) {
+        SensitivityAimSlider->SetValueWithoutNotify(aim);
+    }
+    if (FovSlider) {
+        FovSlider->SetValueWithoutNotify(static_cast<float>(fov));
+    }
+    ShowOnly(FrameRateUI, frameRate == 1);
+    if (RoomMenu) {
+        RoomMenu->WeaponCameraFog = fov;
+        RoomMenu->m_sensitive = sensitivity;
+        RoomMenu->SensitivityAim = aim;
+        if (IMVToggle) {
+            IMVToggle->SetIsOnWithoutNotify(RoomMenu->SetIMV());
+        }
+        if (IMHToggle) {
+            IMHToggle->SetIsOnWithoutNotify(RoomMenu->SetIMH());
+        }
+    }
+    if (FrameRateToggle) {
+        FrameRateToggle->SetIsOnWithoutNotify(frameRate == 1);
+    }
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/zk_PulseBehaviour.h"
+#include "platform/engine/MathTypes.h"
+#include "platform/engine/Ref.h"
+
+namespace sky {
+class Dropdown;
+class GameObject;
+class RelayView;
+class Slider;
+class Text;
+class Toggle;
+}  // namespace sky
+class zk_GameManager;
+class zk_RoomMenu;
+
+enum class RoomMenuState { Scoreboard = 0, Options = 1, Full = 2, Hidde = 3, Init = 4 };
+
+// The match HUD. Here: the start of a battle-royale match (room closed, participants and bot budget
+// fixed, aircraft shown, the player put in, bots created in a first wave and replaced as they die)
+// and the in-match settings panel. Only the master client creates bots, so the room holds at most 8
+// living bots of one budget whatever the number of players.
+class zk_UIReferences : public zk_PulseBehaviour {
+public:
+    std::string TypeName() const override { return "zk_UIReferences"; }
+
+    // --- match start ---
+    int treinando = 0;
+    int tipo = 0;
+    sky::Ref<sky::GameObject> aviao;
+    sky::Ref<sky::GameObject> cameraviao;
+    sky::Ref<sky::GameObject> controleparaqueda;
+    sky::Ref<sky::GameObject> botaosaltar;
+    sky::Ref<sky::Text> totaluserstx;
+    std::vector<std::string> bots1;
+    int drops = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    sky::Ref<sky::RelayView> myRelayView;
+    int total = 0;
+    int totalbots = 0;
+    int botsgeral = 0;
+    int botslive = 0;
+    int contador = 0;
+    float tempogerarplayer = 0.0f;
+    int podegerar = 0;
+    int controlegerar = 0;
+    int saltado = 0;
+    bool inTeam = false;
+    RoomMenuState State = RoomMenuState::Init;
+    int ChangeTeamTimes = 0;
+    // Where bots appear: the first wave and the replacements. An area object's position is its lowest
+    // corner and its scale its size (whole units); without one, the shipped map's areas are used.
+    sky::Ref<sky::GameObject> BotArea;
+    sky::Ref<sky::GameObject> ReplacementArea;
+
+    // --- HUD panels the match start hides at the jump ---
+    std::vector<sky::Ref<sky::GameObject>> JoinBusttons;
+    sky::Ref<sky::GameObject> Scoreboard;
+    sky::Ref<sky::GameObject> BottonMenu;
+    sky::Ref<sky::GameObject> TopMenu;
+    sky::Ref<sky::GameObject> ClassButtonUI;
+    sky::Ref<sky::GameObject> AutoTeamUI;
+    sky::Ref<sky::GameObject> SpectatorUI;
+    sky::Ref<sky::GameObject> SpectatorButton;
+    sky::Ref<sky::GameObject> ChangeTeamButton;
+
+    // --- settings panel ---
+    sky::Ref<sky::Dropdown> QualityDropdown;
+    sky::Ref<sky::Dropdown> AnisoDropdown;
+    sky::Ref<sky::Slider> VolumeSlider;
+    sky::Ref<sky::Slider> SensitivitySlider;
+    sky::Ref<sky::Slider> SensitivityAimSlider;
+    sky::Ref<sky::Slider> FovSlider;
+    sky::Ref<sky::Toggle> IMVToggle;
+    sky::Ref<sky::Toggle> IMHToggle;
+    sky::Ref<sky::Toggle> FrameRateToggle;
+    sky::Ref<sky::GameObject> FrameRateUI;
+    sky::Ref<sky::GameObject> OptionsUI;
+    sky::Ref<zk_RoomMenu> RoomMenu;
+    bool ChrAberration = false;
+    bool Antialiasing = false;
+    bool Bloom = false;
+    bool ssao = false;
+
+    zk_UIReferences();
+
+    void Awake() override;
+    void Start() override;
+    void OnUpdate() override;
+    void OnMasterClientSwitched(sky::RelayPlayer& newMaster) override;
+
+    // The jump: the local character is created and the join panels go.
+    void JoinTeam(int id);
+    // The jump button: the jump of team 1 unless the player is already out (a second press would
+    // create the character again at the jump point).
+    void Jump();
+    // Shows or hides the automatic-team notice.
+    void AutoTeam(bool show);
+
+    void OnChangeQuality(int id);
+    void OnChangeAniso(int id);
+    void OnVolumeChannge(float v);
+    void OnSensitivityChannge(float v);
+    void OnAimSensitivityChannge(float v);
+    void OnGunFovChannge(float v);
+    void SetFrameActive(bool act);
+    void SSAO(bool ab);
+    void OnAntialiasing(bool ab);
+    void OnBloom(bool ab);
+    void OnCrhAb(bool ab);
+    void LoadSettings();
+    // The inverted-look toggles, kept by the room menu.
+    void SetIMV(bool on);
+    void SetIMH(bool on);
+    void OpenOptions();
+    void CloseOptions();
+
+    // Whether this client creates the room's bots: the master client alone does.
+    static bool CreatesBots();
+
+private:
+    sky::Routine comeco();
+    sky::Routine controles();
+    sky::Routine gerarPlayers();
+    sky::Routine desligarcontrole();
+    sky::Routine renova();
+    sky::Routine zerando();
+    // Creates the bot of template `drops` at (x, y, z) and counts it; false when nothing was created.
+    bool CreateBot();
+    void PublishBotCounters() const;
+    void DrawIn(const sky::Ref<sky::GameObject>& area, sky::Vector3 min, sky::Vector3 size);
+    void RaiseEffects() const;
+    void ShowOnly(const sky::Ref<sky::GameObject>& object, bool show) const;
+
+    bool m_inRoom = false;
+    bool m_started = false;
+};
