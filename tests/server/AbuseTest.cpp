@@ -22,6 +22,14 @@ namespace {
 constexpr double kTripRatio = 80.0;
 constexpr double kTripFloorMs = 1.0;
 constexpr std::size_t kMemoryGrowthKiB = 64 * 1024;
+// In a sanitizer build the server's times and memory measure the sanitizer (a tenfold slower server,
+// freed memory held in quarantine): there the attacks run and every other check holds, but times and
+// memory are not bounded.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasured = false;
+#else
+constexpr bool kMeasured = true;
+#endif
 
 const std::string& StaffHash() {
     static const std::string hash = StaffPassword::Hash("the-real-one");
@@ -95,7 +103,7 @@ protected:
         do {
             WaitMs(50);
             out.after = ProcessMemory::Of(server->pid());
-        } while (out.after.residentKiB > out.before.residentKiB + kMemoryGrowthKiB &&
+        } while (kMeasured && out.after.residentKiB > out.before.residentKiB + kMemoryGrowthKiB &&
                  bystanders->NowMs() < until);
         out.sentAway = *env.sentAway;
         return out;
@@ -118,6 +126,9 @@ protected:
             "server memory {} -> {} KiB; attackers sent away {}\n",
             o.usualMs, o.p99Ms, o.worstMs, o.before.residentKiB, o.after.residentKiB, o.sentAway);
         EXPECT_FALSE(bystanders->disconnected()) << "a bystander was disconnected";
+        if (!kMeasured) {
+            return;
+        }
         EXPECT_LE(o.worstMs, kTripRatio * std::max(o.usualMs, kTripFloorMs))
             << "usual round trip " << o.usualMs << " ms, worst during the attack " << o.worstMs << " ms";
         EXPECT_LE(o.after.residentKiB, o.before.residentKiB + kMemoryGrowthKiB)
@@ -192,7 +203,9 @@ TEST_F(AbuseTest, ARoomsCacheIsBoundedInBytesAndSharedByItsJoiners) {
     const Outcome o = Attack(attacks::CacheBloat, 3.0);
     ExpectBystandersUnharmed(o);
     // The room holds at most its cache bound (2 MiB), once, however many join.
-    EXPECT_LE(o.after.residentKiB, o.before.residentKiB + 16 * 1024);
+    if (kMeasured) {
+        EXPECT_LE(o.after.residentKiB, o.before.residentKiB + 16 * 1024);
+    }
 }
 
 TEST_F(AbuseTest, EveryRoomAPeerCanBuildIsOneAClientCanJoin) {
