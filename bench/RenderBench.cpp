@@ -15,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include "content/ContentRegistry.h"
+#include "content/island/IslandBuilder.h"
 #include "platform/engine/App.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
@@ -43,10 +45,16 @@ struct Client {
             const sky::App::Scope scope(*app);
             app->scenes().LoadSceneNow(scene);
             if (highView) {
-                // The aircraft's height over the island's middle, looking ahead and down.
-                sky::Camera* camera = sky::Camera::main();
-                camera->transform().SetPosition({-300.0f, 420.0f, -300.0f});
-                camera->transform().SetRotation(sky::Quat::Euler(40.0f, 45.0f, 0.0f));
+                // The island alone from the aircraft's height, looking ahead and down: the match's own
+                // cameras off, the free camera on.
+                for (sky::Camera* camera : sky::GameObject::FindObjectsOfType<sky::Camera>(true)) {
+                    camera->SetEnabled(camera->gameObject().name() == "Free Camera");
+                }
+                sky::GameObject* freeCamera = sky::GameObject::Find("Free Camera");
+                const sky::Vector3 jump =
+                    sky::GameObject::Find(content::island_names::kSpawn1)->transform().position();
+                freeCamera->transform().SetPosition(jump + sky::Vector3{-300.0f, 0.0f, -300.0f});
+                freeCamera->transform().SetRotation(sky::Quat::Euler(40.0f, 45.0f, 0.0f));
             }
         }
         sky::FrontEnd::Options frontOptions;

@@ -7,6 +7,7 @@
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/OutfitParadeScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/StoreScene.h"
@@ -59,7 +60,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("FirstPersonTest", 105, [] { BuildFirstPersonTestScene(); });
     scenes.Register("WeaponModels", 106, [] { BuildWeaponModelsScene(); });
     scenes.Register("Range", 107, [] { BuildFirstPersonTestScene(); });
-    scenes.Register("FirstPersonDemo", 108, [] { BuildFirstPersonDemoScene(); });
+    scenes.Register("FirstPersonDemo", 109, [] { BuildFirstPersonDemoScene(); });
+    scenes.Register("OutfitParade", 110, [] { BuildOutfitParadeScene(); });
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });

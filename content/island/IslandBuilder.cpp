@@ -41,6 +41,8 @@ constexpr const char* kTreeMeshes[] = {"Island/Pine", "Island/Oak", "Island/Birc
 constexpr const char* kRockMeshes[] = {"Island/Rock0", "Island/Rock1", "Island/Rock2"};
 constexpr const char* kCrateMesh = "Island/Crate";
 constexpr const char* kDoorMesh = "Island/Door";
+constexpr const char* kCarMeshes[] = {"Island/Car0", "Island/Car1", "Island/Car2", "Island/Car3"};
+constexpr float kCarCullDistance = 320.0f;
 constexpr const char* kZoneWallMesh = "Island/ZoneWall";
 
 struct Palette {
@@ -90,6 +92,7 @@ sky::GameObject& IslandBuilder::Build() {
     m_buildings = &Group("Buildings");
     m_props = &Group("Props");
     BuildPlaces();
+    BuildCars();
     BuildScatteredHouses();
     BuildTrees();
     BuildRocks();
@@ -128,6 +131,7 @@ void IslandBuilder::BuildSky() {
     settings.shadowDistance = 140.0f;
     settings.shadowStrength = 0.65f;
     settings.softwareRenderScale = 0.75f;
+    settings.groundHeight = m_layout.baseHeight;
     sky::GameObject& sun = sky::GameObject::Create("Directional Light");
     sun.transform().SetParent(&m_root->transform(), false);
     sun.transform().SetRotation(sky::Quat::Euler(48.0f, -35.0f, 0.0f));
@@ -936,6 +940,46 @@ void IslandBuilder::BuildCompound(const IslandPlace& compound) {
     m_crateDrops.push_back({c.x, m_terrain.HeightAt(c.x, c.y) + 0.5f, c.y});
 }
 
+void IslandBuilder::BuildCars() {
+    sky::GameObject& group = Group("Cars");
+    const std::shared_ptr<sky::Material> material = VertexColored();
+    for (const IslandRoad& road : m_terrain.roads()) {
+        for (std::size_t i = 1; i + 1 < road.points.size(); ++i) {
+            const sky::Vector3& p = road.points[i];
+            const float square = m_terrain.SquareDistance(p.x, p.z);
+            // Parked along the streets of the settlements, off their squares, now and then.
+            if (m_terrain.PlaceDistance(p.x, p.z) > -8.0f || square < 16.0f || m_random.Range(0, 2) != 0) {
+                continue;
+            }
+            sky::Vector3 along = road.points[i + 1] - road.points[i - 1];
+            along.y = 0.0f;
+            along = glm::normalize(along);
+            const float side = m_random.Range(0, 2) == 0 ? -1.0f : 1.0f;
+            const sky::Vector3 spot = p + sky::Vector3{along.z, 0.0f, -along.x} * (side * 4.6f);
+            const sky::Vector2 flat{spot.x, spot.z};
+            if (std::any_of(m_taken.begin(), m_taken.end(), [&](const auto& taken) {
+                    return glm::length(flat - taken.first) < taken.second + 2.5f;
+                })) {
+                continue;
+            }
+            m_taken.emplace_back(flat, 2.5f);
+            sky::GameObject& car = sky::GameObject::Create("Car");
+            car.transform().SetParent(&group.transform(), false);
+            car.transform().SetPosition({spot.x, m_terrain.HeightAt(spot.x, spot.z), spot.z});
+            car.transform().SetRotation(
+                sky::Quat::Euler(0.0f, std::atan2(along.x, along.z) * 180.0f / kPi, 0.0f));
+            sky::MeshRenderer& renderer = car.AddComponent<sky::MeshRenderer>();
+            renderer.SetMesh(kCarMeshes[m_random.Range(0, 4)]);
+            renderer.SetSharedMaterial(material);
+            renderer.SetCullDistance(kCarCullDistance);
+            sky::BoxCollider& box = car.AddComponent<sky::BoxCollider>();
+            box.SetCenter({0.0f, 0.8f, 0.0f});
+            box.SetSize({1.8f, 1.6f, 4.2f});
+            ++m_stats.colliders;
+        }
+    }
+}
+
 void IslandBuilder::BuildScatteredHouses() {
     for (int i = 0; i < m_layout.scatteredHouses; ++i) {
         sky::Vector3 spot;
@@ -1124,6 +1168,20 @@ void IslandBuilder::RegisterSharedMeshes() {
         crate.Box({0.0f, -0.56f, -0.56f}, {1.22f, 0.1f, 0.1f}, frame);
         crate.Box({0.0f, -0.56f, 0.56f}, {1.22f, 0.1f, 0.1f}, frame);
         library.Register(crate.Finish(kCrateMesh));
+    }
+    // Cars, nose along +z, in four paints.
+    const sky::Color paints[] = {Hex(0xD23C32), Hex(0x2F6FD0), Hex(0xF2C230), Hex(0xF2F2EE)};
+    for (int i = 0; i < 4; ++i) {
+        LowPolyMesh car;
+        car.Box({0.0f, 0.6f, 0.0f}, {1.8f, 0.7f, 4.2f}, paints[i]);
+        car.Box({0.0f, 1.22f, -0.2f}, {1.6f, 0.6f, 2.2f}, Shade(paints[i], 0.95f));
+        car.Box({0.0f, 1.24f, -0.2f}, {1.64f, 0.42f, 2.0f}, Hex(0x2A3A48));
+        for (int w = 0; w < 4; ++w) {
+            car.Box({w % 2 == 0 ? -0.82f : 0.82f, 0.34f, w < 2 ? -1.35f : 1.35f}, {0.3f, 0.68f, 0.68f},
+                    Hex(0x222222));
+        }
+        car.Box({0.0f, 0.62f, 2.11f}, {1.4f, 0.2f, 0.04f}, Hex(0xF4EFC8));
+        library.Register(car.Finish(kCarMeshes[i]));
     }
     {
         // A door leaf one unit wide from its hinge along +x (the door scales it to its opening).

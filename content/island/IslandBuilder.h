@@ -89,6 +89,7 @@ private:
     void BuildPlaces();
     void BuildTown(const IslandPlace& town);
     void BuildCompound(const IslandPlace& compound);
+    void BuildCars();
     void BuildScatteredHouses();
     void BuildTrees();
     void BuildRocks();

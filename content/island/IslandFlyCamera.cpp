@@ -6,6 +6,7 @@
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
 
 namespace content {
 
@@ -15,7 +16,23 @@ void IslandFlyCamera::Start() {
     m_yaw = angles.y;
 }
 
+bool IslandFlyCamera::TakeTurn() {
+    sky::Camera* own = gameObject().GetComponent<sky::Camera>();
+    if (own == nullptr) {
+        return true;
+    }
+    bool others = false;
+    for (const sky::Camera* camera : sky::Camera::allCameras()) {
+        others = others || (camera != own && !camera->targetTexture());
+    }
+    own->SetEnabled(!others);
+    return !others;
+}
+
 void IslandFlyCamera::Update() {
+    if (!TakeTurn()) {
+        return;
+    }
     using sky::Input;
     using sky::KeyCode;
     const bool looking = Input::GetMouseButton(0) || Input::GetMouseButton(1) ||

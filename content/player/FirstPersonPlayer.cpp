@@ -25,7 +25,6 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
-#include "platform/engine/render/ParticleSystem.h"
 #include "weapons/zk_CameraShaker.h"
 #include "weapons/zk_DelaySmooth.h"
 #include "weapons/zk_Gun.h"
@@ -188,16 +187,19 @@ void AddClips(GameObject& object, zk_WeaponAnin& anin, const GunType type) {
     }
 }
 
+// A star of light at the muzzle: a hot core and two crossed orange blades, hidden until a shot.
 void MuzzleFlash(GameObject& muzzle, zk_Gun& gun) {
-    sky::ParticleSystem& flash = muzzle.AddComponent<sky::ParticleSystem>();
-    flash.SetPlayOnAwake(false);
-    flash.SetLoop(false);
-    flash.SetEmissionRate(0.0f);
-    flash.SetStartLifetime(0.06f);
-    flash.SetStartSpeed(1.5f);
-    flash.SetMaxParticles(24);
-    flash.SetStartColor({1.0f, 0.78f, 0.25f, 1.0f});
-    gun.muzzleFlash = flash;
+    GameObject& flash = Child(muzzle, "MuzzleFlash", {0.0f, 0.0f, 0.03f});
+    Shape(flash, sky::PrimitiveType::Sphere, sky::Vector3(0.0f), {0.035f, 0.035f, 0.05f},
+          {1.0f, 0.95f, 0.6f, 1.0f});
+    Shape(flash, sky::PrimitiveType::Cube, sky::Vector3(0.0f), {0.1f, 0.014f, 0.008f},
+          {1.0f, 0.62f, 0.15f, 1.0f});
+    Shape(flash, sky::PrimitiveType::Cube, sky::Vector3(0.0f), {0.014f, 0.1f, 0.008f},
+          {1.0f, 0.62f, 0.15f, 1.0f});
+    Shape(flash, sky::PrimitiveType::Cube, {0.0f, 0.0f, 0.03f}, {0.02f, 0.02f, 0.06f},
+          {1.0f, 0.78f, 0.25f, 1.0f});
+    flash.SetActive(false);
+    gun.MuzzleFlashObject = flash;
 }
 
 // One gun of the rig: the gun object at its hip place, the sprint pose, the animated holder with the

@@ -64,11 +64,11 @@ void BuildPracticeTarget(sky::GameObject& root) {
     sky::GameObject& hinge = sky::GameObject::Create("Hinge");
     hinge.transform().SetParent(&root.transform(), false);
     hinge.transform().SetLocalPosition({0.0f, 0.1f, 0.0f});
-    lowpoly::Part(hinge, PrimitiveType::Cube, "Post", {0.0f, 0.55f, 0.05f}, {0.08f, 1.1f, 0.08f}, wood);
+    lowpoly::Part(hinge, PrimitiveType::Cube, "Post", {0.0f, 0.8f, 0.05f}, {0.08f, 1.6f, 0.08f}, wood);
     sky::GameObject& board = sky::GameObject::Create("Board");
     board.SetTag("BodyPart");
     board.transform().SetParent(&hinge.transform(), false);
-    board.transform().SetLocalPosition({0.0f, 1.1f, 0.0f});
+    board.transform().SetLocalPosition({0.0f, 1.6f, 0.0f});
     board.AddComponent<sky::BoxCollider>().SetSize({0.9f, 0.9f, 0.08f});
     // Rings from the outside in, each a flat disc a little in front of the last.
     const struct {

@@ -37,7 +37,7 @@ private:
     bool m_down = false;
 };
 
-// A round red-and-white target board on a post, 1.6 m tall, facing -Z.
+// A round red-and-white target board on a post, its centre at eye height (1.7 m), facing -Z.
 void BuildPracticeTarget(sky::GameObject& root);
 
 }  // namespace content

@@ -2,7 +2,9 @@
 
 #include "charkit/CharacterAI.h"
 #include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterHealth.h"
 #include "charkit/CharacterMotor.h"
+#include "charkit/Gun.h"
 #include "charkit/MouseLock.h"
 #include "charkit/ThirdPersonCamera.h"
 #include "charkit/ThirdPersonInput.h"
@@ -13,12 +15,14 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioListener.h"
+#include "platform/engine/gui/GUI.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/Primitive.h"
+#include "platform/engine/render/Screen.h"
 
 namespace content {
 
@@ -122,6 +126,36 @@ void CharacterTestDirector::Update() {
             slot.dead = 0.0f;
         }
     }
+}
+
+void CharacterTestDirector::OnGUI() {
+    const float w = static_cast<float>(sky::Screen::width());
+    const float h = static_cast<float>(sky::Screen::height());
+    sky::GUI::Label({w * 0.5f - 6.0f, h * 0.5f - 12.0f, 24.0f, 24.0f}, "+");
+    auto status = [](const sky::CharacterMotor* motor) -> std::string {
+        if (motor == nullptr || motor->health() == nullptr) {
+            return {};
+        }
+        const int health = static_cast<int>(motor->health()->Health + 0.5f);
+        return motor->isDead() ? std::string("down") : std::to_string(health);
+    };
+    std::string weapon = "bare hands";
+    if (sky::CharacterMotor* player = Player.get()) {
+        if (auto* holder = player->gameObject().GetComponent<sky::WeaponHolder>()) {
+            if (const sky::Gun* gun = holder->currentGun()) {
+                weapon = std::string(sky::WeaponHolder::ClassName(holder->current() - 1)) + " " +
+                         std::to_string(gun->LoadedBullets) + "/" + std::to_string(gun->MagazineSize);
+            } else if (holder->current() > 0) {
+                weapon = sky::WeaponHolder::ClassName(holder->current() - 1);
+            }
+        }
+    }
+    sky::GUI::Label({12.0f, 10.0f, 600.0f, 24.0f},
+                    "You " + status(Player.get()) + "   Bot " + status(Bot.get()) + "   " + weapon);
+    sky::GUI::Label(
+        {12.0f, h - 30.0f, w - 24.0f, 24.0f},
+        "WASD move, Shift run, Space jump or climb, C crouch (roll on the run), Q cover, "
+        "mouse aim and fire, right button zoom, R reload, G grenade, 1-7 weapons, Esc frees the mouse");
 }
 
 void BuildCharacterTestScene() {

@@ -12,7 +12,7 @@ class CharacterMotor;
 namespace content {
 
 // Brings the characters of the character test scene back a few seconds after they die, at their
-// starting places.
+// starting places, and shows the crosshair, both characters' health, the weapon and the controls.
 class CharacterTestDirector : public sky::Behaviour {
 public:
     std::string TypeName() const override { return "CharacterTestDirector"; }
@@ -22,6 +22,7 @@ public:
     float RespawnDelay = 3.0f;
 
     void Update() override;
+    void OnGUI() override;
 
 private:
     float m_playerDead = 0.0f;

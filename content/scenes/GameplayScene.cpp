@@ -33,10 +33,14 @@ void BuildGameplayScene() {
     const float seaLevel = BuildIsland().transform().position().y;
     BuildIslandMatchMarkers();
     BuildMatchPiece();
-    // Cameras of the scene's own pieces count even while switched off: the match turns them on.
-    if (sky::GameObject::FindObjectsOfType<sky::Camera>(true).empty()) {
-        AddFreeCamera(seaLevel);
-    }
+    // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
+    AddFreeCamera(seaLevel);
+}
+
+void BuildFlatGameplayScene() {
+    sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
+    BuildFlatGroundPiece();
+    BuildMatchPiece();
 }
 
 }  // namespace content

@@ -15,5 +15,7 @@ void BuildMatchPiece();
 
 // The flat test ground the match was first played on, with its markers under the names the match reads.
 void BuildFlatGroundPiece();
+// "gameplay" on the flat test ground instead of the island: the same match, a map quick to build.
+void BuildFlatGameplayScene();
 
 }  // namespace content

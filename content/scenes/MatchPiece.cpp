@@ -45,7 +45,8 @@ sky::Camera& SceneCamera(GameObject& object, const float depth) {
     camera.SetDepth(depth);
     camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
     camera.SetBackgroundColor(kSky);
-    camera.SetFarClipPlane(2500.0f);
+    camera.SetFarClipPlane(3000.0f);
+    camera.SetNearClipPlane(0.3f);
     object.AddComponent<sky::AudioListener>();
     return camera;
 }
@@ -132,6 +133,7 @@ void SettingsPanel(GameObject& hud, zk_UIReferences& ui) {
 void BuildMatchPiece() {
     // The room camera circles above the map until the local character exists.
     GameObject& roomCamera = GameObject::Create("RoomCamera");
+    roomCamera.SetTag("MainCamera");
     roomCamera.transform().SetPosition({-100.0f, -362.0f, -225.0f});
     roomCamera.transform().SetRotation(sky::Quat::Euler(14.0f, 0.0f, 0.0f));
     SceneCamera(roomCamera, 0.0f);

@@ -1,10 +1,12 @@
 #include "content/templates/MatchTemplates.h"
 
 #include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterModel.h"
 #include "charkit/CharacterMotor.h"
 #include "charkit/SoundNames.h"
 #include "charkit/ThirdPersonCamera.h"
 #include "charkit/ThirdPersonInput.h"
+#include "content/models/OutfitModels.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/LowPoly.h"
 #include "match/CharacterDescent.h"
@@ -22,6 +24,8 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/relay/RelayView.h"
+#include "store/controledeloja2.h"
 
 namespace content {
 
@@ -131,6 +135,15 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     options.colors.trousers = outfit.trousers;
     options.colors.skin = outfit.skin;
     sky::CharacterBuilder::Build(root, options);
+    // Dressed as the store dressed the player (a bot: at random), and streamed to the other clients.
+    if (sky::CharacterModel* model = root.GetComponentInChildren<sky::CharacterModel>(true)) {
+        AddOutfitItems(*model, OutfitSet::Match);
+        controledeloja2& dresser = root.AddComponent<controledeloja2>();
+        dresser.bot = tipobot == 1 ? 2 : 0;
+        if (sky::RelayView* view = root.GetComponent<sky::RelayView>()) {
+            view->AddObserved(dresser);
+        }
+    }
 
     CharacterDescent& descent = root.AddComponent<CharacterDescent>();
     descent.tipobot = tipobot;

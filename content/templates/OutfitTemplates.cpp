@@ -19,12 +19,17 @@
 
 namespace content {
 
-void BuildDressedCharacter(sky::GameObject& root, const int bot) {
+controledeloja2& DressCharacter(sky::GameObject& root, const int bot) {
     sky::CharacterModel& model = sky::CharacterModel::Build(root);
     AddOutfitItems(model, OutfitSet::Match);
-    sky::RelayView& view = root.AddComponent<sky::RelayView>();
     controledeloja2& dresser = root.AddComponent<controledeloja2>();
     dresser.bot = bot;
+    return dresser;
+}
+
+void BuildDressedCharacter(sky::GameObject& root, const int bot) {
+    controledeloja2& dresser = DressCharacter(root, bot);
+    sky::RelayView& view = root.AddComponent<sky::RelayView>();
     view.AddObserved(dresser);
     view.AddObserved(root.AddComponent<customize>());
     view.AddObserved(root.AddComponent<relayTeste2>());

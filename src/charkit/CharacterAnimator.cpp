@@ -178,10 +178,18 @@ void BuildUpper(AnimatorControllerLayer& upper, const CharacterClips& clips) {
         .AddChild(clips.Get(Clip::kAim), 0.0f)
         .AddChild(clips.Get(Clip::kAimUp), 60.0f);
     upper.AddBlendTreeState(S(Clip::kAim), std::move(aim));
-    for (const std::string_view name : {Clip::kFire, Clip::kReload, Clip::kMelee, Clip::kThrow, Clip::kHit,
-                                        Clip::kHitMoving, Clip::kHeal}) {
+    for (const std::string_view name :
+         {Clip::kFire, Clip::kReload, Clip::kMelee, Clip::kThrow, Clip::kHit, Clip::kHeal}) {
         upper.AddState(S(name), clips.Get(name));
     }
+    // A hit on the move stumbles the way the character was going ("GetHitMove": 0 ahead, 90 right).
+    BlendTree stumble = BlendTree::OneD(S(A::kGetHitMove));
+    stumble.AddChild(clips.Get(Clip::kHitMovingBack), -180.0f)
+        .AddChild(clips.Get(Clip::kHitMovingLeft), -90.0f)
+        .AddChild(clips.Get(Clip::kHitMoving), 0.0f)
+        .AddChild(clips.Get(Clip::kHitMovingRight), 90.0f)
+        .AddChild(clips.Get(Clip::kHitMovingBack), 180.0f);
+    upper.AddBlendTreeState(S(Clip::kHitMoving), std::move(stumble));
 
     // Carrying and aiming follow the flags.
     for (const std::string_view source : {kEmpty, Clip::kHold}) {

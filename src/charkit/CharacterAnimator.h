@@ -29,7 +29,8 @@ class GameObject;
 //           "Strafe"       local sideways speed, −1 (left) to 1 (right)
 //           "AimVertical"  aim pitch in degrees, up positive (−60 to 60 blend the aim)
 //           "GetHitType"   the body value of the weapon in hand; −1 for a hit taken on the move
-//           "GetHitMove"   the signed angle of the movement when hit (kept for the game; unused here)
+//           "GetHitMove"   the signed angle of the movement when hit, degrees (0 ahead, 90 right): the
+//                          way a hit on the move stumbles
 //   Bool    "Grounded"     on the ground (default true); off, the character falls
 //           "Crouch"       crouching
 //           "Rolling"      rolling
@@ -52,7 +53,8 @@ class GameObject;
 // by "Strafe" and "Forward"), "Crouch" (1D of CrouchIdle and CrouchWalk by "Speed"), "Jump", "Fall",
 // "Land", "Skydive", "Parachute", "Roll", "Climb", "TakeCover", "Cover", "Death".
 // Upper layer states: "Empty" (no clip: the base layer's arms), "Hold", "Aim" (1D of AimDown, Aim,
-// AimUp by "AimVertical"), "Fire", "Reload", "Melee", "Throw", "Hit", "HitMoving", "Heal".
+// AimUp by "AimVertical"), "Fire", "Reload", "Melee", "Throw", "Hit", "HitMoving" (1D of
+// HitMovingBack, HitMovingLeft, HitMoving, HitMovingRight by "GetHitMove"), "Heal".
 class CharacterAnimator final : public Behaviour {
 public:
     static constexpr std::string_view kSpeed = "Speed";

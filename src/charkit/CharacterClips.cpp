@@ -374,6 +374,31 @@ Pose Freefall(float wobble) {
     return p;
 }
 
+// Head first, the body steep, arms swept back along it and legs together.
+Pose Dive(float wobble) {
+    Pose p = Stance();
+    p.Hips({0.0f, 1.0f, 0.0f});
+    p.Set(B::Hips, {125.0f + wobble, 0.0f, 0.0f});
+    p.Set(B::Spine, {-5.0f, 0.0f, 0.0f})
+        .Set(B::Neck, {-30.0f, 0.0f, 0.0f})
+        .Set(B::Head, {-20.0f, 0.0f, 0.0f});
+    p.Set(B::LeftUpperArm, {25.0f, 0.0f, 80.0f}).Set(B::LeftLowerArm, {0.0f, 0.0f, 0.0f});
+    p.Set(B::RightUpperArm, {25.0f, 0.0f, -80.0f}).Set(B::RightLowerArm, {0.0f, 0.0f, 0.0f});
+    p.Set(B::LeftUpperLeg, {5.0f - wobble, 0.0f, -2.0f}).Set(B::LeftLowerLeg, {8.0f, 0.0f, 0.0f});
+    p.Set(B::RightUpperLeg, {5.0f + wobble, 0.0f, 2.0f}).Set(B::RightLowerLeg, {8.0f, 0.0f, 0.0f});
+    p.Set(B::LeftFoot, {40.0f, 0.0f, 0.0f}).Set(B::RightFoot, {40.0f, 0.0f, 0.0f});
+    return p;
+}
+
+// Flat like the free fall, but the arms held straight out as wings.
+Pose Glide(float wobble) {
+    Pose p = Freefall(wobble);
+    p.Set(B::LeftUpperArm, {0.0f, 0.0f, -5.0f - wobble}).Set(B::LeftLowerArm, {0.0f, 0.0f, -5.0f});
+    p.Set(B::RightUpperArm, {0.0f, 0.0f, 5.0f + wobble}).Set(B::RightLowerArm, {0.0f, 0.0f, 5.0f});
+    p.Set(B::LeftLowerLeg, {20.0f, 0.0f, 0.0f}).Set(B::RightLowerLeg, {20.0f, 0.0f, 0.0f});
+    return p;
+}
+
 // Hanging under the canopy, hands up on the toggles, legs swinging.
 Pose Hanging(float pull) {
     Pose p = Stance();
@@ -532,18 +557,39 @@ std::vector<std::pair<float, Pose>> ThrowKeys() {
     return {{0.0f, HoldPose()}, {0.3f, cock}, {0.5f, release}, {0.8f, HoldPose()}};
 }
 
-std::vector<std::pair<float, Pose>> HitKeys(bool moving) {
-    Pose jolt = HoldPose();
-    if (moving) {
-        jolt.Set(B::Spine, {2.0f, 0.0f, 12.0f}).Set(B::Chest, {0.0f, -10.0f, 8.0f});
-        jolt.Set(B::Head, {0.0f, 0.0f, -10.0f});
-    } else {
-        jolt.Set(B::Spine, {-12.0f, 0.0f, 6.0f}).Set(B::Chest, {-8.0f, 8.0f, 0.0f});
-        jolt.Set(B::Head, {-18.0f, 0.0f, 0.0f});
-        jolt.Set(B::LeftUpperArm, {-20.0f, 40.0f, 50.0f}).Set(B::RightUpperArm, {-20.0f, -40.0f, -50.0f});
+// How a hit throws the upper body: a flinch back standing, or on the move a stumble the way it goes.
+enum class Jolt { Standing, Ahead, Left, Right, Back };
+
+std::vector<std::pair<float, Pose>> HitKeys(Jolt jolt) {
+    Pose p = HoldPose();
+    switch (jolt) {
+        case Jolt::Standing:
+            p.Set(B::Spine, {-12.0f, 0.0f, 6.0f}).Set(B::Chest, {-8.0f, 8.0f, 0.0f});
+            p.Set(B::Head, {-18.0f, 0.0f, 0.0f});
+            p.Set(B::LeftUpperArm, {-20.0f, 40.0f, 50.0f}).Set(B::RightUpperArm, {-20.0f, -40.0f, -50.0f});
+            break;
+        case Jolt::Ahead:
+            p.Set(B::Spine, {16.0f, 0.0f, 0.0f})
+                .Set(B::Chest, {6.0f, 6.0f, 0.0f})
+                .Set(B::Head, {15.0f, 0.0f, 0.0f});
+            break;
+        case Jolt::Left:
+            p.Set(B::Spine, {2.0f, 0.0f, 12.0f})
+                .Set(B::Chest, {0.0f, -10.0f, 8.0f})
+                .Set(B::Head, {0.0f, 0.0f, -10.0f});
+            break;
+        case Jolt::Right:
+            p.Set(B::Spine, {2.0f, 0.0f, -12.0f})
+                .Set(B::Chest, {0.0f, 10.0f, -8.0f})
+                .Set(B::Head, {0.0f, 0.0f, 10.0f});
+            break;
+        case Jolt::Back:
+            p.Set(B::Spine, {-14.0f, 0.0f, 0.0f}).Set(B::Chest, {-6.0f, 0.0f, 0.0f});
+            p.Set(B::Head, {-15.0f, 0.0f, 0.0f});
+            break;
     }
-    const float end = moving ? 0.45f : 0.4f;
-    return {{0.0f, HoldPose()}, {0.08f, jolt}, {end, HoldPose()}};
+    const float end = jolt == Jolt::Standing ? 0.4f : 0.45f;
+    return {{0.0f, HoldPose()}, {0.08f, p}, {end, HoldPose()}};
 }
 
 std::vector<std::pair<float, Pose>> HealKeys() {
@@ -623,9 +669,14 @@ std::vector<std::shared_ptr<AnimationClip>> MakeAll() {
     clips.push_back(Once(Names::kReload, 1.8f, ReloadKeys()));
     clips.push_back(Once(Names::kMelee, 0.6f, MeleeKeys()));
     clips.push_back(Once(Names::kThrow, 0.8f, ThrowKeys()));
-    clips.push_back(Once(Names::kHit, 0.4f, HitKeys(false)));
-    clips.push_back(Once(Names::kHitMoving, 0.45f, HitKeys(true)));
+    clips.push_back(Once(Names::kHit, 0.4f, HitKeys(Jolt::Standing)));
+    clips.push_back(Once(Names::kHitMoving, 0.45f, HitKeys(Jolt::Ahead)));
+    clips.push_back(Once(Names::kHitMovingLeft, 0.45f, HitKeys(Jolt::Left)));
+    clips.push_back(Once(Names::kHitMovingRight, 0.45f, HitKeys(Jolt::Right)));
+    clips.push_back(Once(Names::kHitMovingBack, 0.45f, HitKeys(Jolt::Back)));
     clips.push_back(Once(Names::kHeal, 1.2f, HealKeys()));
+    clips.push_back(Loop(Names::kDive, 1.0f, {Dive(0.0f), Dive(3.0f)}));
+    clips.push_back(Loop(Names::kGlide, 1.4f, {Glide(0.0f), Glide(3.0f)}));
     return clips;
 }
 

@@ -40,14 +40,21 @@ inline constexpr std::string_view kReload = "Reload";            // (upper) maga
 inline constexpr std::string_view kMelee = "Melee";              // (upper) a swing from the right
 inline constexpr std::string_view kThrow = "Throw";              // (upper) an overhand grenade throw
 inline constexpr std::string_view kHit = "Hit";                  // (upper) flinching back from a hit
-inline constexpr std::string_view kHitMoving = "HitMoving";      // (upper) staggering sideways on the move
-inline constexpr std::string_view kHeal = "Heal";                // (upper) bandaging the forearm
+inline constexpr std::string_view kHitMoving = "HitMoving";      // (upper) stumbling ahead, hit on the move
+inline constexpr std::string_view kHitMovingLeft = "HitMovingLeft";    // (upper) ...moving left
+inline constexpr std::string_view kHitMovingRight = "HitMovingRight";  // (upper) ...moving right
+inline constexpr std::string_view kHitMovingBack = "HitMovingBack";    // (upper) ...moving back
+inline constexpr std::string_view kHeal = "Heal";                      // (upper) bandaging the forearm
+// The jumper's two free-fall styles, for a legacy Animation played by key.
+inline constexpr std::string_view kDive = "queda_mergulho";  // (loop) head first, arms swept back
+inline constexpr std::string_view kGlide = "queda_flyn";     // (loop) flat, arms out like wings
 
 inline constexpr std::array kAll = {
-    kIdle,      kWalk,  kRun,  kWalkBack,  kStrafeLeft, kStrafeRight, kCrouchIdle, kCrouchWalk,
-    kJump,      kFall,  kLand, kSkydive,   kParachute,  kRoll,        kClimb,      kCover,
-    kTakeCover, kDeath, kHold, kAim,       kAimUp,      kAimDown,     kFire,       kReload,
-    kMelee,     kThrow, kHit,  kHitMoving, kHeal,
+    kIdle,       kWalk,  kRun,       kWalkBack,      kStrafeLeft,     kStrafeRight,   kCrouchIdle,
+    kCrouchWalk, kJump,  kFall,      kLand,          kSkydive,        kParachute,     kRoll,
+    kClimb,      kCover, kTakeCover, kDeath,         kHold,           kAim,           kAimUp,
+    kAimDown,    kFire,  kReload,    kMelee,         kThrow,          kHit,           kHitMoving,
+    kHeal,       kDive,  kGlide,     kHitMovingLeft, kHitMovingRight, kHitMovingBack,
 };
 }  // namespace CharacterClipNames
 

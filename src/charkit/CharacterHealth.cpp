@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "charkit/CharacterMotor.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -35,7 +36,9 @@ bool CharacterHealth::Deal(const HitInfo& hit) {
     if (m_dead || !TakesDamage || Health <= 0.0f || !(hit.damage > 0.0f)) {
         return false;
     }
-    Health = std::clamp(Health - hit.damage * DamageMultiplier, 0.0f, MaxHealth);
+    const CharacterMotor* motor = gameObject().GetComponent<CharacterMotor>();
+    const float guard = motor != nullptr && motor->isBlocking() ? motor->BlockDamageFactor : 1.0f;
+    Health = std::clamp(Health - hit.damage * DamageMultiplier * guard, 0.0f, MaxHealth);
     m_lastLocalChange = Time::time();
     Hit.Invoke(hit);
     Changed.Invoke(Health);

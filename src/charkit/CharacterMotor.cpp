@@ -354,7 +354,9 @@ void CharacterMotor::Awake() {
 }
 
 void CharacterMotor::OnEnable() {
-    CharacterRegistry::Of(app()).Add(*this);
+    if (RegisterWhenCopy || isOwner()) {
+        CharacterRegistry::Of(app()).Add(*this);
+    }
 }
 
 void CharacterMotor::OnDisable() {
@@ -383,6 +385,9 @@ void CharacterMotor::Step(const float dt) {
     if (dt <= 0.0f) {
         return;
     }
+    // What this step's moves touch is new unless the last step touched it too.
+    m_touchBefore = std::move(m_touchNow);
+    m_touchNow.clear();
     if (isClimbing()) {
         StepClimb(dt);
         return;
@@ -538,6 +543,7 @@ void CharacterMotor::UpdateAnimator() {
     SetAnimatorBool("Rolling", isRolling());
     SetAnimatorBool("IsEquipped", IsEquipped && m_gunType != kNoGun);
     SetAnimatorBool("Aim", m_faceAim && m_gunType != kNoGun);
+    SetAnimatorBool("Block", m_blocking);
     SetAnimatorInt("GunType", m_gunType);
     SetAnimatorFloat("AimVertical", VerticalAngle);
 }
@@ -559,6 +565,10 @@ void CharacterMotor::ReceiveContact(Collider& other) {
         }
     }
     m_contacts.emplace_back(other);
+    RaiseHooks(other);
+}
+
+void CharacterMotor::RaiseHooks(Collider& other) {
     AnyTrigger.Invoke(other);
     const auto it = m_hooks.find(other.gameObject().tag());
     if (it != m_hooks.end()) {
@@ -567,8 +577,22 @@ void CharacterMotor::ReceiveContact(Collider& other) {
 }
 
 void CharacterMotor::OnControllerColliderHit(const ControllerColliderHit& hit) {
-    if (hit.collider != nullptr && hit.normal.y > 0.7f) {
+    if (hit.collider == nullptr) {
+        return;
+    }
+    if (hit.normal.y > 0.7f) {
         m_ground = hit.collider;
+    }
+    auto has = [&hit](const std::vector<Ref<Collider>>& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&hit](const Ref<Collider>& c) { return c.get() == hit.collider; });
+    };
+    if (has(m_touchNow)) {
+        return;
+    }
+    m_touchNow.emplace_back(*hit.collider);
+    if (!has(m_touchBefore)) {
+        RaiseHooks(*hit.collider);
     }
 }
 

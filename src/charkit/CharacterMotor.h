@@ -65,8 +65,13 @@ public:
     float ClimbMaxHeight = 1.3f;
     float ClimbDuration = 0.45f;
     float HitReactionTime = 0.35f;
+    // The share of a hit's damage that gets through while blocking.
+    float BlockDamageFactor = 0.35f;
     // The owner derives the aim angles from BodyTarget each frame; off, the angles stay as set.
     bool AimFromTarget = true;
+    // Copies of other clients' characters join the character registry too (so bots see them); off,
+    // only the owner's character does.
+    bool RegisterWhenCopy = true;
 
     // --- what the game reads and sets ---
     bool IsEquipped = true;
@@ -98,6 +103,9 @@ public:
     void SetMovement(const Vector3& direction, bool run);
     // Turn to the aim (horizontal angle) instead of the way it walks.
     void SetFaceAim(bool faceAim) { m_faceAim = faceAim; }
+    // Guarding with the melee weapon in hand (or the fists): hits deal BlockDamageFactor of their damage.
+    void SetBlocking(bool blocking) { m_blocking = blocking && !m_dead; }
+    bool isBlocking() const { return m_blocking; }
     bool isAiming() const { return m_faceAim; }
     bool Jump();
     void SetCrouching(bool crouch);
@@ -141,7 +149,8 @@ public:
     // --- hooks ---
     Event<> BeforeStep;
     Event<> AfterStep;
-    // Trigger contacts by the other collider's tag ("Ground", "bala", "zonamorte" and any other).
+    // Contacts by the other collider's tag ("Ground", "bala", "zonamorte" and any other): a trigger
+    // entering, or a solid the capsule comes to touch (landing on the ground), once per contact.
     Event<Collider&>& TriggerHook(std::string_view tag);
     Event<Collider&> AnyTrigger;
     Event<> Died;
@@ -193,6 +202,7 @@ private:
     bool CanStandUp() const;
     bool ReadStream(RelayStream& stream);
     void UpdateAnimator();
+    void RaiseHooks(Collider& other);
 
     CharacterController* m_controller = nullptr;
     CharacterHealth* m_health = nullptr;
@@ -203,6 +213,7 @@ private:
     Vector3 m_wish{0.0f};
     bool m_wantRun = false;
     bool m_faceAim = false;
+    bool m_blocking = false;
     Vector3 m_localMovement{0.0f};
     float m_verticalSpeed = 0.0f;
     bool m_grounded = false;
@@ -225,9 +236,11 @@ private:
     float m_lastHitTime = -1.0f;
     float m_reactionUntil = -1.0f;
     Received m_received;
-    bool m_registered = false;
     Ref<Collider> m_ground;
     std::vector<Ref<Collider>> m_contacts;
+    // Solids the capsule touched in this step's moves and in the step before.
+    std::vector<Ref<Collider>> m_touchNow;
+    std::vector<Ref<Collider>> m_touchBefore;
     Subscription m_healthDied;
     Subscription m_healthHit;
 };

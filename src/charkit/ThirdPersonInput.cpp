@@ -333,6 +333,11 @@ void ThirdPersonInput::StepAttack() {
     if (m_weapons == nullptr || (m_grenades != nullptr && m_grenades->isAiming())) {
         return;
     }
+    // Guarding needs a melee weapon or bare hands, and leaves no hand free to fire.
+    m_motor->SetBlocking(Held("Block") && m_weapons->currentGun() == nullptr);
+    if (m_motor->isBlocking()) {
+        return;
+    }
     if (Held("Fire")) {
         m_weapons->Fire();
     }

@@ -33,7 +33,7 @@ sky::Routine geraBot::Create() {
                                " templates; no bot created");
         co_return;
     }
-    const sky::Vector3 position = spawn1->transform().localPosition();
+    const sky::Vector3 position = spawn1->transform().position();
     sky::GameObject* bot =
         sky::RelayNetwork::InRoom()
             ? sky::RelayNetwork::InstantiateRoomObject(bots[static_cast<std::size_t>(drops)], position,

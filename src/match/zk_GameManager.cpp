@@ -89,8 +89,10 @@ void zk_GameManager::SpawnPlayerModel(const Team t_team) {
     sky::Vector3 position(0.0f);
     sky::Quaternion rotation(1.0f, 0.0f, 0.0f, 0.0f);
     GetSpawn(list, position, rotation);
+    // Where the jump point is: a map may hang it under its own root, whose offset its local position
+    // would leave out.
     if (t_team != Team::Recon && spawn1) {
-        position = spawn1->transform().localPosition();
+        position = spawn1->transform().position();
     }
     const std::string name = TemplateFor(t_team);
     sky::GameObject* character =
@@ -136,7 +138,7 @@ void zk_GameManager::GetSpawn(const SpawnList& list, sky::Vector3& position,
     if (live.empty()) {
         // A scene without points of that team still spawns its players: at the jump point.
         if (spawn1) {
-            position = spawn1->transform().localPosition();
+            position = spawn1->transform().position();
             rotation = spawn1->transform().rotation();
         }
         return;

@@ -87,7 +87,12 @@ void zk_RoomMenu::Awake() {
     }
 }
 
+int zk_RoomMenu::View::ChosenPlayerClass() const {
+    return static_cast<int>(Match().playerClass);
+}
+
 void zk_RoomMenu::OnEnable() {
+    zk_RoomMenuView::Register(m_view);
     if (!m_inMatch) {
         return;
     }
@@ -107,6 +112,7 @@ void zk_RoomMenu::OnEnable() {
 }
 
 void zk_RoomMenu::OnDisable() {
+    zk_RoomMenuView::Unregister(m_view);
     m_spawned = {};
     m_died = {};
     zk_PulseBehaviour::OnDisable();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/zk_RoomMenuView.h"
 #include "core/GameEnums.h"
 #include "core/zk_PulseBehaviour.h"
 #include "platform/engine/KeyCode.h"
@@ -93,6 +94,21 @@ public:
     void OnLeftRoom() override;
 
 private:
+    // What the player's controllers read of this menu while it is enabled.
+    class View final : public zk_RoomMenuView {
+    public:
+        explicit View(const zk_RoomMenu& menu) : m_menu(menu) {}
+        float LookSensitivity() const override { return m_menu.m_sensitive; }
+        float AimSensitivity() const override { return m_menu.SensitivityAim; }
+        bool InvertVertical() const override { return m_menu.m_imv; }
+        bool InvertHorizontal() const override { return m_menu.m_imh; }
+        int WeaponCameraFog() const override { return m_menu.WeaponCameraFog; }
+        int ChosenPlayerClass() const override;
+
+    private:
+        const zk_RoomMenu& m_menu;
+    };
+
     sky::Routine AllowSpawnLater();
     sky::Routine FadeInRoutine(float delay, bool load);
     void ShowFade();
@@ -103,4 +119,5 @@ private:
     bool m_imh = false;
     sky::Subscription m_spawned;
     sky::Subscription m_died;
+    View m_view{*this};
 };

@@ -173,6 +173,9 @@ void zk_Gun::OnDisable() {
     alreadyKnife = false;
     grenadeFired = false;
     isFiring = false;
+    if (sky::GameObject* flash = MuzzleFlashObject.get()) {
+        flash->SetActive(false);
+    }
 }
 
 void zk_Gun::DisableWeapon(const bool isFastKill) {
@@ -271,6 +274,7 @@ sky::Quaternion zk_Gun::ParentRotation() const {
 // --- each frame ---
 
 void zk_Gun::OnUpdate() {
+    HideFlashWhenDue();
     if (!PlayerInput::GameplayActive()) {
         if (sky::Camera* weaponCamera = m_weaponCamera.get()) {
             if (const zk_RoomMenuView* menu = zk_RoomMenuView::Current()) {
@@ -857,6 +861,18 @@ void zk_Gun::EjectShell() {
 void zk_Gun::PlayMuzzleFlash() {
     if (sky::ParticleSystem* particles = muzzleFlash.get()) {
         particles->Emit(6);
+    }
+    if (sky::GameObject* flash = MuzzleFlashObject.get()) {
+        flash->transform().SetLocalEulerAngles({0.0f, 0.0f, sky::Random::Range(0.0f, 90.0f)});
+        flash->SetActive(true);
+        m_flashUntil = sky::Time::time() + MuzzleFlashSeconds;
+    }
+}
+
+void zk_Gun::HideFlashWhenDue() {
+    sky::GameObject* flash = MuzzleFlashObject.get();
+    if (flash != nullptr && flash->activeSelf() && sky::Time::time() >= m_flashUntil) {
+        flash->SetActive(false);
     }
 }
 

@@ -104,6 +104,9 @@ public:
     sky::Ref<sky::Transform> muzzlePoint;
     sky::Ref<sky::ParticleSystem> muzzleFlash;
     sky::Ref<sky::ParticleSystem> shell;
+    // A flash model shown for a moment at each muzzle flash, turned at random about the barrel.
+    sky::Ref<sky::GameObject> MuzzleFlashObject;
+    float MuzzleFlashSeconds = 0.05f;
     std::vector<sky::Ref<sky::GameObject>> OnAmmoLauncher;
 
     // --- state ---
@@ -189,6 +192,7 @@ private:
     void Kick();
     void EjectShell();
     void PlayMuzzleFlash();
+    void HideFlashWhenDue();
     void Sync(const std::string& typeName, float shotSpread, const sky::Vector3& position);
     void PlayFire(bool randomPitch);
     void Play(const Clip& clip);
@@ -209,6 +213,7 @@ private:
     sky::Subscription m_roundEnd;
     bool m_reloadRunning = false;
     bool m_ammoGiven = false;
+    float m_flashUntil = 0.0f;
     int m_shotsSent = 0;
     sky::Vector3 m_lastShotDirection{0.0f, 0.0f, 1.0f};
     sky::Vector3 m_lastShotForward{0.0f, 0.0f, 1.0f};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "charkit/CharacterAnimator.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
+#include "platform/engine/animation/Animation.h"
 #include "platform/engine/animation/Animator.h"
 
 using sky::CharacterAnimator;
@@ -188,6 +190,28 @@ TEST_F(CharacterAnimatorTest, ActionsPlayOnTheUpperBodyAndReturn) {
     }
 }
 
+TEST_F(CharacterAnimatorTest, AHitOnTheMoveStumblesTheWayTheCharacterGoes) {
+    Character c("c");
+    c.Set(CharacterAnimator::kIsEquipped, true);
+    Frames(20);
+    // The spine's sideways lean (Z) at the height of the stumble: moving left leans left (+Z).
+    const struct {
+        float move;
+        float sign;
+    } cases[] = {{-90.0f, 1.0f}, {90.0f, -1.0f}};
+    for (const auto& k : cases) {
+        c.Set(CharacterAnimator::kGetHitType, -1.0f);
+        c.Set(CharacterAnimator::kGetHitMove, k.move);
+        c.Fire(CharacterAnimator::kGetHit);
+        Frames(5);
+        EXPECT_EQ(c.Upper(), Clips::kHitMoving);
+        float lean = sky::Quat::EulerAngles(c.Bone(HumanBodyBones::Spine).localRotation()).z;
+        lean = lean > 180.0f ? lean - 360.0f : lean;
+        EXPECT_GT(lean * k.sign, 5.0f) << k.move;
+        Frames(60);
+    }
+}
+
 TEST_F(CharacterAnimatorTest, DeathLaysTheBodyDownWithoutTheUpperLayer) {
     Character c("c");
     c.Set(CharacterAnimator::kIsEquipped, true);
@@ -260,4 +284,24 @@ TEST_F(CharacterAnimatorTest, CrouchJumpFallAndTheCoverMove) {
     c.Set(CharacterAnimator::kCover, true);
     Frames(30);
     EXPECT_EQ(c.Base(), Clips::kCover);
+}
+
+// The jumper plays its two fall styles on a legacy Animation by key.
+TEST_F(CharacterAnimatorTest, TheJumpersLegacyFallClipsPoseTheModel) {
+    sky::GameObject& jumper = sky::GameObject::Create("jumper");
+    CharacterModel& body = CharacterModel::Build(jumper);
+    sky::Animation& animation = jumper.AddComponent<sky::Animation>();
+    const sky::CharacterClips clips = sky::CharacterClips::Build();
+    for (const std::string_view name : {Clips::kDive, Clips::kGlide}) {
+        animation.AddClip(clips.Get(name), std::string(name));
+    }
+    animation.Play(std::string(Clips::kDive));
+    Frames(10);
+    EXPECT_LT(body.bone(HumanBodyBones::Head)->position().y, body.bone(HumanBodyBones::Hips)->position().y)
+        << "head first";
+    animation.CrossFade(std::string(Clips::kGlide), 0.3f);
+    Frames(30);
+    const float headHeight = body.bone(HumanBodyBones::Head)->position().y;
+    EXPECT_NEAR(headHeight, body.bone(HumanBodyBones::Hips)->position().y, 0.35f) << "flat";
+    EXPECT_GT(std::abs(body.bone(HumanBodyBones::LeftHand)->position().x), 0.6f) << "arms out";
 }

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 
 #include "charkit/CharacterFixture.h"
+#include "charkit/Gun.h"
 #include "charkit/MouseLock.h"
 #include "charkit/ThirdPersonCamera.h"
 #include "engine/EngineFixture.h"
@@ -44,6 +46,48 @@ protected:
     ThirdPersonInput* input = nullptr;
     CharacterHealth* health = nullptr;
 };
+
+TEST_F(CharacterMotorTest, KeysAndTheTouchControlsDriveThePlayersCharacter) {
+    input->Source = ThirdPersonInput::InputSource::Player;
+    root->transform().SetPosition({10.0f, 0.05f, -20.0f});
+    Frames(5);
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hold;
+    };
+    const Case cases[] = {
+        {"W key", [&](bool on) { app.input().SetKey(sky::KeyCode::W, on); }},
+        {"touch stick", [&](bool on) { app.input().SetAxis("Vertical", on ? 1.0f : 0.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float z = At().z;
+        c.hold(true);
+        Frames(25);
+        c.hold(false);
+        Frames(2);
+        EXPECT_NEAR(At().z - z, motor->WalkSpeed * 0.5f, 0.15f);
+    }
+    // Space jumps; the touch "Fire" button fires the gun in hand.
+    app.input().SetKey(sky::KeyCode::Space, true);
+    Frames(2);
+    app.input().SetKey(sky::KeyCode::Space, false);
+    EXPECT_FALSE(motor->isGrounded());
+    Frames(60);
+    input->inputWeapon(2);
+    auto* gun = root->GetComponent<sky::WeaponHolder>()->currentGun();
+    ASSERT_NE(gun, nullptr);
+    const int loaded = gun->LoadedBullets;
+    app.input().SetButton("Fire", true);
+    Frames(1);
+    app.input().SetButton("Fire", false);
+    EXPECT_EQ(gun->LoadedBullets, loaded - 1);
+    // Key 1 puts the weapon away.
+    app.input().SetKey(sky::KeyCode::Alpha1, true);
+    Frames(1);
+    app.input().SetKey(sky::KeyCode::Alpha1, false);
+    EXPECT_EQ(root->GetComponent<sky::WeaponHolder>()->current(), 0);
+}
 
 TEST_F(CharacterMotorTest, ItFallsWithItsOwnGravityAndJumpsFromTheGround) {
     ASSERT_TRUE(motor->isGrounded());
@@ -202,6 +246,21 @@ TEST_F(CharacterMotorTest, HooksRunAroundItsStepAndTriggersReachTheirTag) {
     EXPECT_EQ(std::find(journal.begin(), journal.end(), "bala"), journal.end());
 }
 
+TEST_F(CharacterMotorTest, LandingOnTheGroundTouchesItsHookOncePerLanding) {
+    int landings = 0;
+    const sky::Subscription sub = motor->TriggerHook("Ground").Subscribe([&](sky::Collider&) { ++landings; });
+    root->transform().SetPosition({10.0f, 3.0f, -20.0f});
+    Frames(60);
+    EXPECT_EQ(landings, 1);
+    input->SetScriptAxis("Horizontal", 1.0f);
+    Frames(30);
+    input->SetScriptAxis("Horizontal", 0.0f);
+    EXPECT_EQ(landings, 1);
+    Press("Jump");
+    Frames(60);
+    EXPECT_EQ(landings, 2);
+}
+
 TEST_F(CharacterMotorTest, TheWeaponSwitchTakesBareHandsAndTheSixClassesAndRefusesOthers) {
     auto* weapons = root->GetComponent<sky::WeaponHolder>();
     ASSERT_EQ(weapons->count(), 6);
@@ -241,13 +300,25 @@ TEST_F(CharacterMotorTest, HealthTakesDamageTimesItsMultiplierRegeneratesAndDies
     Frames(100);
     EXPECT_FLOAT_EQ(health->Health, 100.0f);
     health->Regenerating = false;
+    // Guarding with the melee weapon lets a share through; with a gun in hand it does nothing.
+    health->DamageMultiplier = 1.0f;
+    input->inputWeapon(1);
+    input->SetScriptButton("Block", true);
+    Frames(1);
+    EXPECT_TRUE(motor->isBlocking());
+    EXPECT_TRUE(health->Deal(hit));
+    EXPECT_NEAR(health->Health, 100.0f - 10.0f * motor->BlockDamageFactor, 1e-3f);
+    input->inputWeapon(2);
+    Frames(1);
+    EXPECT_FALSE(motor->isBlocking());
+    input->SetScriptButton("Block", false);
     hit.damage = 1000.0f;
     EXPECT_TRUE(health->Deal(hit));
     EXPECT_FALSE(health->Deal(hit));
     EXPECT_TRUE(health->isDead());
     EXPECT_TRUE(motor->isDead());
     EXPECT_EQ(died, 1);
-    EXPECT_EQ(hits, 2);
+    EXPECT_EQ(hits, 3);
     // A dead character neither moves nor fires.
     const sky::Vector3 at = At();
     input->SetScriptAxis("Vertical", 1.0f);
@@ -280,6 +351,27 @@ TEST_F(CharacterMotorTest, TheCameraFollowsOverTheShoulderAimsThroughTheCentreAn
     Frames(30);
     EXPECT_LT(camera.currentDistance(), 1.0f);
     EXPECT_GT(cameraObject.transform().position().x, -5.8f);
+}
+
+TEST_F(CharacterMotorTest, WithoutMouseLookTheCameraSwingsBehindACharacterSteeredByTheStick) {
+    sky::GameObject& cameraObject = sky::GameObject::Create("Camera");
+    auto& camera = cameraObject.AddComponent<sky::ThirdPersonCamera>();
+    camera.Target = motor;
+    input->Camera = &camera;
+    root->transform().SetPosition({10.0f, 0.05f, -20.0f});
+    Frames(5);
+    ASSERT_NE(sky::Input::cursorLockState(), sky::CursorLockMode::Locked);
+    // The stick held right: the character turns right and the view comes round after it, so the
+    // character runs a circle as on a phone.
+    input->SetScriptAxis("Horizontal", 1.0f);
+    Frames(100);
+    EXPECT_GT(camera.yaw, 60.0f);
+    // Standing still, the view stays where it is.
+    input->SetScriptAxis("Horizontal", 0.0f);
+    Frames(3);
+    const float yaw = camera.yaw;
+    Frames(50);
+    EXPECT_FLOAT_EQ(camera.yaw, yaw);
 }
 
 TEST_F(CharacterMotorTest, MouseLockFollowsEscapeAndClicksForTheLocalCharacterOnly) {

@@ -39,6 +39,11 @@ TEST_F(CharacterSyncTest, TheCopyFollowsMovesJumpsCrouchesRollsAndCoverWithinOne
     auto& copy = Get<CharacterMotor>(pair.copy);
     Ticks(30);
     ASSERT_TRUE(mine.isGrounded());
+    // Both clients' registries hold the character, for their bots to see.
+    EXPECT_TRUE(sky::CharacterRegistry::Of(owner->app).Contains(mine));
+    EXPECT_TRUE(sky::CharacterRegistry::Of(other->app).Contains(copy));
+    EXPECT_EQ(mine.sideNumber(), copy.sideNumber());
+    EXPECT_GT(mine.sideNumber(), 0);
     const int interval = IntervalTicks();
 
     // Walking: the copy is never more than about one interval's walk behind.

@@ -5,6 +5,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/SceneManager.h"
 
 namespace {
@@ -21,6 +22,7 @@ TEST(ContentRegistryTest, TheGameStartsInItsFirstSceneWithTheInterfaceRunning) {
     sky::App app(options);
     const sky::App::Scope scope(app);
     content::RegisterAll(app);
+    EXPECT_FALSE(app.log().Contains("takes build index")) << "two scenes share a build index";
     ASSERT_TRUE(app.scenes().LoadSceneNow(content::FirstScene()));
     EXPECT_EQ(app.scenes().activeSceneBuildIndex(), 0);
 

@@ -116,6 +116,8 @@ TEST_F(LobbyTest, AStaffPasswordIsCheckedByTheServerWhichWritesTheRoleTag) {
     config.appId = "skydrop-dev";
     config.staff = {
         {"Mod", sky::server::StaffPassword::Hash("right", sky::server::StaffPassword::Minimum()), tag}};
+    // Checked on the server's own thread: the stepped run stays the same every time.
+    config.staffLoginThreads = 0;
     const std::uint16_t port = server->port();
     server.reset();
     server = std::make_unique<sky::server::RoomServer>(config, net.Listen(port));

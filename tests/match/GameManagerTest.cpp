@@ -114,6 +114,17 @@ TEST_F(GameManagerTest, TeamOneSpawnsExactlyAtTheJumpPointTurnedAsATeamOnePoint)
     EXPECT_NE(Match().m_view, -1);
 }
 
+TEST_F(GameManagerTest, AJumpPointHungUnderTheMapsRootIsWhereItStands) {
+    GameObject& map = GameObject::Create("Island");
+    map.transform().SetPosition({0.0f, -390.0f, 0.0f});
+    manager->spawn1->transform().SetParent(&map.transform(), true);
+    ASSERT_NE(manager->spawn1->transform().localPosition(), manager->spawn1->transform().position());
+    menu->JoinTeam(1);
+    Frames(1);
+    ASSERT_NE(manager->OurPlayer.get(), nullptr);
+    EXPECT_LT(Vec3::Distance(manager->OurPlayer->transform().position(), Vector3(5.0f, 10.0f, -3.0f)), 0.1f);
+}
+
 TEST_F(GameManagerTest, AnUnknownTeamSpawnsNothingAndKeepsTheMenu) {
     menu->JoinTeam(5);
     Frames(1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/ContentRegistry.h"
+#include "content/scenes/GameplayScene.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Clock.h"
@@ -21,12 +22,17 @@
 #include "relay/client/RoomFixture.h"
 
 // One phone with the game's content, connected to the fixture's room server over the loopback
-// network; it goes into rooms straight through its client, as the lobby would.
+// network; it goes into rooms straight through its client, as the lobby would. Unless `island`, its
+// "gameplay" stands on the flat test ground, which builds in a blink: the match is the same.
 struct MatchDevice {
-    MatchDevice(const std::string& name, sky::wire::LoopbackNetwork& net, std::uint16_t port, unsigned seed)
+    MatchDevice(const std::string& name, sky::wire::LoopbackNetwork& net, std::uint16_t port, unsigned seed,
+                bool island = false)
         : app(Options(name, seed)) {
         const sky::App::Scope scope(app);
         content::RegisterAll(app);
+        if (!island) {
+            app.scenes().Register("gameplay", 6, [] { content::BuildFlatGameplayScene(); });
+        }
         client().SetNickName(name);
         auto link = std::make_unique<sky::RelayWireConnection>(net.Client(), "loopback", port,
                                                                sky::RelayWireConnection::Mode::Stepped);
@@ -91,9 +97,9 @@ class MatchTest : public LoopbackRoomFixture<MatchDevice> {
 protected:
     MatchTest() { sky::RegisterUiScriptSteps(); }
 
-    MatchDevice& AddDevice(const std::string& name) {
+    MatchDevice& AddDevice(const std::string& name, bool island = false) {
         devices.push_back(std::make_unique<MatchDevice>(name, net, server->port(),
-                                                        21u + static_cast<unsigned>(devices.size())));
+                                                        21u + static_cast<unsigned>(devices.size()), island));
         MatchDevice& device = *devices.back();
         EXPECT_TRUE(TickUntil([&] { return device.client().inLobby(); }))
             << name << " never reached the lobby";

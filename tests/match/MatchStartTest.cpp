@@ -3,6 +3,7 @@
 #include "match/CharacterDescent.h"
 #include "match/MatchFixture.h"
 #include "match/MatchRoomKeys.h"
+#include "match/ger_chegada.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_RoomMenu.h"
 #include "platform/relay/RelayView.h"
@@ -147,11 +148,16 @@ std::map<int, std::string> SceneViews(MatchDevice& device) {
     });
 }
 
-TEST_F(MatchStartTest, EveryClientNumbersTheMapsViewsAlike) {
-    TwoOnTheMap();
+TEST_F(MatchStartTest, EveryClientNumbersTheIslandMapsViewsAlike) {
+    ana = &AddDevice("Ana", true);
+    bia = &AddDevice("Bia", true);
+    EnterRoom(*ana, "v1", true);
+    EnterRoom(*bia, "v1", false);
+    ana->Load("gameplay");
+    bia->Load("gameplay");
     Ticks(3);
     const std::map<int, std::string> a = SceneViews(*ana);
-    ASSERT_FALSE(a.empty());
+    ASSERT_GT(a.size(), 1u);
     EXPECT_EQ(a, SceneViews(*bia));
     // The island's networked objects come first, then the match's own.
     const auto arrival =
@@ -159,6 +165,11 @@ TEST_F(MatchStartTest, EveryClientNumbersTheMapsViewsAlike) {
     ASSERT_NE(arrival, a.end());
     EXPECT_TRUE(
         std::any_of(a.begin(), arrival, [](const auto& view) { return view.second == "AirDropStation"; }));
+    EXPECT_EQ(std::count_if(a.begin(), a.end(), [](const auto& entry) { return entry.second == "Chegada"; }),
+              1);
+    // The countdown travels by that number: the other client hears the master's.
+    Ticks(20);
+    EXPECT_GT(bia->Get<ger_chegada>()->contador_number2, 25.0f);
 }
 
 TEST_F(MatchStartTest, AutomaticTeamsFillTheSmallerTeamAndATieGoesToDelta) {

@@ -67,9 +67,13 @@ protected:
         front->Frame(0.02);
     }
 
-    // The scene's free camera moved to `position` looking along `euler`, then one frame drawn.
+    // The scene's free camera moved to `position` looking along `euler`, the match's own cameras
+    // off, then one frame drawn.
     sky::FrameCapture Look(const sky::Vector3& position, const sky::Vector3& euler) {
-        sky::Camera* camera = sky::Camera::main();
+        for (sky::Camera* other : sky::GameObject::FindObjectsOfType<sky::Camera>(true)) {
+            other->SetEnabled(other->gameObject().name() == "Free Camera");
+        }
+        sky::GameObject* camera = sky::GameObject::Find("Free Camera");
         EXPECT_NE(camera, nullptr);
         camera->transform().SetPosition(position);
         camera->transform().SetRotation(sky::Quat::Euler(euler));
@@ -141,9 +145,10 @@ TEST_F(IslandRenderTest, InsideAHouseTheRoomAndItsDoorwayShow) {
 
 TEST_F(IslandRenderTest, NothingBehindTheCameraIsDrawn) {
     // On the western shore, looking out to sea: the whole island is behind.
-    Look({-480.0f, 3.0f, 0.0f}, {0.0f, -90.0f, 0.0f});
+    const float sea = sky::GameObject::Find(content::island_names::kRoot)->transform().position().y;
+    Look({-480.0f, sea + 3.0f, 0.0f}, {0.0f, -90.0f, 0.0f});
     const sky::SceneCounts seaward = front->lastScene();
-    Look({-480.0f, 3.0f, 0.0f}, {0.0f, 90.0f, 0.0f});
+    Look({-480.0f, sea + 3.0f, 0.0f}, {0.0f, 90.0f, 0.0f});
     const sky::SceneCounts inland = front->lastScene();
     EXPECT_EQ(seaward.culling.considered, inland.culling.considered);
     EXPECT_LT(seaward.culling.visible, inland.culling.visible / 5);

@@ -20,12 +20,17 @@
 
 #include <fmt/format.h>
 
+#include <enet/enet.h>
+
 #include "platform/wire/EnetTransport.h"
 #include "platform/wire/Messages.h"
 #include "platform/wire/SessionCrypto.h"
 #include "server/RawPeer.h"
+#include "server/ServerProcess.h"
 
 namespace sky::server::test::abuse {
+
+using sky::server::test::ServerProcess;
 
 inline constexpr const char* kAbuseApp = "skydrop-abuse";
 inline constexpr const char* kStaffUser = "mod";
@@ -208,6 +213,41 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<double, std::int32_t>> m_sent;
     std::map<std::int32_t, double> m_trips;
+    std::thread m_thread;
+};
+
+// Reads a server process's output on a thread of its own, so that the server never blocks on a full
+// pipe however busy the test is. Every other use of the process goes through Locked().
+class OutputReader {
+public:
+    explicit OutputReader(ServerProcess& process) : m_process(process) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                std::lock_guard lock(m_mutex);
+                m_process.Read(5);
+            }
+        });
+    }
+    ~OutputReader() { Stop(); }
+    OutputReader(const OutputReader&) = delete;
+    OutputReader& operator=(const OutputReader&) = delete;
+
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+    template <class F>
+    auto Locked(F&& use) {
+        std::lock_guard lock(m_mutex);
+        return use(m_process);
+    }
+
+private:
+    ServerProcess& m_process;
+    std::mutex m_mutex;
+    std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
@@ -458,18 +498,83 @@ inline void Garbage(const AttackEnv& env) {
     }
 }
 
-// A reliable packet of 300 KB, then ordinary traffic on the same channel.
-inline void HugePacket(const AttackEnv& env) {
-    std::unique_ptr<RawPeer> p;
-    while (!env.stop()) {
-        if (env.Gone(p)) {
-            p = Dial(env.port, "giant");
-            p->SendRaw(wire::Bytes(300 * 1024, 0x90));
+// A bare ENet peer with ENet's own packet bound (32 MB), which the project's transport never lowers
+// for anyone but itself: it can send what a hostile peer would.
+class BareEnetPeer {
+public:
+    explicit BareEnetPeer(std::uint16_t port) {
+        static const int initialized = enet_initialize();
+        (void)initialized;
+        m_host = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = port;
+        m_peer = enet_host_connect(m_host, &address, wire::kChannelCount, 0);
+    }
+    ~BareEnetPeer() { enet_host_destroy(m_host); }
+    BareEnetPeer(const BareEnetPeer&) = delete;
+    BareEnetPeer& operator=(const BareEnetPeer&) = delete;
+
+    void Send(const wire::Bytes& bytes) {
+        enet_peer_send(m_peer, wire::kRoomChannel,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(m_host);
+    }
+    void Pump(std::uint32_t waitMs) {
+        ENetEvent ev;
+        if (enet_host_service(m_host, &ev, waitMs) <= 0) {
+            return;
         }
-        p->Send(wire::GetStats{});
-        PumpUntil(
-            {p.get()}, [&] { return p->disconnected || env.stop(); }, std::chrono::milliseconds(100));
-        p->inbox.clear();
+        do {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+                connected = true;
+            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                disconnected = true;
+            } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                try {
+                    inbox.push_back(
+                        wire::Decode(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength)));
+                } catch (const wire::DecodeError&) {
+                }
+                enet_packet_destroy(ev.packet);
+            }
+        } while (enet_host_service(m_host, &ev, 0) > 0);
+    }
+
+    bool connected = false;
+    bool disconnected = false;
+    std::vector<wire::Message> inbox;
+
+private:
+    ENetHost* m_host = nullptr;
+    ENetPeer* m_peer = nullptr;
+};
+
+// After its Hello, a reliable packet of 300 KB: past what any message may be.
+inline std::unique_ptr<BareEnetPeer> Giant(std::uint16_t port) {
+    auto giant = std::make_unique<BareEnetPeer>(port);
+    const auto end = SteadyClock::now() + std::chrono::seconds(5);
+    while (!giant->connected && !giant->disconnected && SteadyClock::now() < end) {
+        giant->Pump(1);
+    }
+    wire::SessionCrypto crypto(wire::SessionCrypto::Role::Client);
+    giant->Send(
+        wire::Encode(wire::Hello{wire::kProtocolVersion, kAbuseApp, "1.0", "giant", "", crypto.publicKey()}));
+    giant->Send(wire::Bytes(300 * 1024, 0x90));
+    return giant;
+}
+
+// Giants, one after the other, each waited for until the server sends it away.
+inline void HugePacket(const AttackEnv& env) {
+    while (!env.stop()) {
+        auto giant = Giant(env.port);
+        const auto end = SteadyClock::now() + std::chrono::seconds(2);
+        while (!giant->disconnected && !env.stop() && SteadyClock::now() < end) {
+            giant->Pump(1);
+        }
+        if (giant->disconnected) {
+            ++*env.sentAway;
+        }
     }
 }
 

@@ -200,6 +200,22 @@ TEST_F(ServerTest, TheStaffRoleComesOnlyFromALoginTheServerChecked) {
     EXPECT_EQ(guesser.Take<OperationFailed>().size(), 2u);
 }
 
+TEST_F(ServerTest, WhatFollowsAStaffLoginIsAnsweredAfterIt) {
+    ServerConfig config;
+    config.staff = {StaffEntry{"mod", Hash("pw"), "moderator"}};
+    Start(config);
+    RawPeer& p = Connect("p");
+    p.SendSealed(StaffLogin{"mod", "pw"});
+    p.Send(JoinLobby{});
+    p.Send(GetStats{});
+    Settle();
+    const auto types = p.Types();
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(types.front(), MessageType::StaffLoginResult) << "checked off the room thread, answered first";
+    EXPECT_TRUE(p.TakeLast<StaffLoginResult>()->ok);
+    EXPECT_EQ(p.Count<LobbyJoined>(), 1u);
+}
+
 TEST_F(ServerTest, StaffLoginChecksHaveAServerWideBudget) {
     ServerConfig config;
     config.staff = {StaffEntry{"mod", Hash("pw"), "moderator"}};

@@ -97,6 +97,12 @@ public:
         while (ReadSome(0)) {
         }
     }
+    // Reads what is printed, waiting up to waitMs for the first of it.
+    void Read(int waitMs) {
+        if (ReadSome(waitMs)) {
+            Drain();
+        }
+    }
 
     // Sends the signal (0: none) and waits for the exit; the exit status, or -1 past the deadline.
     int Stop(int signal, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {

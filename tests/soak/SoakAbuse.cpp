@@ -48,10 +48,10 @@ Figures Soak(const std::string& binary, const std::vector<attacks::Named>& chose
         fmt::print(stderr, "skydrop-soak-abuse: {} printed no port\n", binary);
         std::exit(1);
     }
+    auto reader = std::make_unique<OutputReader>(server);
     Bystanders bystanders(port);
     const double calmFrom = bystanders.NowMs();
     while (bystanders.NowMs() < calmFrom + 1000) {
-        server.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     f.usualMs = Bystanders::Percentile(bystanders.Trips(calmFrom, bystanders.NowMs()), 50);
@@ -66,7 +66,6 @@ Figures Soak(const std::string& binary, const std::vector<attacks::Named>& chose
         threads.emplace_back([&, i] { chosen[i].run(envs[i]); });
     }
     while (bystanders.NowMs() < from + seconds * 1000.0) {
-        server.Drain();
         f.peakResidentKiB = std::max(f.peakResidentKiB, ProcessMemory::Of(server.pid()).residentKiB);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -77,7 +76,6 @@ Figures Soak(const std::string& binary, const std::vector<attacks::Named>& chose
     }
     const double settle = bystanders.NowMs() + 500;
     while (bystanders.NowMs() < settle) {
-        server.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     f.trips = bystanders.Trips(from, to);
@@ -89,6 +87,7 @@ Figures Soak(const std::string& binary, const std::vector<attacks::Named>& chose
         f.sentAway.emplace_back(chosen[i].name, envs[i].sentAway->load());
     }
     bystanders.Stop();
+    reader.reset();
     const int status = server.Stop(SIGTERM, std::chrono::seconds(15));
     if (status != 0) {
         fmt::print("  the server's exit after SIGTERM: {}\n",

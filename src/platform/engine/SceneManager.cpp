@@ -15,6 +15,12 @@ namespace sky {
 SceneManager::SceneManager(App& app) : m_app(app) {}
 
 void SceneManager::Register(std::string name, int buildIndex, std::function<void()> build) {
+    // Registering a name again replaces its scene; an index another scene holds is most likely a
+    // slip in the build list, which would leave that scene unreachable.
+    if (const SceneInfo* holder = Find(buildIndex); holder != nullptr && holder->name != name) {
+        m_app.log().Write(LogLevel::Warning, fmt::format("scene \"{}\" takes build index {} from \"{}\"",
+                                                         name, buildIndex, holder->name));
+    }
     std::erase_if(m_scenes, [&](const SceneInfo& s) {
         return s.name == name || (buildIndex >= 0 && s.buildIndex == buildIndex);
     });

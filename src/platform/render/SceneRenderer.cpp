@@ -82,6 +82,7 @@ uniform vec3 uEye;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform float uGroundHeight;
 uniform int uShadows;
 uniform float uShadowStrength;
 uniform float uShadowBias;
@@ -114,7 +115,7 @@ void main() {
     }
     if (uFog == 1) {
         // Thinner air higher up: the range grows with the eye's height.
-        vec2 range = uFogRange + max(uEye.y, 0.0) * vec2(1.0, 2.0);
+        vec2 range = uFogRange + max(uEye.y - uGroundHeight, 0.0) * vec2(1.0, 2.0);
         float fog = clamp((length(vWorld - uEye) - range.x) / max(range.y - range.x, 0.001), 0.0, 1.0);
         color = mix(color, uFogColor, fog);
     }
@@ -497,7 +498,8 @@ glm::mat4 SceneRenderer::DrawShadowMap(const Camera& camera, const RenderSetting
                                        SceneOverlay& overlay) {
     const Transform& view = camera.transform();
     // Seen from high up the map covers more ground, so the shadows near the middle stay.
-    const float radius = std::max(settings.shadowDistance, std::abs(view.position().y) * 0.9f);
+    const float radius =
+        std::max(settings.shadowDistance, std::abs(view.position().y - settings.groundHeight) * 0.9f);
     const Vector3 focus = view.position() + view.forward() * (radius * 0.7f);
     const Vector3 up = std::abs(m_sun.direction.y) > 0.99f ? Vec3::forward : Vec3::up;
     const float depth = radius * 4.0f;
@@ -668,6 +670,7 @@ void SceneRenderer::DrawMeshes(const Camera& camera, const glm::mat4& viewProjec
     SetInt(*m_program, "uFog", settings.fog ? 1 : 0);
     SetVector(*m_program, "uFogColor", ToVec3(settings.fogColor));
     glUniform2f(m_program->Uniform("uFogRange"), settings.fogStart, settings.fogEnd);
+    glUniform1f(m_program->Uniform("uGroundHeight"), settings.groundHeight);
     SetInt(*m_program, "uShadows", shadows ? 1 : 0);
     glUniform1f(m_program->Uniform("uShadowBias"), m_shadowBias);
     glUniform1f(m_program->Uniform("uShadowStrength"), std::clamp(settings.shadowStrength, 0.0f, 1.0f));

@@ -15,6 +15,9 @@ using namespace sky::wire;
 
 namespace {
 
+// Messages a peer may send while its staff login is checked (their answers wait for the login's).
+constexpr std::size_t kMaxHeldMessages = 256;
+
 std::int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -195,7 +198,8 @@ struct RoomServer::Client {
     // The output queued for the peer as this server counts it: exact after each look at the
     // transport, then grown by what is sent; the transport is asked again when it passes the bound.
     std::size_t queued = 0;
-    bool leaving = false;  // sent away at the end of the step: nothing more is read from or sent to it
+    std::deque<Bytes> held;  // arrived while a staff login was checked, handled after its answer
+    bool leaving = false;    // sent away at the end of the step: nothing more is read from or sent to it
 };
 
 template <class... Args>
@@ -236,7 +240,11 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
                 OnConnect(ev.peer);
                 break;
             case TransportEvent::Type::Receive:
-                OnReceive(ev.peer, ev.data);
+                if (ev.oversized) {
+                    OnOversized(ev.peer);
+                } else {
+                    OnReceive(ev.peer, ev.data);
+                }
                 break;
             case TransportEvent::Type::Disconnect:
                 m_farewells.erase(ev.peer);
@@ -353,6 +361,21 @@ void RoomServer::OnReceive(PeerId peer, const std::vector<std::uint8_t>& bytes) 
         });
         return;
     }
+    if (c->loginsPending > 0) {
+        // Answers go out in the order of the requests: what follows a login waits for its answer.
+        if (c->held.size() >= kMaxHeldMessages) {
+            SendAway(*c, "Too much traffic");
+            return;
+        }
+        c->held.push_back(bytes);
+        return;
+    }
+    Handle(*c, bytes);
+}
+
+void RoomServer::Handle(Client& client, const std::vector<std::uint8_t>& bytes) {
+    Client* c = &client;
+    const PeerId peer = c->peer;
     CodecLimits limits = m_config.codec;
     if (!c->welcomed) {
         // Before the handshake only a Hello is decoded, within the bounds a Hello can need.
@@ -376,6 +399,16 @@ void RoomServer::OnReceive(PeerId peer, const std::vector<std::uint8_t>& bytes) 
         return;
     }
     Dispatch(*c, std::move(message), false);
+}
+
+void RoomServer::OnOversized(PeerId peer) {
+    Client* c = FindClient(peer);
+    if (c == nullptr || c->leaving) {
+        return;
+    }
+    // The packet never arrives, and nothing after it on its channel would: the peer goes.
+    Log(LogLevel::Warning, fmt::format("refused a packet from {}: larger than any message", Who(*c)));
+    Refuse(peer, RefusalCause::Malformed, "Packet too large");
 }
 
 void RoomServer::Dispatch(Client& c, Message&& message, bool sealed) {
@@ -548,22 +581,37 @@ void RoomServer::FinishStaffLogins() {
         }
         Client& c = *found;
         --c.loginsPending;
-        if (!result.ok) {
-            ++c.loginFailures;
-            Warn(c, "staff login of \"{}\" from {} failed", Printable(result.user), Who(c));
-            Send(c.peer, StaffLoginResult{false, ""});
-            continue;
-        }
-        c.staffRole = result.role;
-        Log(LogLevel::Message,
-            fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(result.user), result.role));
-        Send(c.peer, StaffLoginResult{true, result.role});
-        if (Room* room = RoomOf(c)) {
-            c.properties.Set(kUserRoleKey, Value(c.staffRole));
-            const PlayerPropertiesChanged changed{c.actor, Table{{kUserRoleKey, Value(c.staffRole)}}};
-            for (const auto& [actor, peer] : room->players) {
-                Send(peer, changed);
+        FinishStaffLogin(c, result);
+        // What the peer sent while its login was checked, up to its next login.
+        const PeerId peer = c.peer;
+        while (true) {
+            Client* held = FindClient(peer);
+            if (held == nullptr || held->leaving || held->loginsPending > 0 || held->held.empty()) {
+                break;
             }
+            const Bytes bytes = std::move(held->held.front());
+            held->held.pop_front();
+            Handle(*held, bytes);
+        }
+    }
+}
+
+void RoomServer::FinishStaffLogin(Client& c, const StaffLoginPool::Result& result) {
+    if (!result.ok) {
+        ++c.loginFailures;
+        Warn(c, "staff login of \"{}\" from {} failed", Printable(result.user), Who(c));
+        Send(c.peer, StaffLoginResult{false, ""});
+        return;
+    }
+    c.staffRole = result.role;
+    Log(LogLevel::Message,
+        fmt::format("{} logged in as staff \"{}\" ({})", Who(c), Printable(result.user), result.role));
+    Send(c.peer, StaffLoginResult{true, result.role});
+    if (Room* room = RoomOf(c)) {
+        c.properties.Set(kUserRoleKey, Value(c.staffRole));
+        const PlayerPropertiesChanged changed{c.actor, Table{{kUserRoleKey, Value(c.staffRole)}}};
+        for (const auto& [actor, peer] : room->players) {
+            Send(peer, changed);
         }
     }
 }
@@ -1564,9 +1612,14 @@ void RoomServer::SendAwayLeavers() {
         auto leavers = std::move(m_leavers);
         m_leavers.clear();
         for (const auto& [peer, text] : leavers) {
-            if (FindClient(peer) != nullptr) {
-                Refuse(peer, RefusalCause::TooMuchTraffic, text);
+            if (FindClient(peer) == nullptr) {
+                continue;
             }
+            // At once, its queue dropped: a flood stops costing anything now, not once its output is
+            // through. The cause travels in the disconnect's code.
+            m_transport->DisconnectNow(peer, static_cast<std::uint32_t>(RefusalCause::TooMuchTraffic));
+            m_farewells.insert(peer);
+            OnDisconnect(peer);
         }
     }
 }

@@ -14,13 +14,12 @@
 #include "platform/engine/Logger.h"
 #include "platform/server/RateLimit.h"
 #include "platform/server/ServerConfig.h"
+#include "platform/server/StaffLoginPool.h"
 #include "platform/wire/Messages.h"
 #include "platform/wire/SessionCrypto.h"
 #include "platform/wire/Transport.h"
 
 namespace sky::server {
-
-class StaffLoginPool;
 
 // What a test or an operator may see of one room (never its password).
 struct RoomState {
@@ -89,12 +88,16 @@ private:
     void OnConnect(wire::PeerId peer);
     void OnDisconnect(wire::PeerId peer);
     void OnReceive(wire::PeerId peer, const std::vector<std::uint8_t>& bytes);
+    // Decodes and dispatches one message of a peer within its limits.
+    void Handle(Client& c, const std::vector<std::uint8_t>& bytes);
+    void OnOversized(wire::PeerId peer);
     void Dispatch(Client& client, wire::Message&& message, bool sealed);
 
     void OnHello(Client& c, const wire::Hello& m);
     void OnSealed(Client& c, const wire::Sealed& m);
     void OnStaffLogin(Client& c, const wire::StaffLogin& m);
     void FinishStaffLogins();
+    void FinishStaffLogin(Client& c, const StaffLoginPool::Result& result);
     void OnJoinLobby(Client& c);
     void OnLeaveLobby(Client& c);
     void OnCreateRoom(Client& c, wire::CreateRoom& m, bool sealed);

@@ -55,8 +55,8 @@ struct ServerConfig {
     // Each check is an Argon2id verification (costly by design): a server-wide budget keeps a flood
     // of logins from stalling every room.
     std::uint32_t maxLoginChecksPerSecond = 10;
-    // The checks run on threads of their own, never the room thread; a login that finds the queue
-    // full is refused at once.
+    // The checks run on threads of their own, never the room thread (0: on the room thread, for stepped
+    // tests); a login that finds the queue full is refused at once.
     std::size_t staffLoginThreads = 2;
     std::size_t staffLoginQueue = 8;
     // What one room may hold, in bytes as encoded: so every room a peer can build is one a client can
@@ -69,8 +69,8 @@ struct ServerConfig {
     // past maxDroppedMessages of them (refilled at a tenth of the message rate) it is sent away, as it
     // is past maxRefusals refused requests (refilled at refusalsPerSecond) and when more than
     // maxQueuedBytesPerPeer of output waits for it unread.
-    double peerMessagesPerSecond = 500;
-    double peerBytesPerSecond = 512 * 1024;
+    double peerMessagesPerSecond = 2000;
+    double peerBytesPerSecond = 1024 * 1024;
     double maxDroppedMessages = 1000;
     double maxRefusals = 200;
     double refusalsPerSecond = 20;

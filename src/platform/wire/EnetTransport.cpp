@@ -38,9 +38,80 @@ void InitializeEnet() {
     });
 }
 
+// The peers of the host being serviced on this thread that announced a packet over kMaxPacketBytes.
+thread_local std::vector<ENetPeer*>* t_oversized = nullptr;
+
+std::uint16_t Get16(const enet_uint8* p) {
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+std::uint32_t Get32(const enet_uint8* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+
+// Looks at every datagram before ENet does. ENet drops a fragment of a packet over its size bound
+// without a word, and the reliable channel then waits for it for ever: the sender is found here instead,
+// by its fragments' announced total length, so the transport can report it.
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* /*event*/) {
+    const enet_uint8* data = host->receivedData;
+    const enet_uint8* end = data + host->receivedDataLength;
+    if (t_oversized == nullptr || host->receivedDataLength < 2) {
+        return 0;
+    }
+    const std::uint16_t header = Get16(data);
+    const std::uint16_t flags = header & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    const std::uint16_t peerId =
+        header &
+        static_cast<std::uint16_t>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+    if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0 || peerId >= host->peerCount) {
+        return 0;  // ENet drops these itself
+    }
+    const enet_uint8* at = data + ((flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2);
+    bool oversized = false;
+    while (at + sizeof(ENetProtocolCommandHeader) <= end && !oversized) {
+        const enet_uint8 command = at[0] & ENET_PROTOCOL_COMMAND_MASK;
+        const std::size_t size = enet_protocol_command_size(at[0]);
+        if (command >= ENET_PROTOCOL_COMMAND_COUNT || size == 0 || at + size > end) {
+            break;
+        }
+        const enet_uint8* body = at + sizeof(ENetProtocolCommandHeader);
+        std::size_t payload = 0;
+        switch (command) {
+            case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                payload = Get16(body);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+            case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                payload = Get16(body + 2);
+                break;
+            case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+            case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+                // startSequenceNumber, dataLength, fragmentCount, fragmentNumber, totalLength, ...
+                payload = Get16(body + 2);
+                oversized = Get32(body + 12) > kMaxPacketBytes;
+                break;
+            default:
+                break;
+        }
+        at += size + payload;
+    }
+    if (oversized) {
+        ENetPeer* peer = &host->peers[peerId];
+        const bool same = peer->address.host == host->receivedAddress.host &&
+                          peer->address.port == host->receivedAddress.port;
+        if (same && peer->state == ENET_PEER_STATE_CONNECTED &&
+            std::find(t_oversized->begin(), t_oversized->end(), peer) == t_oversized->end()) {
+            t_oversized->push_back(peer);
+        }
+    }
+    return 0;
+}
+
 void Harden(ENetHost* host) {
     host->maximumPacketSize = kMaxPacketBytes;
     host->maximumWaitingData = kMaxWaitingBytes;
+    host->intercept = Intercept;
 }
 
 // A bound UDP socket. ENet binds its own sockets with SO_REUSEADDR, which lets a second server on the
@@ -200,6 +271,18 @@ void EnetTransport::Disconnect(PeerId id, std::uint32_t code) {
     enet_peer_disconnect_later(it->second.peer, (code & ~kDeliberate) | kDeliberate);
 }
 
+void EnetTransport::DisconnectNow(PeerId id, std::uint32_t code) {
+    const auto it = m_peers.find(id);
+    if (it == m_peers.end() || !it->second.connected || it->second.closing) {
+        Disconnect(id, code);
+        return;
+    }
+    // What was gathered for it goes too: ENet's disconnect drops the peer's own queues.
+    m_batcher.Forget(id);
+    it->second.closing = true;
+    enet_peer_disconnect(it->second.peer, (code & ~kDeliberate) | kDeliberate);
+}
+
 namespace {
 
 enet_uint32 PacketFlags(Delivery delivery) {
@@ -333,6 +416,8 @@ TransportTraffic EnetTransport::traffic() const {
 }
 
 void EnetTransport::Drain(std::vector<TransportEvent>& events) {
+    std::vector<ENetPeer*> oversized;
+    t_oversized = &oversized;
     for (ENetHost* host : m_hosts) {
         ENetEvent ev;
         std::size_t drained = 0;
@@ -383,6 +468,19 @@ void EnetTransport::Drain(std::vector<TransportEvent>& events) {
                     break;
             }
         }
+    }
+    t_oversized = nullptr;
+    for (ENetPeer* peer : oversized) {
+        const PeerId id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
+        const auto it = m_peers.find(id);
+        if (id == kNoPeer || it == m_peers.end() || it->second.closing) {
+            continue;
+        }
+        TransportEvent out;
+        out.type = TransportEvent::Type::Receive;
+        out.peer = id;
+        out.oversized = true;
+        events.push_back(std::move(out));
     }
 }
 

@@ -42,6 +42,8 @@ public:
     std::uint16_t port() const override { return m_port; }
     PeerId Connect(const std::string& host, std::uint16_t port) override;
     void Disconnect(PeerId peer, std::uint32_t code = 0) override;
+    // enet_peer_disconnect: the queues go, and ENet drops the peer's traffic from now on.
+    void DisconnectNow(PeerId peer, std::uint32_t code) override;
     bool Send(PeerId peer, std::uint8_t channel, std::span<const std::uint8_t> bytes,
               Delivery delivery) override;
     // One reference-counted ENet packet for every peer.

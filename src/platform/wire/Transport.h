@@ -54,7 +54,10 @@ struct TransportEvent {
     Type type = Type::Receive;
     PeerId peer = kNoPeer;
     std::uint8_t channel = 0;
-    std::vector<std::uint8_t> data;                 // Receive
+    std::vector<std::uint8_t> data;  // Receive
+    // Receive: the peer sent a packet over the transport's size bound, which the transport refused
+    // unread (data is empty). Its channel is stuck behind it: the receiver should disconnect the peer.
+    bool oversized = false;
     DisconnectCause cause = DisconnectCause::None;  // Disconnect
     std::uint32_t code = 0;                         // Disconnect: the remote side's code
 };
@@ -72,6 +75,9 @@ public:
     // Sends what is queued for the peer, then disconnects it with `code`; a Disconnect event with
     // cause Local follows.
     virtual void Disconnect(PeerId peer, std::uint32_t code = 0) = 0;
+    // Disconnects the peer at once with `code`, dropping what is queued for it and whatever it still
+    // sends: for a peer that floods. A Disconnect event with cause Local follows.
+    virtual void DisconnectNow(PeerId peer, std::uint32_t code) { Disconnect(peer, code); }
     // Queues a message; false for an unknown peer or a message the transport cannot take. What a peer is
     // owed on one channel in one delivery mode leaves, at the next Flush or Service, in as few packets
     // as fit (see PacketBatcher); the receiver gets the messages one by one, in order.

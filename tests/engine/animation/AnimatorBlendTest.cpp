@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
+#include "platform/engine/animation/Animation.h"
 #include "platform/engine/animation/Animator.h"
 #include "platform/engine/animation/HumanoidRig.h"
 
@@ -310,4 +312,48 @@ TEST_F(AnimatorPoseIKTest, TheIKPassStartsFromTheAnimatedPose) {
     EXPECT_GT(sky::Vec3::Dot(head.forward(), toTarget), 0.99f);
     Frames(3);
     EXPECT_GT(sky::Vec3::Dot(head.forward(), toTarget), 0.99f) << "the look does not build up frame on frame";
+}
+
+class LegacyPoseTest : public AnimatorBlendTest {};
+
+TEST_F(LegacyPoseTest, LegacyClipsPoseByTheirWeightsAndLayers) {
+    sky::Animation& animation = body.AddComponent<sky::Animation>();
+    animation.AddClip(Hold("a", 0.0f, 0.0f), "a");
+    animation.AddClip(Hold("b", 2.0f, 2.0f), "b");
+    animation.AddClip(Hold("over", 10.0f, 10.0f), "over");
+    animation.Play("a");
+    Frames(1);
+    EXPECT_NEAR(arm.localPosition().x, 0.0f, 1e-5f);
+    animation.CrossFade("b", 0.5f);
+    Frames(13);  // 0.26 s of a 0.5 s fade
+    EXPECT_NEAR(arm.localPosition().x, 2.0f * 0.52f, 1e-3f);
+    Frames(20);
+    EXPECT_NEAR(arm.localPosition().x, 2.0f, 1e-5f);
+    // A higher layer at half weight takes half, the layer below the rest.
+    animation["over"].SetLayer(1);
+    animation["over"].SetWeight(0.5f);
+    animation["over"].SetEnabled(true);
+    Frames(1);
+    EXPECT_NEAR(arm.localPosition().x, 6.0f, 1e-4f);
+}
+
+TEST_F(AnimatorBlendTest, ATransformMadeAfterTheAnimatorIsFoundAndAMissingOneReportedOnce) {
+    auto clip = AnimationClip::Create("late", 1.0f, WrapMode::Loop);
+    for (const float t : {0.0f, 1.0f}) {
+        clip->AddPositionKey("Late", t, {0.0f, 7.0f, 0.0f});
+        clip->AddPositionKey("Nowhere", t, {0.0f, 7.0f, 0.0f});
+    }
+    controller->AddState("Late", clip);
+    Play();
+    Frames(1);
+    sky::Transform& late = Child("Late");
+    Frames(1);
+    EXPECT_NEAR(late.localPosition().y, 7.0f, 1e-5f);
+    Frames(5);
+    int warnings = 0;
+    for (const auto& line : app.log().Lines()) {
+        warnings += line.text.find("'Nowhere'") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(line.text.find("'Late'"), std::string::npos) << line.text;
+    }
+    EXPECT_EQ(warnings, 1);
 }

@@ -10,7 +10,9 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 
 namespace sky {
 
@@ -367,6 +369,7 @@ void Animation::Step(float deltaSeconds) {
     }
     std::erase_if(m_states, [](const auto& s) { return s->m_finishedCopy; });
     StartQueued();
+    ApplyPose();
 
     // Events go out last: their operations may play, stop or queue clips of this very component.
     if (crossed.empty()) {
@@ -388,6 +391,130 @@ void Animation::Step(float deltaSeconds) {
         }
         if (destroyed()) {
             return;
+        }
+    }
+}
+
+namespace {
+
+Transform* FindTarget(Transform& node, std::string_view name) {
+    for (Transform* child : node.children()) {
+        if (child->gameObject().name() == name) {
+            return child;
+        }
+    }
+    for (Transform* child : node.children()) {
+        if (Transform* found = FindTarget(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// One transform's mix: what the states gave and how much of the weight they used.
+struct Mix {
+    Transform* target = nullptr;
+    Vector3 position{0.0f};
+    Quaternion rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    float positionWeight = 0.0f;
+    float rotationWeight = 0.0f;
+};
+
+}  // namespace
+
+Transform* Animation::Target(const std::string& path) {
+    for (auto& [name, ref] : m_targets) {
+        if (name == path) {
+            return ref.get();
+        }
+    }
+    Transform* found = path.empty() ? &transform() : FindTarget(transform(), path);
+    m_targets.emplace_back(path, Ref<Transform>(found));
+    return found;
+}
+
+void Animation::ApplyPose() {
+    std::vector<AnimationState*> playing;
+    for (const auto& s : m_states) {
+        if (s->m_enabled && !s->m_pending && s->m_weight > 0.0f && s->m_clip->hasCurves()) {
+            playing.push_back(s.get());
+        }
+    }
+    if (playing.empty()) {
+        return;
+    }
+    // Higher layers first: each layer shares what weight the layers above it left.
+    std::stable_sort(playing.begin(), playing.end(), [](const AnimationState* a, const AnimationState* b) {
+        return a->m_layer > b->m_layer;
+    });
+    std::vector<Mix> mixes;
+    const auto mixOf = [&](Transform* t) -> Mix& {
+        for (Mix& m : mixes) {
+            if (m.target == t) {
+                return m;
+            }
+        }
+        mixes.push_back({t});
+        return mixes.back();
+    };
+    size_t begin = 0;
+    while (begin < playing.size()) {
+        size_t end = begin;
+        float layerWeight = 0.0f;
+        while (end < playing.size() && playing[end]->m_layer == playing[begin]->m_layer) {
+            layerWeight += playing[end]->m_weight;
+            ++end;
+        }
+        const std::vector<Mix> before = mixes;
+        const auto leftBefore = [&](Transform* t, bool rotation) {
+            for (const Mix& m : before) {
+                if (m.target == t) {
+                    return 1.0f - (rotation ? m.rotationWeight : m.positionWeight);
+                }
+            }
+            return 1.0f;
+        };
+        for (size_t i = begin; i < end; ++i) {
+            const AnimationState& s = *playing[i];
+            const AnimationClip& clip = *s.m_clip;
+            const auto time = static_cast<float>(s.sampledTime());
+            for (const TransformCurve& curve : clip.curves()) {
+                Transform* t = Target(curve.path);
+                if (t == nullptr) {
+                    continue;
+                }
+                Mix& m = mixOf(t);
+                const float share = s.m_weight / std::max(1.0f, layerWeight);
+                if (curve.hasPosition()) {
+                    const float w = share * std::max(0.0f, leftBefore(t, false));
+                    m.position += clip.SamplePosition(curve, time) * w;
+                    m.positionWeight += w;
+                }
+                if (curve.hasRotation()) {
+                    const float w = share * std::max(0.0f, leftBefore(t, true));
+                    Quaternion q = clip.SampleRotation(curve, time);
+                    if (m.rotationWeight > 0.0f && Quat::Dot(q, m.rotation) < 0.0f) {
+                        q = -q;
+                    }
+                    m.rotation += q * w;
+                    m.rotationWeight += w;
+                }
+            }
+        }
+        begin = end;
+    }
+    for (const Mix& m : mixes) {
+        if (m.positionWeight > 0.0f) {
+            const float rest = std::max(0.0f, 1.0f - m.positionWeight);
+            m.target->SetLocalPosition(m.position + m.target->localPosition() * rest);
+        }
+        if (m.rotationWeight > 0.0f) {
+            const float rest = std::max(0.0f, 1.0f - m.rotationWeight);
+            Quaternion current = m.target->localRotation();
+            if (Quat::Dot(current, m.rotation) < 0.0f) {
+                current = -current;
+            }
+            m.target->SetLocalRotation(Quat::Normalize(m.rotation + current * rest));
         }
     }
 }

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/animation/AnimationClip.h"
 #include "platform/engine/animation/AnimationState.h"
 
 namespace sky {
+
+class Transform;
 
 // Which states a Play or CrossFade stops: those of the played state's layer, or every state.
 enum class PlayMode { StopSameLayer = 0, StopAll = 4 };
@@ -20,6 +23,9 @@ enum class QueueMode { CompleteOthers = 0, PlayNow = 2 };
 // The legacy clip player: named clips with lengths, each with its own play state. Time advances after
 // the frame's updates by the scaled frame time × the state's speed; clip events fire as it crosses
 // them; a Once clip stops and rewinds at its end; fades move weights linearly over their length.
+// Clips with curves pose the transforms they name (found by name below the object): the playing
+// states mix by their weights, higher layers taking theirs first, and what weight is left keeps the
+// transform's pose of the frame before.
 class Animation : public Behaviour {
 public:
     Animation() = default;
@@ -94,6 +100,8 @@ private:
     void StartQueued();
     static void StopState(AnimationState& state);
     bool ReadyForQueued(const AnimationState& next) const;
+    void ApplyPose();
+    Transform* Target(const std::string& path);
 
     std::vector<std::unique_ptr<AnimationState>> m_states;
     std::string m_defaultClip;
@@ -101,6 +109,8 @@ private:
     bool m_playAutomatically = true;
     // Names already warned about, so a bad name in a per-frame call logs once.
     std::set<std::string, std::less<>> m_warned;
+    // The transforms the curves name, found on first use.
+    std::vector<std::pair<std::string, Ref<Transform>>> m_targets;
 };
 
 }  // namespace sky

@@ -82,6 +82,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     m_values.clear();
     m_layers.clear();
     m_bound = false;
+    m_evaluations = 0;
     m_bindings.clear();
     m_clipBindings.clear();
     if (!m_controller) {
@@ -626,17 +627,8 @@ void Animator::Bind() {
             auto it = std::find_if(m_bindings.begin(), m_bindings.end(),
                                    [&](const Binding& b) { return b.path == curve.path; });
             if (it == m_bindings.end()) {
-                Transform* t = curve.path.empty() ? &transform() : FindNamedBelow(transform(), curve.path);
-                if (t == nullptr) {
-                    Warn("path:" + curve.path,
-                         fmt::format("Animator on \"{}\": no transform named '{}' to animate",
-                                     gameObject().name(), curve.path));
-                    continue;
-                }
                 Binding binding;
                 binding.path = curve.path;
-                binding.transform = t;
-                binding.rest = {t->localPosition(), t->localRotation()};
                 m_bindings.push_back(std::move(binding));
                 it = m_bindings.end() - 1;
             }
@@ -742,6 +734,28 @@ void Animator::SampleState(int layer, const Playback& playback, Pose& pose) {
     }
 }
 
+void Animator::Resolve() {
+    // A transform may come after the animator (a model built later) or be replaced: it is looked
+    // for again while missing, and a path still missing a frame after the start is reported once.
+    ++m_evaluations;
+    for (Binding& binding : m_bindings) {
+        if (binding.transform.get() != nullptr) {
+            continue;
+        }
+        Transform* t = binding.path.empty() ? &transform() : FindNamedBelow(transform(), binding.path);
+        if (t == nullptr) {
+            if (m_evaluations >= 2) {
+                Warn("path:" + binding.path,
+                     fmt::format("Animator on \"{}\": no transform named '{}' to animate",
+                                 gameObject().name(), binding.path));
+            }
+            continue;
+        }
+        binding.transform = t;
+        binding.rest = {t->localPosition(), t->localRotation()};
+    }
+}
+
 void Animator::EvaluatePose() {
     if (!m_bound) {
         Bind();
@@ -749,6 +763,7 @@ void Animator::EvaluatePose() {
     if (m_bindings.empty()) {
         return;
     }
+    Resolve();
     Pose total(m_bindings.size());
     for (size_t b = 0; b < m_bindings.size(); ++b) {
         total[b] = m_bindings[b].rest;

@@ -196,6 +196,7 @@ private:
     AnimatorStateInfo InfoOf(int layer, const Playback& playback) const;
     void Advance(int layer, Playback& playback, double delta, std::vector<AnimationEvent>& events);
     void Bind();
+    void Resolve();
     const std::vector<int>& BindingsOf(const AnimationClip& clip);
     void SampleClip(const AnimationClip& clip, double clipTime, float weight, Pose& pose,
                     std::vector<float>& covered);
@@ -211,6 +212,7 @@ private:
     float m_speed = 1.0f;
     std::vector<LayerRun> m_layers;
     bool m_bound = false;
+    int m_evaluations = 0;
     std::vector<Binding> m_bindings;
     std::vector<std::pair<const AnimationClip*, std::vector<int>>> m_clipBindings;
 

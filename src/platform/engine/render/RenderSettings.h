@@ -16,10 +16,13 @@ struct RenderSettings {
     bool fog = false;
     Color fogColor{0.78f, 0.87f, 0.96f, 1.0f};
     // Linear fog: clear up to fogStart metres from the eye, fully fogged at fogEnd. The air thins with
-    // the eye's height: both distances grow by it (the far one twice), so the ground stays in view from
-    // high up.
+    // the eye's height above groundHeight: both distances grow by it (the far one twice), so the ground
+    // stays in view from high up.
     float fogStart = 150.0f;
     float fogEnd = 900.0f;
+    // The height of the ground (sea level) in the world: the air thins from it, and the shadow map
+    // covers more ground the higher the eye is above it.
+    float groundHeight = 0.0f;
 
     // Shadows of the first directional light whose shadows are on: a map of shadowResolution texels
     // covering shadowDistance metres around the point the camera looks at.
