@@ -61,8 +61,16 @@ TEST(StreamInterest, ViewsAndPlayersWithoutAPlaceGetEverything) {
     interest.Place(2001, 2, std::vector<std::int32_t>{0, 0});
     EXPECT_EQ(interest.spatialViews(), 0u);
     interest.Place(1001, 1, far);
+    interest.Place(2001, 2, std::vector<std::int32_t>{0, 0, 0});
+    interest.Place(3001, 3, far);
+    EXPECT_TRUE(interest.Due(1001, 2, 1000, {}));
+    EXPECT_TRUE(interest.Due(1001, 3, 1000, {}));
+    EXPECT_TRUE(interest.Due(3001, 2, 1000, {}));
     interest.ForgetActor(1);
-    EXPECT_EQ(interest.spatialViews(), 0u);
+    EXPECT_EQ(interest.spatialViews(), 2u);
+    EXPECT_EQ(interest.remembered(), 1u) << "a leaver's views are forgotten with what they were sent to";
+    interest.ForgetActor(2);
+    EXPECT_EQ(interest.remembered(), 0u) << "and so is what a leaver was sent";
 }
 
 }  // namespace sky::server::test

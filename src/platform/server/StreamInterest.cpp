@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace sky::server {
 
@@ -55,12 +56,19 @@ bool StreamInterest::Due(std::int32_t viewId, std::int32_t recipient, std::int64
 
 void StreamInterest::ForgetActor(std::int32_t actor) {
     m_players.erase(actor);
+    std::unordered_set<std::int32_t> gone;
     for (auto it = m_views.begin(); it != m_views.end();) {
-        it = it->second.owner == actor ? m_views.erase(it) : std::next(it);
+        if (it->second.owner == actor) {
+            gone.insert(it->first);
+            it = m_views.erase(it);
+        } else {
+            ++it;
+        }
     }
     for (auto it = m_lastSent.begin(); it != m_lastSent.end();) {
+        const auto view = static_cast<std::int32_t>(it->first >> 32);
         const auto recipient = static_cast<std::int32_t>(it->first & 0xffffffffu);
-        it = recipient == actor ? m_lastSent.erase(it) : std::next(it);
+        it = recipient == actor || gone.count(view) != 0 ? m_lastSent.erase(it) : std::next(it);
     }
 }
 

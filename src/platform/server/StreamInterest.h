@@ -29,6 +29,8 @@ public:
     void ForgetActor(std::int32_t actor);
 
     std::size_t spatialViews() const { return m_views.size(); }
+    // (view, player) pairs whose last sending is remembered.
+    std::size_t remembered() const { return m_lastSent.size(); }
 
 private:
     using Metres = std::array<float, 3>;
