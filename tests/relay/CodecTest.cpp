@@ -149,7 +149,7 @@ namespace sky::wire::test {
 TEST(Codec, ATableDecodesTheSameInAnyKeyOrder) {
     // A SendStream of one table of 1,024 keys, written by hand in descending and ascending order.
     auto withKeys = [](bool descending) {
-        Bytes bytes = FromHex("94 44 01 91 de 04 00");
+        Bytes bytes = FromHex("95 44 01 91 de 04 00");
         for (int i = 0; i < 1024; ++i) {
             const std::string key = fmt::format("k{:04}", descending ? 1023 - i : i);
             bytes.push_back(0xa5);
@@ -157,6 +157,9 @@ TEST(Codec, ATableDecodesTheSameInAnyKeyOrder) {
             bytes.push_back(static_cast<std::uint8_t>((descending ? 1023 - i : i) % 100));
         }
         bytes.push_back(0x00);  // the sequence
+        // No place: an empty int array, the view is not spatial.
+        const Bytes nowhere = FromHex("c7 00 05");
+        bytes.insert(bytes.end(), nowhere.begin(), nowhere.end());
         return bytes;
     };
     const Message down = Decode(withKeys(true));
