@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/ContentRegistry.h"
+#include "controls/zk_RoomMenuView.h"
 #include "core/PropertiesKeys.h"
 #include "core/StoreKeys.h"
 #include "core/zk_UpdateManager.h"
@@ -198,6 +199,10 @@ TEST_F(GameManagerTest, TheSettingsPanelFillsFromTheStoreAndAppliesWhatItChanges
     EXPECT_FLOAT_EQ(Store::GetFloat(PropertiesKeys::Volume, 0.0f), 0.5f);
     ui.OnSensitivityChannge(7.0f);
     EXPECT_FLOAT_EQ(menu->m_sensitive, 7.0f);
+    // The player's look reads it through the room menu's view.
+    ASSERT_NE(zk_RoomMenuView::Current(), nullptr);
+    EXPECT_FLOAT_EQ(zk_RoomMenuView::Current()->LookSensitivity(), 7.0f);
+    EXPECT_EQ(zk_RoomMenuView::Current()->WeaponCameraFog(), 72);
     ui.SetFrameActive(true);
     EXPECT_TRUE(fps.activeSelf());
     EXPECT_EQ(Store::GetInt(PropertiesKeys::FrameRate, 0), 1);
