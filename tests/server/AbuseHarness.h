@@ -24,6 +24,7 @@
 
 #include "platform/wire/EnetTransport.h"
 #include "platform/wire/Messages.h"
+#include "platform/wire/PacketBatcher.h"
 #include "platform/wire/SessionCrypto.h"
 #include "server/RawPeer.h"
 #include "server/ServerProcess.h"
@@ -531,10 +532,15 @@ public:
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
                 disconnected = true;
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                try {
-                    inbox.push_back(
-                        wire::Decode(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength)));
-                } catch (const wire::DecodeError&) {
+                // A packet may hold several messages (see PacketBatcher).
+                std::vector<std::vector<std::uint8_t>> messages;
+                wire::PacketBatcher::Unpack(
+                    std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), messages);
+                for (const auto& bytes : messages) {
+                    try {
+                        inbox.push_back(wire::Decode(bytes));
+                    } catch (const wire::DecodeError&) {
+                    }
                 }
                 enet_packet_destroy(ev.packet);
             }
