@@ -42,7 +42,7 @@ constexpr Color kGrip{0.22f, 0.16f, 0.12f, 1};
 
 // What sets one model apart from the others of its class: body and accent colours, a length factor
 // and a variant number each class builder reads in its own way.
-struct ModelSpec {
+struct WeaponShape {
     std::string_view name;
     WeaponModelClass kind;
     Color body;
@@ -55,7 +55,7 @@ using palette::kBlack, palette::kChrome, palette::kCyan, palette::kDarkWood, pal
     palette::kGunmetal, palette::kNavy, palette::kOlive, palette::kOrange, palette::kRed, palette::kSteel,
     palette::kTan, palette::kWood, palette::kYellow;
 
-constexpr std::array<ModelSpec, kWeaponModelCount> kModels{{
+constexpr std::array<WeaponShape, kWeaponModelCount> kModels{{
     {"Combat Knife", WeaponModelClass::Melee, kSteel, kBlack, 1.0f, 0},
     {"Machete", WeaponModelClass::Melee, kSteel, kOrange, 1.0f, 1},
     {"Baseball Bat", WeaponModelClass::Melee, kWood, kRed, 1.0f, 2},
@@ -138,7 +138,7 @@ private:
 // Every builder draws its model with the grip at the origin, the barrel along +Z, and returns the
 // muzzle's local position.
 
-Vector3 BuildMelee(PartBuilder& b, const ModelSpec& m) {
+Vector3 BuildMelee(PartBuilder& b, const WeaponShape& m) {
     switch (m.variant) {
         case 0: {  // knife: short blade over a guard and a wrapped handle
             b.Box({0, 0, -0.02f}, {0.03f, 0.035f, 0.11f}, m.accent);
@@ -176,7 +176,7 @@ Vector3 BuildMelee(PartBuilder& b, const ModelSpec& m) {
     }
 }
 
-Vector3 BuildPistol(PartBuilder& b, const ModelSpec& m) {
+Vector3 BuildPistol(PartBuilder& b, const WeaponShape& m) {
     const float s = m.length;
     const float slideLength = 0.19f * s;
     if (m.variant == 2) {  // revolver: a drum behind a long round barrel, wooden grip
@@ -215,7 +215,7 @@ void Scope(PartBuilder& b, float height, float z, float length, float bell, cons
     b.Box({0, height - 0.03f, z + length * 0.25f}, {0.02f, 0.03f, 0.02f}, palette::kBlack);
 }
 
-Vector3 BuildSniper(PartBuilder& b, const ModelSpec& m) {
+Vector3 BuildSniper(PartBuilder& b, const WeaponShape& m) {
     const float s = m.length;
     const float barrelEnd = 0.85f * s;
     b.Box({0, 0.02f, 0.1f}, {0.05f, 0.07f, 0.34f}, m.body);
@@ -237,7 +237,7 @@ Vector3 BuildSniper(PartBuilder& b, const ModelSpec& m) {
     return {0, 0.035f, barrelEnd};
 }
 
-Vector3 BuildShotgun(PartBuilder& b, const ModelSpec& m) {
+Vector3 BuildShotgun(PartBuilder& b, const WeaponShape& m) {
     const float barrelEnd = 0.72f * m.length;
     b.Box({0, 0.025f, 0.08f}, {0.05f, 0.07f, 0.22f}, m.body);
     b.TubeZ({0, 0.05f, (0.19f + barrelEnd) * 0.5f}, 0.032f, barrelEnd - 0.19f, m.body);
@@ -256,7 +256,7 @@ Vector3 BuildShotgun(PartBuilder& b, const ModelSpec& m) {
 
 // Rifles: 0 flat-top carbine with a red dot, 1 curved-magazine wooden rifle, 2 bullpup with a carry
 // handle, 3 bullpup with a built-in sight, 4 carry-handle rifle, 5 wooden carbine with a fixed magazine.
-Vector3 BuildRifle(PartBuilder& b, const ModelSpec& m) {
+Vector3 BuildRifle(PartBuilder& b, const WeaponShape& m) {
     const float s = m.length;
     const bool bullpup = m.variant == 2 || m.variant == 3;
     const float barrelEnd = (bullpup ? 0.55f : 0.62f) * s;
@@ -338,7 +338,7 @@ Vector3 BuildRifle(PartBuilder& b, const ModelSpec& m) {
 
 // Automatics: 0 classic submachine gun with a drum-less curved magazine, 1 boxy polymer one, 2 angled
 // receiver, 3 compact one with the magazine in the grip, 4 bullpup with the magazine on top.
-Vector3 BuildAutomatic(PartBuilder& b, const ModelSpec& m) {
+Vector3 BuildAutomatic(PartBuilder& b, const WeaponShape& m) {
     const float s = m.length;
     if (m.variant == 4) {
         b.Box({0, 0.02f, 0.0f}, {0.055f, 0.09f, 0.4f * s}, m.body);
@@ -381,7 +381,7 @@ Vector3 BuildAutomatic(PartBuilder& b, const ModelSpec& m) {
     return {0, 0.04f, barrelEnd + 0.02f};
 }
 
-Vector3 BuildGrenade(PartBuilder& b, const ModelSpec& m) {
+Vector3 BuildGrenade(PartBuilder& b, const WeaponShape& m) {
     b.Ball({0, 0.0f, 0.0f}, {0.065f, 0.075f, 0.065f}, m.body);
     b.TubeY({0, 0.045f, 0.0f}, 0.03f, 0.025f, palette::kGunmetal);
     b.Box({0.0f, 0.02f, -0.03f}, {0.014f, 0.06f, 0.006f}, palette::kGunmetal, {-15, 0, 0});
@@ -392,7 +392,7 @@ Vector3 BuildGrenade(PartBuilder& b, const ModelSpec& m) {
 
 // Where the line of sight runs above the grip: the top of a pistol's slide, the middle of a scope or a
 // sight window, the top of the iron sights.
-float SightHeight(const ModelSpec& m) {
+float SightHeight(const WeaponShape& m) {
     switch (m.kind) {
         case WeaponModelClass::Pistol:
             return m.variant == 2 ? 0.068f : 0.07f;
@@ -433,8 +433,8 @@ std::optional<WeaponModelInfo> WeaponModelInfoAt(const int index) {
     if (index < 0 || index >= kWeaponModelCount) {
         return std::nullopt;
     }
-    const ModelSpec& spec = kModels[static_cast<size_t>(index)];
-    return WeaponModelInfo{spec.name, spec.kind};
+    const WeaponShape& shape = kModels[static_cast<size_t>(index)];
+    return WeaponModelInfo{shape.name, shape.kind};
 }
 
 std::optional<int> WeaponModelIndexByName(const std::string_view name) {
@@ -470,37 +470,37 @@ BuiltWeaponModel BuildWeaponModel(const int index, sky::Transform& parent) {
     if (index < 0 || index >= kWeaponModelCount) {
         return {};
     }
-    const ModelSpec& spec = kModels[static_cast<size_t>(index)];
-    sky::GameObject& root = sky::GameObject::Create(std::string(spec.name));
+    const WeaponShape& shape = kModels[static_cast<size_t>(index)];
+    sky::GameObject& root = sky::GameObject::Create(std::string(shape.name));
     root.SetLayer(parent.gameObject().layer());
     root.transform().SetParent(&parent, false);
     PartBuilder builder(root);
     Vector3 muzzle{};
-    switch (spec.kind) {
+    switch (shape.kind) {
         case WeaponModelClass::Melee:
-            muzzle = BuildMelee(builder, spec);
+            muzzle = BuildMelee(builder, shape);
             break;
         case WeaponModelClass::Pistol:
-            muzzle = BuildPistol(builder, spec);
+            muzzle = BuildPistol(builder, shape);
             break;
         case WeaponModelClass::Sniper:
-            muzzle = BuildSniper(builder, spec);
+            muzzle = BuildSniper(builder, shape);
             break;
         case WeaponModelClass::Shotgun:
-            muzzle = BuildShotgun(builder, spec);
+            muzzle = BuildShotgun(builder, shape);
             break;
         case WeaponModelClass::Rifle:
-            muzzle = BuildRifle(builder, spec);
+            muzzle = BuildRifle(builder, shape);
             break;
         case WeaponModelClass::Automatic:
-            muzzle = BuildAutomatic(builder, spec);
+            muzzle = BuildAutomatic(builder, shape);
             break;
         case WeaponModelClass::Grenade:
-            muzzle = BuildGrenade(builder, spec);
+            muzzle = BuildGrenade(builder, shape);
             break;
     }
     sky::Transform& muzzlePoint = builder.Point("Muzzle", muzzle);
-    return {&root, &muzzlePoint, &builder.Point("Sight", {0.0f, SightHeight(spec), 0.0f})};
+    return {&root, &muzzlePoint, &builder.Point("Sight", {0.0f, SightHeight(shape), 0.0f})};
 }
 
 }  // namespace content

@@ -144,7 +144,7 @@ Buffer Voice(SoundSynth& s, float seconds, float hzFrom, float hzTo, float forma
 }
 
 // The four layers of a gunshot: the supersonic crack, the muzzle blast, the low boom and the room tail.
-struct ShotSpec {
+struct ShotRecipe {
     float seconds;
     float crackDecay;
     float blastCutoff;
@@ -157,17 +157,17 @@ struct ShotSpec {
     float drive;
 };
 
-Buffer Gunshot(SoundSynth& s, const ShotSpec& spec) {
-    Buffer out = Hiss(s, spec.seconds, 1800.0f, 12000.0f, {.attack = 0.0f, .decay = spec.crackDecay});
+Buffer Gunshot(SoundSynth& s, const ShotRecipe& recipe) {
+    Buffer out = Hiss(s, recipe.seconds, 1800.0f, 12000.0f, {.attack = 0.0f, .decay = recipe.crackDecay});
     Buffer blast =
-        Hiss(s, spec.seconds, 120.0f, spec.blastCutoff, {.attack = 0.0005f, .decay = spec.blastDecay});
+        Hiss(s, recipe.seconds, 120.0f, recipe.blastCutoff, {.attack = 0.0005f, .decay = recipe.blastDecay});
     s.Mix(out, blast, 0.0f, 1.2f);
-    Buffer boom = Thump(s, spec.seconds, spec.boomFrom, spec.boomTo, spec.boomDecay);
+    Buffer boom = Thump(s, recipe.seconds, recipe.boomFrom, recipe.boomTo, recipe.boomDecay);
     s.Mix(out, boom, 0.0f, 0.9f);
-    Buffer tail = Hiss(s, spec.seconds, 80.0f, 900.0f, {.attack = 0.01f, .decay = spec.tailDecay});
+    Buffer tail = Hiss(s, recipe.seconds, 80.0f, 900.0f, {.attack = 0.01f, .decay = recipe.tailDecay});
     s.Mix(out, tail, 0.0f, 0.35f);
-    SoundSynth::Drive(out, spec.drive);
-    s.Echo(out, spec.echoDelay, 0.35f, 0.25f);
+    SoundSynth::Drive(out, recipe.drive);
+    s.Echo(out, recipe.echoDelay, 0.35f, 0.25f);
     s.Shape(out, {.attack = 0.0f, .release = 0.03f});
     return out;
 }
@@ -733,7 +733,7 @@ Buffer MenuMusic(SoundSynth& s) {
     return out;
 }
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string_view name;
     std::uint32_t seed;
     float peak;
@@ -756,7 +756,7 @@ Buffer AutomaticShot(SoundSynth& s) {
     return Gunshot(s, {0.4f, 0.01f, 2800.0f, 0.035f, 150.0f, 60.0f, 0.05f, 0.08f, 0.06f, 2.2f});
 }
 
-const SoundSpec kSounds[] = {
+const SoundRecipe kSounds[] = {
     {N::kFootstepGrass1, 11, 0.5f, StepGrass},
     {N::kFootstepGrass2, 12, 0.5f, StepGrass},
     {N::kFootstepDirt1, 13, 0.55f, StepDirt},
@@ -820,12 +820,12 @@ const SoundSpec kSounds[] = {
 }  // namespace
 
 void RegisterGameSounds(sky::SoundBank& bank) {
-    for (const game_sounds::SoundSpec& spec : game_sounds::kSounds) {
-        bank.Register(std::string(spec.name), [spec] {
-            sky::SoundSynth synth(spec.seed);
-            sky::SoundSynth::Buffer buffer = spec.make(synth);
-            sky::SoundSynth::Normalize(buffer, spec.peak);
-            return synth.ToClip(std::string(spec.name), buffer);
+    for (const game_sounds::SoundRecipe& recipe : game_sounds::kSounds) {
+        bank.Register(std::string(recipe.name), [recipe] {
+            sky::SoundSynth synth(recipe.seed);
+            sky::SoundSynth::Buffer buffer = recipe.make(synth);
+            sky::SoundSynth::Normalize(buffer, recipe.peak);
+            return synth.ToClip(std::string(recipe.name), buffer);
         });
     }
 }

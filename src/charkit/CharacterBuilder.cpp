@@ -31,7 +31,7 @@ namespace sky {
 
 namespace {
 
-struct GunSpec {
+struct GunStats {
     int gunType;
     int bodyValue;
     float damage;
@@ -43,7 +43,7 @@ struct GunSpec {
 };
 
 // Pistol, sniper, shotgun, rifle, automatic: the class objects after the melee one.
-constexpr GunSpec kGuns[] = {
+constexpr GunStats kGuns[] = {
     {3, 1, 18.0f, 4.0f, 1.2f, 12, 1, 80.0f},   {2, 2, 80.0f, 0.8f, 0.1f, 5, 1, 250.0f},
     {0, 3, 11.0f, 1.2f, 5.0f, 6, 8, 35.0f},    {4, 4, 20.0f, 7.0f, 1.4f, 30, 1, 150.0f},
     {1, 5, 14.0f, 11.0f, 2.4f, 35, 1, 120.0f},
@@ -123,17 +123,17 @@ void CharacterBuilder::AddWeapons(GameObject& root, const CharacterOptions& opti
                      Vector3(0.05f, 0.04f, 0.5f), Color{0.8f, 0.8f, 0.85f, 1.0f});
             }
         } else {
-            const GunSpec& spec = kGuns[c - 1];
+            const GunStats& stats = kGuns[c - 1];
             Gun& gun = weapon.AddComponent<Gun>();
-            gun.GunType = spec.gunType;
-            gun.BodyValue = spec.bodyValue;
-            gun.Damage = spec.damage;
-            gun.FireRate = spec.fireRate;
-            gun.Spread = spec.spread;
-            gun.MagazineSize = spec.magazine;
-            gun.LoadedBullets = spec.magazine;
-            gun.Pellets = spec.pellets;
-            gun.Range = spec.range;
+            gun.GunType = stats.gunType;
+            gun.BodyValue = stats.bodyValue;
+            gun.Damage = stats.damage;
+            gun.FireRate = stats.fireRate;
+            gun.Spread = stats.spread;
+            gun.MagazineSize = stats.magazine;
+            gun.LoadedBullets = stats.magazine;
+            gun.Pellets = stats.pellets;
+            gun.Range = stats.range;
             gun.Owner = &root;
             gun.ProjectileTemplate = options.projectileTemplate;
             gun.NetworkProjectile = options.networkProjectiles;

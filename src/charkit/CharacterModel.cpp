@@ -21,7 +21,7 @@ using Bone = HumanBodyBones;
 
 // One mesh of the body: the bone it moves with, its paint (none for the fixed eye colour), its shape
 // and its pose under the bone. The rig stands in a T-pose facing +Z, arms along ±X.
-struct PartSpec {
+struct LimbMesh {
     const char* name;
     Bone bone;
     int paint;  // a CharacterPaint, or kEyes / kMouth for their fixed colours
@@ -45,7 +45,7 @@ constexpr int kHair = Paint(CharacterPaint::Hair);
 
 // Limbs are capsules, so a bent elbow or knee stays closed; the trunk, head, hands and feet are
 // boxes. A capsule is 1 wide and 2 high at scale 1, standing along its Y axis.
-constexpr PartSpec kParts[] = {
+constexpr LimbMesh kParts[] = {
     {"Pelvis", Bone::Hips, kTrousers, PrimitiveType::Cube, {0.0f, -0.03f, 0.0f}, {0.3f, 0.18f, 0.19f}, {}},
     {"Belt", Bone::Hips, kShoes, PrimitiveType::Cube, {0.0f, 0.065f, 0.0f}, {0.31f, 0.04f, 0.2f}, {}},
     {"Belly", Bone::Spine, kShirt, PrimitiveType::Cube, {0.0f, 0.1f, 0.0f}, {0.28f, 0.24f, 0.17f}, {}},
@@ -162,14 +162,14 @@ constexpr PartSpec kParts[] = {
      {}},
 };
 
-struct SlotSpec {
+struct SlotAnchor {
     Bone bone;
     Vector3 position;
     Vector3 euler;
 };
 
 // Indexed by CharacterSlot.
-constexpr SlotSpec kSlotSpecs[] = {
+constexpr SlotAnchor kSlotAnchors[] = {
     {Bone::Head, {0.0f, 0.25f, 0.0f}, {}},
     {Bone::Head, {0.0f, 0.14f, 0.12f}, {}},
     {Bone::Chest, {0.0f, 0.12f, 0.0f}, {}},
@@ -303,7 +303,7 @@ void CharacterModel::BuildBody(GameObject& root) {
     const HumanoidRig rig = HumanoidRig::Build(root);
     const auto eyes = character_model::MakeMaterial("Eyes", character_model::kEyeColor);
     const auto mouth = character_model::MakeMaterial("Mouth", character_model::kMouthColor);
-    for (const character_model::PartSpec& part : character_model::kParts) {
+    for (const character_model::LimbMesh& part : character_model::kParts) {
         GameObject& mesh =
             character_model::MakeChild(*rig.bone(part.bone), part.name, part.centre, part.euler);
         mesh.transform().SetLocalScale(part.size);
@@ -317,12 +317,12 @@ void CharacterModel::BuildBody(GameObject& root) {
         }
     }
     for (const CharacterSlot which : kSlots) {
-        const character_model::SlotSpec& spec = character_model::kSlotSpecs[static_cast<size_t>(which)];
-        character_model::MakeChild(*rig.bone(spec.bone), std::string(SlotName(which)), spec.position,
-                                   spec.euler);
+        const character_model::SlotAnchor& anchor = character_model::kSlotAnchors[static_cast<size_t>(which)];
+        character_model::MakeChild(*rig.bone(anchor.bone), std::string(SlotName(which)), anchor.position,
+                                   anchor.euler);
     }
-    const character_model::SlotSpec& feet =
-        character_model::kSlotSpecs[static_cast<size_t>(CharacterSlot::Feet)];
+    const character_model::SlotAnchor& feet =
+        character_model::kSlotAnchors[static_cast<size_t>(CharacterSlot::Feet)];
     character_model::MakeChild(*rig.bone(character_model::Bone::LeftFoot),
                                std::string(character_model::kLeftFootSlot), feet.position, feet.euler);
 }
