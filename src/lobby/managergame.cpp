@@ -2,16 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SceneRefs.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/SceneManager.h"
 
 namespace {
 
-void Show(const sky::Ref<sky::GameObject>& object, const bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
+using scene_refs::Show;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "core/GameEnums.h"
 #include "core/PlayerProperties.h"
 #include "core/PropertiesKeys.h"
+#include "core/SceneRefs.h"
 #include "core/StoreKeys.h"
 #include "core/zk_GameData.h"
 #include "core/zk_GameTexts.h"
@@ -49,20 +50,11 @@
 
 namespace {
 
+using scene_refs::SetText;
+using scene_refs::Show;
+
 constexpr std::array<const char*, 11> kRegionCodes{"us", "asia", "au", "eu", "jp", "cae",
                                                    "sa", "usw",  "in", "kr", "ru"};
-
-void SetText(const sky::Ref<sky::Text>& text, std::string value) {
-    if (text) {
-        text->SetText(std::move(value));
-    }
-}
-
-void Show(const sky::Ref<sky::GameObject>& object, bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
 
 // The slider that sits beside a settings text under the same parent.
 sky::Slider* SliderBeside(const sky::Ref<sky::Text>& text) {

@@ -3,12 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "core/PropertiesKeys.h"
+#include "core/SceneRefs.h"
 #include "lobby/zk_Lobby.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayNetwork.h"
 
 namespace {
+
+using scene_refs::SetText;
 
 int IntProperty(const sky::RoomInfo& info, const std::string& key) {
     const sky::Value* value = info.properties.Find(key);
@@ -18,12 +21,6 @@ int IntProperty(const sky::RoomInfo& info, const std::string& key) {
 std::string StringProperty(const sky::RoomInfo& info, const std::string& key) {
     const sky::Value* value = info.properties.Find(key);
     return value == nullptr ? std::string() : value->AsString();
-}
-
-void SetText(const sky::Ref<sky::Text>& text, std::string value) {
-    if (text) {
-        text->SetText(std::move(value));
-    }
 }
 
 bool IsFull(const sky::RoomInfo& info) {

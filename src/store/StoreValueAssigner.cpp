@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SceneRefs.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
@@ -14,21 +15,12 @@
 
 namespace {
 
+using scene_refs::SetText;
+using scene_refs::Show;
+
 struct StoreStatics {
     sky::Ref<StoreValueAssigner> instance;
 };
-
-void Show(const sky::Ref<sky::GameObject>& object, const bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
-
-void Put(const sky::Ref<sky::Text>& text, const std::string& value) {
-    if (text) {
-        text->SetText(value);
-    }
-}
 
 bool Owned(const BuyType type, const int index) {
     return sky::Store::GetInt(StoreKeys::BoughtItemKey(type, index)) == 1;
@@ -55,8 +47,8 @@ void StoreValueAssigner::Awake() {
 
 void StoreValueAssigner::Start() {
     const std::string coins = std::to_string(StoreKeys::Read(StoreKeys::moeda));
-    Put(TotalCoins, coins);
-    Put(TotalCoins2, coins);
+    SetText(TotalCoins, coins);
+    SetText(TotalCoins2, coins);
 }
 
 void StoreValueAssigner::OnDestroy() {
@@ -145,7 +137,7 @@ void StoreValueAssigner::UpdateTextValues() {
                 row.prices[i] = 0;
             }
             if (i < row.labels.size()) {
-                Put(row.labels[i], priced ? std::to_string(row.prices[i]) : std::string("-"));
+                SetText(row.labels[i], priced ? std::to_string(row.prices[i]) : std::string("-"));
             }
             // An item without a price cannot be tried on or bought.
             if (row.buttons[i] && !priced) {
@@ -154,7 +146,7 @@ void StoreValueAssigner::UpdateTextValues() {
         }
     }
     for (std::size_t i = 0; i < Guntxt.size(); ++i) {
-        Put(Guntxt[i], i < Gunvalues.size() ? std::to_string(Gunvalues[i]) : std::string("-"));
+        SetText(Guntxt[i], i < Gunvalues.size() ? std::to_string(Gunvalues[i]) : std::string("-"));
     }
 }
 
@@ -189,16 +181,16 @@ void StoreValueAssigner::UpdateCart() {
     const std::string count = std::to_string(CurrentAddedItems.size());
     const std::string total = std::to_string(CartTotal());
     const std::string coins = std::to_string(StoreKeys::Read(StoreKeys::moeda));
-    Put(ItemsinCart, count);
-    Put(ItemsinCart2, count);
-    Put(TotalCoins, coins);
-    Put(TotalCoins2, coins);
-    Put(CurrentCartSum, total);
-    Put(CurrentCartSum2, total);
+    SetText(ItemsinCart, count);
+    SetText(ItemsinCart2, count);
+    SetText(TotalCoins, coins);
+    SetText(TotalCoins2, coins);
+    SetText(CurrentCartSum, total);
+    SetText(CurrentCartSum2, total);
 }
 
 void StoreValueAssigner::ShowPopup(const bool canPay) {
-    Put(PopUptext, canPay ? kConfirmBuy : kNotEnoughCoins);
+    SetText(PopUptext, canPay ? kConfirmBuy : kNotEnoughCoins);
     Show(YesBtn, canPay);
     Show(NoBtn, canPay);
     Show(OkBtn, !canPay);

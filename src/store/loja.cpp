@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SceneRefs.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
@@ -10,11 +11,7 @@
 
 namespace {
 
-void Show(const sky::Ref<sky::GameObject>& object, const bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
+using scene_refs::Show;
 
 }  // namespace
 

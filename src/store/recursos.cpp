@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SceneRefs.h"
 #include "core/StoreKeys.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/TextFormat.h"
@@ -12,17 +13,8 @@
 
 namespace {
 
-void Show(const sky::Ref<sky::GameObject>& object, const bool shown) {
-    if (object) {
-        object->SetActive(shown);
-    }
-}
-
-void Put(const sky::Ref<sky::Text>& text, const std::string& value) {
-    if (text) {
-        text->SetText(value);
-    }
-}
+using scene_refs::SetText;
+using scene_refs::Show;
 
 bool IsDate(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
@@ -75,13 +67,13 @@ void recursos::Awake() {
 
 void recursos::ShowBalance() {
     moeda = StoreKeys::Read(StoreKeys::moeda);
-    Put(moedatx, std::to_string(moeda));
+    SetText(moedatx, std::to_string(moeda));
 }
 
 void recursos::Update() {
     ShowBalance();
     ReadMail();
-    Put(BONUSTX, "+ " + std::to_string(bonus));
+    SetText(BONUSTX, "+ " + std::to_string(bonus));
     SendMail();
     ShowMail();
 }
@@ -90,9 +82,9 @@ void recursos::ReadMail() {
     data_ping = StoreKeys::Read(StoreKeys::dataemailping);
     data_bonus = StoreKeys::Read(StoreKeys::dataemailbonus);
     data_welcome = StoreKeys::Read(StoreKeys::dataemailwelcome);
-    Put(data_emailping, data_ping);
-    Put(data_emailbonus, data_bonus);
-    Put(data_emailwelcome, data_welcome);
+    SetText(data_emailping, data_ping);
+    SetText(data_emailbonus, data_bonus);
+    SetText(data_emailwelcome, data_welcome);
     day = DayStamp();
     valordoping = sky::RelayNetwork::GetPing();
     ler_emailping = StoreKeys::Read(StoreKeys::ler_emailping);
@@ -149,7 +141,7 @@ void recursos::leremailbonus() {
     PayPendingBonus();
     m_pendingBonus = bonus;
     StartRoutine(PayBonus());
-    Put(BONUSTX, "+ " + std::to_string(bonus));
+    SetText(BONUSTX, "+ " + std::to_string(bonus));
     Show(telapremiodiario, true);
 }
 
