@@ -39,6 +39,17 @@ std::int64_t MicrosNow() {
         .count();
 }
 
+// The server and its bare-ENet floor listen alike, so the floor measures the same transport.
+EnetOptions ListenOptions(const std::size_t clients, const RelayBenchOptions& bench) {
+    EnetOptions options;
+    options.address = "127.0.0.1";
+    options.port = 0;
+    options.maxPeers = clients + 16;
+    options.timeoutMs = 30000;
+    options.batchBytes = bench.batchBytes;
+    return options;
+}
+
 double ThreadCpuSeconds(std::thread& thread) {
     clockid_t id{};
     if (pthread_getcpuclockid(thread.native_handle(), &id) != 0) {
@@ -160,13 +171,8 @@ public:
         config.maxRooms = clients + 16;
         config.helloTimeoutMs = 0;  // the clock below runs in microseconds
         config.streamIntervalMs = bench.streamIntervalMs * 1000;
-        EnetOptions options;
-        options.address = "127.0.0.1";
-        options.port = 0;
-        options.maxPeers = clients + 16;
-        options.timeoutMs = 30000;
-        options.batchBytes = bench.batchBytes;
-        m_server = std::make_unique<server::RoomServer>(std::move(config), EnetTransport::Listen(options));
+        m_server = std::make_unique<server::RoomServer>(std::move(config),
+                                                        EnetTransport::Listen(ListenOptions(clients, bench)));
         m_server->SetClock(MicrosNow);
     }
     ~ServerRelay() override { Stop(); }
@@ -202,13 +208,7 @@ private:
 class FloorRelay final : public Relay {
 public:
     FloorRelay(std::size_t clients, const RelayBenchOptions& bench, const Window& window) : m_window(window) {
-        EnetOptions options;
-        options.address = "127.0.0.1";
-        options.port = 0;
-        options.maxPeers = clients + 16;
-        options.timeoutMs = 30000;
-        options.batchBytes = bench.batchBytes;
-        m_transport = EnetTransport::Listen(options);
+        m_transport = EnetTransport::Listen(ListenOptions(clients, bench));
     }
     ~FloorRelay() override { Stop(); }
     std::uint16_t port() const override { return m_transport->port(); }
