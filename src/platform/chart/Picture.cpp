@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 namespace sky {
 
@@ -36,7 +37,20 @@ void SetDash(cairo_t* cr, bool dashed, float lineWidth) {
     }
 }
 
+// Cairo and fontconfig keep the fonts they load for the life of the process; once text was drawn,
+// they are handed back at exit so nothing stays allocated behind the program's back.
+struct FontCaches {
+    FontCaches() = default;
+    FontCaches(const FontCaches&) = delete;
+    FontCaches& operator=(const FontCaches&) = delete;
+    ~FontCaches() {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
 void SetFont(cairo_t* cr, float size, bool bold) {
+    static const FontCaches caches;
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
