@@ -5,6 +5,7 @@
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
+#include "content/scenes/InventoryPanelScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/OutfitParadeScene.h"
@@ -65,6 +66,9 @@ void RegisterAll(sky::App& app) {
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
+    // The inventory panel's test scenes.
+    scenes.Register("InventoryPanel", 114, [] { BuildInventoryPanelScene(true); });
+    scenes.Register("InventoryPanelEmpty", 115, [] { BuildInventoryPanelScene(false); });
 }
 
 const char* AutoplayScript() {
