@@ -3,6 +3,7 @@
 #include "content/player/FirstPersonPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/EndScreenScenes.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
@@ -65,6 +66,9 @@ void RegisterAll(sky::App& app) {
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
+    // The end of a match: the end screens of the fallen and of the winner.
+    scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
+    scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
 }
 
 const char* AutoplayScript() {
