@@ -127,19 +127,23 @@ void zk_RoundTime::TakeReference() {
         return;
     }
     // Without the master's reference the reference stays as it was; none yet means waiting for it.
-    if (const std::optional<double> reference = RoomReference()) {
-        m_Reference = *reference;
-        m_hasReference = true;
+    AcceptRoomReference();
+}
+
+void zk_RoundTime::AcceptRoomReference() {
+    const std::optional<double> reference = RoomReference();
+    // The round just ended still shows in the room until the master's next reference arrives.
+    if (!reference || (m_spent && *reference == *m_spent)) {
+        return;
     }
+    m_Reference = *reference;
+    m_hasReference = true;
+    m_spent.reset();
 }
 
 void zk_RoundTime::OnRoomPropertiesUpdate(const sky::Table& changed) {
-    if (!changed.Contains(StartTimeKey) || sky::RelayNetwork::IsMasterClient()) {
-        return;
-    }
-    if (const std::optional<double> reference = RoomReference()) {
-        m_Reference = *reference;
-        m_hasReference = true;
+    if (changed.Contains(StartTimeKey) && !sky::RelayNetwork::IsMasterClient()) {
+        AcceptRoomReference();
     }
 }
 
@@ -292,6 +296,10 @@ void zk_RoundTime::FinishGame() {
             zk_UtilityHelper::LoadLevel(0);
         }
         return;
+    }
+    if (!sky::RelayNetwork::IsMasterClient()) {
+        m_spent = m_Reference;
+        m_hasReference = false;
     }
     GetTime();
     if (RoomSettings) {

@@ -85,10 +85,13 @@ public:
 
 private:
     void TakeReference();
+    void AcceptRoomReference();
     void StartShow(float remaining);
     void Announce(float remaining);
     void Announcement(float remaining, float low, const char* sentence, bool waiting);
 
     bool m_hasReference = false;
+    // The reference of the round that ended, refused when the room still holds it.
+    std::optional<double> m_spent;
     bool m_inMatch = false;
 };
