@@ -3,6 +3,7 @@
 #include "content/player/FirstPersonPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/EndScreenScenes.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/InventoryPanelScene.h"
@@ -69,6 +70,9 @@ void RegisterAll(sky::App& app) {
     // The inventory panel's test scenes.
     scenes.Register("InventoryPanel", 114, [] { BuildInventoryPanelScene(true); });
     scenes.Register("InventoryPanelEmpty", 115, [] { BuildInventoryPanelScene(false); });
+    // The end of a match: the end screens of the fallen and of the winner.
+    scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
+    scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
 }
 
 const char* AutoplayScript() {

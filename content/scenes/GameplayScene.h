@@ -12,6 +12,8 @@ void BuildGameplayScene();
 // The pieces, in the order the scene builds them (the island itself is content/island's BuildIsland).
 void BuildIslandMatchMarkers();
 void BuildMatchPiece();
+// The match HUD's read-outs and notices, the round clock and the match status.
+void BuildMatchHudPiece();
 
 // The flat test ground the match was first played on, with its markers under the names the match reads.
 void BuildFlatGroundPiece();
