@@ -33,6 +33,7 @@ void BuildGameplayScene() {
     const float seaLevel = BuildIsland().transform().position().y;
     BuildIslandMatchMarkers();
     BuildMatchPiece();
+    BuildZonePiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
 }
@@ -41,6 +42,7 @@ void BuildFlatGameplayScene() {
     sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
     BuildFlatGroundPiece();
     BuildMatchPiece();
+    BuildZonePiece();
 }
 
 }  // namespace content
