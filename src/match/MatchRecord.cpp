@@ -1,13 +1,19 @@
 #include "match/MatchRecord.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "match/MatchRoomKeys.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Time.h"
+#include "platform/relay/RelayNetwork.h"
+#include "platform/relay/RelayRoom.h"
 
 const char* MatchEventKindName(const MatchEvent::Kind kind) {
     switch (kind) {
@@ -33,6 +39,20 @@ const char* MatchEventKindName(const MatchEvent::Kind kind) {
 
 MatchRecord& MatchRecord::Current() {
     return sky::App::Current().Slot<MatchRecord>();
+}
+
+double MatchRecord::Now() {
+    if (const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom()) {
+        if (const sky::Value* end = room->Property(MatchRoomKeys::WaitEnd)) {
+            const std::string text = end->AsString();
+            char* stop = nullptr;
+            const double start = std::strtod(text.c_str(), &stop);
+            if (stop != text.c_str() && std::isfinite(start)) {
+                return std::max(sky::RelayNetwork::Time() - start, 0.0);
+            }
+        }
+    }
+    return static_cast<double>(sky::Time::timeSinceLevelLoad());
 }
 
 void MatchRecord::Add(MatchEvent event) {
@@ -147,6 +167,7 @@ MatchRecord MatchRecord::Merge(const std::vector<const MatchRecord*>& records) {
     std::set<std::string> joined;
     std::set<std::string> dead;
     std::set<std::pair<std::string, std::string>> kills;
+    std::set<std::pair<int, std::string>> phases;
     bool ended = false;
     for (MatchEvent& e : all) {
         switch (e.kind) {
@@ -172,6 +193,15 @@ MatchRecord MatchRecord::Merge(const std::vector<const MatchRecord*>& records) {
                 }
                 ended = true;
                 break;
+            case MatchEvent::Kind::Zone:
+                // Every device runs the same zone: its first report of a phase stands for all.
+                if (!phases.insert({e.place, e.cause}).second) {
+                    continue;
+                }
+                break;
+            case MatchEvent::Kind::Alive:
+                // Each device counts on its own; Finish counts again from the one list of deaths.
+                continue;
             default:
                 break;
         }
@@ -189,12 +219,28 @@ void MatchRecord::Finish(const double time) {
         }
     }
     int place = static_cast<int>(joined.size());
+    std::vector<MatchEvent> events;
+    events.reserve(m_events.size());
     for (MatchEvent& e : m_events) {
-        if (e.kind == MatchEvent::Kind::Death) {
+        if (e.kind == MatchEvent::Kind::Alive) {
+            continue;
+        }
+        const bool death = e.kind == MatchEvent::Kind::Death;
+        if (death) {
             e.place = std::max(place, 1);
             --place;
         }
+        const double at = e.time;
+        events.push_back(std::move(e));
+        if (death) {
+            MatchEvent alive;
+            alive.kind = MatchEvent::Kind::Alive;
+            alive.time = at;
+            alive.place = std::max(place, 0);
+            events.push_back(std::move(alive));
+        }
     }
+    m_events = std::move(events);
     if (std::none_of(m_events.begin(), m_events.end(),
                      [](const MatchEvent& e) { return e.kind == MatchEvent::Kind::End; })) {
         const std::vector<MatchStanding> standings = Standings();

@@ -76,6 +76,9 @@ public:
 
     // The record of the current App's match.
     static MatchRecord& Current();
+    // The current App's match time: seconds since the waiting room ended by the room's network clock
+    // (the same on every client of the room), or since the scene loaded outside a room.
+    static double Now();
 
     void Add(MatchEvent event);
     void Join(double time, const std::string& who, bool bot);
