@@ -16,6 +16,7 @@
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
+#include "content/templates/BotTemplates.h"
 #include "content/templates/LobbyTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
@@ -52,6 +53,8 @@ void RegisterAll(sky::App& app) {
     RegisterOutfitTemplates(app);
     // After the match's templates: "PlayerRecon" is the first-person player.
     RegisterFirstPersonTemplates(app);
+    // The shooter core's creature and its death burst.
+    RegisterBotTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     RegisterMatchScriptSteps();
