@@ -6,6 +6,7 @@
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
+#include "content/scenes/LootScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/OutfitParadeScene.h"
 #include "content/scenes/RenderBenchScene.h"
@@ -15,12 +16,14 @@
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/LobbyTemplates.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/navigation/SceneNavigation.h"
 #include "platform/engine/ui/UiScriptSteps.h"
@@ -65,6 +68,11 @@ void RegisterAll(sky::App& app) {
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
+    // Loot: the item, crate and kit templates with their sounds, and the loot's own test scenes.
+    RegisterLootSounds(app.Service<sky::SoundBank>());
+    RegisterLootTemplates(app);
+    scenes.Register("LootParade", 111, [] { BuildLootParadeScene(); });
+    scenes.Register("LootGround", 112, [] { BuildLootGroundScene(); });
 }
 
 const char* AutoplayScript() {

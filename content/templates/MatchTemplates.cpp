@@ -8,6 +8,7 @@
 #include "charkit/ThirdPersonInput.h"
 #include "content/models/OutfitModels.h"
 #include "content/scenes/MenuWidgets.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/LowPoly.h"
 #include "match/CharacterDescent.h"
 #include "match/NamedAfterOwner.h"
@@ -240,6 +241,7 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     }
     descent.windSound = Sound(root, sky::SoundNames::kWindFall, true, 0.6f);
     BuildDescentUI(root, descent);
+    AddBackpackPickup(root);
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace content {
+
+// "LootParade": every item, crate and kit laid out in rows with its name, for a look at the models.
+void BuildLootParadeScene();
+// "LootGround": a flat field with a player, loot spawners ahead, a crate dropper and an air drop
+// called in: the pickup, the prompt, the crate and the drop on a ground that builds in a blink.
+void BuildLootGroundScene();
+
+}  // namespace content
