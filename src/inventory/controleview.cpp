@@ -329,8 +329,8 @@ void controleview::DropWorn(const int kind, const int level) {
         (jogador ? jogador->transform().position() : transform().position()) + kDropOffset;
     const sky::Quaternion identity(1.0f, 0.0f, 0.0f, 0.0f);
     if (kind == Helmet && level == 4 && !helmet4Drop.empty()) {
-        const sky::RelayClient& client = app().Service<sky::RelayClient>();
-        if ((client.inRoom() || client.offlineMode()) &&
+        // Out of a room there is no one to share it with: the local copy below stands in.
+        if (app().Service<sky::RelayClient>().inRoom() &&
             sky::RelayNetwork::Instantiate(helmet4Drop, at, identity, 0) != nullptr) {
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayNetwork.h"
@@ -27,10 +28,14 @@ sky::Routine gerardrops2::Drop() {
     const sky::Vector3 at = transform().position() + sky::Vector3(0.0f, kHeight, 0.0f);
     const sky::Quaternion identity(1.0f, 0.0f, 0.0f, 0.0f);
     sky::GameObject* crate = nullptr;
-    if (client.offlineMode()) {
-        crate = sky::RelayNetwork::Instantiate(crateTemplate, at, identity, 0);
-    } else if (client.inRoom() && client.isMasterClient()) {
-        crate = sky::RelayNetwork::InstantiateRoomObject(crateTemplate, at, identity, 0);
+    if (client.inRoom()) {
+        // One crate per dropper in the room: the master client's, which every client receives.
+        if (client.isMasterClient()) {
+            crate = sky::RelayNetwork::InstantiateRoomObject(crateTemplate, at, identity, 0);
+        }
+    } else {
+        // Alone, out of any room: the crate is this client's own.
+        crate = sky::Templates::Instantiate(crateTemplate, at, identity);
     }
     if (crate != nullptr) {
         if (sky::RelayView* view = crate->GetComponent<sky::RelayView>()) {

@@ -20,5 +20,4 @@ public:
 
 private:
     sky::Routine Float();
-    sky::Routine Move(sky::Vector3 from, sky::Vector3 to);
 };
