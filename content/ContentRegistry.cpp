@@ -73,6 +73,7 @@ void RegisterAll(sky::App& app) {
     RegisterLootTemplates(app);
     scenes.Register("LootParade", 111, [] { BuildLootParadeScene(); });
     scenes.Register("LootGround", 112, [] { BuildLootGroundScene(); });
+    scenes.Register("LootIsland", 113, [] { BuildLootIslandScene(); });
 }
 
 const char* AutoplayScript() {

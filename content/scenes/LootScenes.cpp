@@ -18,6 +18,7 @@
 #include "core/zk_CallEventKit.h"
 #include "core/zk_UpdateManager.h"
 #include "inventory/LootItem.h"
+#include "inventory/gerardrops2.h"
 #include "inventory/zk_ItemManager.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
@@ -27,6 +28,7 @@
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/gui/GUI.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Light.h"
 #include "platform/engine/render/Material.h"
@@ -185,6 +187,94 @@ void BuildLootParadeScene() {
     manager.AddComponent<zk_ItemManager>();
 }
 
+namespace {
+namespace loot_scenes {
+
+// A player on foot at `at`, with the pickup, looked at over the shoulder.
+void Player(const Vector3& at, const float yaw) {
+    GameObject& player = GameObject::Create("Player");
+    player.transform().SetPosition(at);
+    player.transform().SetRotation(sky::Quat::Euler(0.0f, yaw, 0.0f));
+    sky::CharacterOptions options;
+    options.networked = false;
+    sky::CharacterBuilder::Build(player, options);
+    AddBackpackPickup(player);
+    sky::CharacterMotor& motor = *player.GetComponent<sky::CharacterMotor>();
+
+    sky::Camera& camera = MainCamera(at + Vector3{0.0f, 3.0f, -5.0f}, {15.0f, yaw, 0.0f});
+    camera.SetFarClipPlane(2500.0f);
+    auto& follow = camera.gameObject().AddComponent<sky::ThirdPersonCamera>();
+    follow.Target = &motor;
+    follow.yaw = yaw;
+    follow.pitch = 18.0f;
+    follow.Snap();
+    player.GetComponent<sky::ThirdPersonInput>()->Camera = &follow;
+    camera.gameObject().AddComponent<sky::MouseLock>().Character = &motor;
+}
+
+// Calls an air drop of kit `type` in at `at`, as a thrown beacon does.
+void CallDrop(const Vector3& at, const int type) {
+    if (GameObject* beacon = sky::Templates::Instantiate(loot_names::kBeacon, at)) {
+        beacon->GetComponent<zk_CallEventKit>()->m_type = type;
+    }
+}
+
+// Once the island stands in the physics world, puts the player on foot in the yard of the first
+// compound whose loot lies under the open sky, and brings a crate and an air drop down beside.
+class IslandLootDirector : public sky::Behaviour {
+public:
+    void Start() override { StartRoutine(Place()); }
+    std::string TypeName() const override { return "IslandLootDirector"; }
+
+private:
+    sky::Routine Place() {
+        co_await sky::NextFixedStep();
+        Vector3 start{0.0f, 40.0f, 0.0f};
+        if (GameObject* group = GameObject::Find(island_names::kLootSpawners)) {
+            for (sky::Transform* marker : group->transform().children()) {
+                const Vector3 at = marker->position() + Vector3{3.5f, 0.0f, 0.0f};
+                if (marker->gameObject().name().rfind(island_names::kLootSpawnTier1, 0) == 0 && Open(at) &&
+                    Open(marker->position())) {
+                    start = at;
+                    break;
+                }
+            }
+        }
+        Vector3 ground = start;
+        LootItem::GroundBelow(start + Vector3{0.0f, 3.0f, 0.0f}, 20.0f, ground);
+        if (GameObject* player = GameObject::Find("Player")) {
+            player->GetComponent<sky::CharacterMotor>()->Revive(ground + Vector3{0.0f, 0.05f, 0.0f});
+            // Facing the yard's loot.
+            player->transform().SetRotation(sky::Quat::Euler(0.0f, -90.0f, 0.0f));
+            if (auto* follow = GameObject::FindObjectOfType<sky::ThirdPersonCamera>()) {
+                follow->yaw = -90.0f;
+                follow->Snap();
+            }
+        }
+        GameObject& dropper = GameObject::Create("CrateDrop Here");
+        dropper.transform().SetPosition(ground + Vector3{-4.0f, 0.0f, 5.0f});
+        dropper.AddComponent<gerardrops2>();
+        CallDrop(ground + Vector3{-7.0f, 0.5f, -5.0f}, 0);
+    }
+
+    static bool Open(const Vector3& at) {
+        return !sky::Physics::Raycast(at + Vector3{0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 80.0f);
+    }
+};
+
+}  // namespace loot_scenes
+}  // namespace
+
+void BuildLootIslandScene() {
+    using namespace loot_scenes;
+    GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
+    ResetInventory();
+    BuildIsland();
+    BuildLootPiece();
+    Player({0.0f, 60.0f, 0.0f}, 0.0f);
+    GameObject::Create("Director").AddComponent<IslandLootDirector>();
+}
+
 void BuildLootGroundScene() {
     using namespace loot_scenes;
     GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
@@ -203,26 +293,9 @@ void BuildLootGroundScene() {
     Marker(droppers, fmt::format("{} 1", island_names::kCrateDrop), {7.0f, 0.5f, 8.0f});
     Marker(GameObject::Create("Sky"), island_names::kAirDropStation, {-60.0f, 80.0f, 60.0f});
     BuildLootOnMarkers(3);
-    if (GameObject* beacon = sky::Templates::Instantiate(loot_names::kBeacon, {-6.0f, 0.2f, 10.0f})) {
-        beacon->GetComponent<zk_CallEventKit>()->m_type = 1;
-    }
+    CallDrop({-6.0f, 0.2f, 10.0f}, 1);
 
-    GameObject& player = GameObject::Create("Player");
-    player.transform().SetPosition({0.0f, 0.05f, -2.0f});
-    sky::CharacterOptions options;
-    options.networked = false;
-    sky::CharacterBuilder::Build(player, options);
-    AddBackpackPickup(player);
-    sky::CharacterMotor& motor = *player.GetComponent<sky::CharacterMotor>();
-
-    sky::Camera& camera = MainCamera({0.0f, 3.0f, -7.0f}, {15.0f, 0.0f, 0.0f});
-    auto& follow = camera.gameObject().AddComponent<sky::ThirdPersonCamera>();
-    follow.Target = &motor;
-    follow.yaw = 0.0f;
-    follow.pitch = 18.0f;
-    follow.Snap();
-    player.GetComponent<sky::ThirdPersonInput>()->Camera = &follow;
-    camera.gameObject().AddComponent<sky::MouseLock>().Character = &motor;
+    Player({0.0f, 0.05f, -2.0f}, 0.0f);
 }
 
 }  // namespace content
