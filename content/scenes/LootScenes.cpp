@@ -223,6 +223,8 @@ void CallDrop(const Vector3& at, const int type) {
 // compound whose loot lies under the open sky, and brings a crate and an air drop down beside.
 class IslandLootDirector : public sky::Behaviour {
 public:
+    static constexpr float kFacing = -25.0f;
+
     void Start() override { StartRoutine(Place()); }
     std::string TypeName() const override { return "IslandLootDirector"; }
 
@@ -244,17 +246,18 @@ private:
         LootItem::GroundBelow(start + Vector3{0.0f, 3.0f, 0.0f}, 20.0f, ground);
         if (GameObject* player = GameObject::Find("Player")) {
             player->GetComponent<sky::CharacterMotor>()->Revive(ground + Vector3{0.0f, 0.05f, 0.0f});
-            // Facing the yard's loot.
-            player->transform().SetRotation(sky::Quat::Euler(0.0f, -90.0f, 0.0f));
+            // Facing where the crate's loot will lie.
+            player->transform().SetRotation(sky::Quat::Euler(0.0f, kFacing, 0.0f));
             if (auto* follow = GameObject::FindObjectOfType<sky::ThirdPersonCamera>()) {
-                follow->yaw = -90.0f;
+                follow->yaw = kFacing;
                 follow->Snap();
             }
         }
         GameObject& dropper = GameObject::Create("CrateDrop Here");
-        dropper.transform().SetPosition(ground + Vector3{-4.0f, 0.0f, 5.0f});
+        // The crate 5 m ahead (its loot spills on its +x side, on the way), the drop 9 m ahead.
+        dropper.transform().SetPosition(ground + Vector3{-4.4f, 0.0f, 4.5f});
         dropper.AddComponent<gerardrops2>();
-        CallDrop(ground + Vector3{-7.0f, 0.5f, -5.0f}, 0);
+        CallDrop(ground + Vector3{-2.0f, 0.5f, 9.0f}, 0);
     }
 
     static bool Open(const Vector3& at) {

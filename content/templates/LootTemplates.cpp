@@ -280,7 +280,7 @@ void AddBackpackPickup(sky::GameObject& root) {
     GameObject& canvas = MakeCanvas("LootUI", 6);
     canvas.transform().SetParent(&root.transform(), false);
     pickup.mycanvas = canvas;
-    GameObject& promptPanel = Place(canvas, "LootPrompt", kBottom, {0.0f, 230.0f}, {620.0f, 54.0f});
+    GameObject& promptPanel = Place(canvas, "LootPrompt", kBottom, {0.0f, 110.0f}, {620.0f, 54.0f});
     Background(promptPanel, {0.05f, 0.08f, 0.12f, 0.72f});
     sky::Text& promptText = Label(promptPanel, "Text", "", kCenter, {0.0f, 0.0f}, {600.0f, 50.0f}, 24);
     promptPanel.SetActive(false);
