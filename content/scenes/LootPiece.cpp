@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charkit/SoundNames.h"
 #include "content/island/IslandBuilder.h"
 #include "content/templates/LootTemplates.h"
 #include "inventory/geradrops.h"
@@ -55,7 +56,7 @@ void AddAirDrop() {
     air.m_Instance = loot_names::kCarrier;
     air.m_SpeedIntance = kCarrierSpeed;
     sky::AudioSource& sound = station->AddComponent<sky::AudioSource>();
-    sound.SetClip(sky::SoundBank::Current().Get(loot_names::kSoundAirDrop));
+    sound.SetClip(sky::SoundBank::Current().Get(sky::SoundNames::kAirdropLaunch));
     sound.SetPlayOnAwake(false);
     // Heard everywhere: the drop is coming.
     sound.SetSpatialBlend(0.0f);

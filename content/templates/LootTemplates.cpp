@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "charkit/SoundNames.h"
 #include "content/models/LootModels.h"
 #include "content/models/WeaponModels.h"
 #include "content/scenes/MenuWidgets.h"
@@ -184,7 +185,7 @@ void BuildCrate(GameObject& root) {
     contents.SetActive(false);
     LootCrate& crate = root.AddComponent<LootCrate>();
     crate.contents = contents;
-    crate.landSound = Sound(root, N::kSoundCrateLand, 1.0f);
+    crate.landSound = Sound(root, sky::SoundNames::kAirdropImpact, 1.0f);
 }
 
 void BuildKit(GameObject& root, const int type) {
@@ -213,7 +214,8 @@ void BuildBeacon(GameObject& root) {
     root.AddComponent<sky::SphereCollider>().SetRadius(0.12f);
     sky::Rigidbody& body = root.AddComponent<sky::Rigidbody>();
     body.SetMass(1.0f);
-    sky::AudioSource& hiss = Sound(root, N::kSoundBeacon, 0.8f);
+    sky::AudioSource& hiss = Sound(root, sky::SoundNames::kAirdropBeacon, 0.8f);
+    hiss.SetLoop(true);
     hiss.SetPlayOnAwake(true);
 }
 
@@ -221,7 +223,7 @@ void BuildCarrier(GameObject& root) {
     zk_AirInstance& carrier = root.AddComponent<zk_AirInstance>();
     carrier.MedKit = N::kMedKit;
     carrier.AmmoKit = N::kAmmoKit;
-    carrier.ImpactSound = N::kSoundCrateLand;
+    carrier.ImpactSound = std::string(sky::SoundNames::kAirdropImpact);
     Draw(root, AirCarrierMesh(), 0.0f);
 }
 
@@ -274,7 +276,7 @@ void AddBackpackPickup(sky::GameObject& root) {
     }
     pickup.helmet4Drop = N::kHelmet4Drop;
     pickup.jogador = root;
-    pickup.coletando = Sound(root, N::kSoundWeapon, 0.9f);
+    pickup.coletando = Sound(root, sky::SoundNames::kPickup, 0.9f);
 
     // The character's own loot screen: the prompt, the full notice and the backpack's load.
     GameObject& canvas = MakeCanvas("LootUI", 6);
@@ -310,7 +312,7 @@ void AddBackpackPickup(sky::GameObject& root) {
     zk_ThrowKits& thrower = root.AddComponent<zk_ThrowKits>();
     thrower.Kit = N::kBeacon;
     thrower.InstancePoint = hand.transform();
-    thrower.SpawnSound = N::kSoundBeacon;
+    thrower.SpawnSound = std::string(sky::SoundNames::kFlare);
 }
 
 }  // namespace content

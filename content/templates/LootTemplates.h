@@ -25,10 +25,7 @@ inline constexpr const char* kSoundAmmo = "loot_ammo";
 inline constexpr const char* kSoundHeal = "loot_heal";
 inline constexpr const char* kSoundGrenade = "loot_grenade";
 inline constexpr const char* kSoundGear = "loot_gear";
-inline constexpr const char* kSoundCrateLand = "crate_land";
-inline constexpr const char* kSoundAirDrop = "airdrop_launch";
 inline constexpr const char* kSoundKit = "kit_pick";
-inline constexpr const char* kSoundBeacon = "kit_beacon";
 }  // namespace loot_names
 
 // What the player reads and hears of item `number` (1 to 47, 51 to 55).
@@ -48,7 +45,8 @@ const std::vector<std::string>& LootTable();
 // Registers every item's template ("arma1" ... "arma47", "arma51" ... "arma55"), the networked
 // "drop_47" and "caixa", the two supply kits, the call beacon and the air drop's carrier.
 void RegisterLootTemplates(sky::App& app);
-// The pickup sounds and the crate's and air drop's.
+// The pickup sound of each kind of item and of the kits (the crate's and the air drop's are the
+// game's own, charkit/SoundNames.h).
 void RegisterLootSounds(sky::SoundBank& bank);
 
 // Gives a player's character its pickup: the backpack rules, the capacity, the pickup prompt and the

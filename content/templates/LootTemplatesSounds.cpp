@@ -80,31 +80,6 @@ std::shared_ptr<sky::AudioClip> Gear() {
     return s.ToClip("loot_gear", b);
 }
 
-// A heavy crate meeting the ground.
-std::shared_ptr<sky::AudioClip> CrateLand() {
-    SoundSynth s(46);
-    Buffer b = s.Tone(0.5f, 120.0f, 45.0f, Wave::Sine);
-    s.Shape(b, {.attack = 0.001f, .decay = 0.15f});
-    Buffer crack = s.Noise(0.25f);
-    s.LowPass(crack, 900.0f);
-    s.Shape(crack, {.attack = 0.0f, .decay = 0.05f});
-    s.Mix(b, crack, 0.0f, 0.8f);
-    SoundSynth::Normalize(b, 0.9f);
-    return s.ToClip("crate_land", b);
-}
-
-// A far aircraft's drone, passing.
-std::shared_ptr<sky::AudioClip> AirDrop() {
-    SoundSynth s(47);
-    Buffer b = s.Vibrato(2.5f, 95.0f, 7.0f, 0.04f, Wave::Saw);
-    s.LowPass(b, 600.0f);
-    Buffer air = s.Rumble(2.5f);
-    s.Mix(b, air, 0.0f, 0.5f);
-    s.Shape(b, {.attack = 0.6f, .hold = 0.8f, .decay = 0.5f, .release = 0.3f});
-    SoundSynth::Normalize(b, 0.7f);
-    return s.ToClip("airdrop_launch", b);
-}
-
 // Two bright notes: a supply kit taken.
 std::shared_ptr<sky::AudioClip> Kit() {
     SoundSynth s(48);
@@ -119,16 +94,6 @@ std::shared_ptr<sky::AudioClip> Kit() {
     return s.ToClip("kit_pick", b);
 }
 
-// The beacon's hiss as its smoke starts.
-std::shared_ptr<sky::AudioClip> Beacon() {
-    SoundSynth s(49);
-    Buffer b = s.Noise(1.0f);
-    s.HighPass(b, 2000.0f);
-    s.Shape(b, {.attack = 0.05f, .hold = 0.4f, .decay = 0.3f});
-    SoundSynth::Normalize(b, 0.5f);
-    return s.ToClip("kit_beacon", b);
-}
-
 }  // namespace loot_sounds
 }  // namespace
 
@@ -139,10 +104,7 @@ void RegisterLootSounds(sky::SoundBank& bank) {
     bank.Register(N::kSoundHeal, loot_sounds::Heal);
     bank.Register(N::kSoundGrenade, loot_sounds::Grenade);
     bank.Register(N::kSoundGear, loot_sounds::Gear);
-    bank.Register(N::kSoundCrateLand, loot_sounds::CrateLand);
-    bank.Register(N::kSoundAirDrop, loot_sounds::AirDrop);
     bank.Register(N::kSoundKit, loot_sounds::Kit);
-    bank.Register(N::kSoundBeacon, loot_sounds::Beacon);
 }
 
 }  // namespace content

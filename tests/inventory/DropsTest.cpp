@@ -27,6 +27,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/MeshRenderer.h"
 
 namespace {
 
@@ -164,6 +166,32 @@ TEST_F(DropsTest, TheLootListHoldsEveryTierAndOnlyItems) {
     for (std::size_t i = 1; i < geradrops::kTier0Entries; ++i) {
         EXPECT_NE(table[i], "arma10");
     }
+}
+
+TEST_F(DropsTest, EveryItemLiesUnderItsTagWithANameASoundAndAModel) {
+    ASSERT_EQ(content::LootItemCatalogue().size(), 52u);
+    for (const content::LootItemInfo& info : content::LootItemCatalogue()) {
+        SCOPED_TRACE(info.name);
+        sky::GameObject* item =
+            sky::Templates::Instantiate(LootItem::ItemTag(info.number), {0.0f, 0.0f, 0.0f});
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(LootItem::ItemNumber(item->tag()), info.number);
+        const LootItem* loot = item->GetComponent<LootItem>();
+        ASSERT_NE(loot, nullptr);
+        EXPECT_FALSE(loot->displayName.empty());
+        EXPECT_NE(sky::SoundBank::Current().Get(loot->pickupSound), nullptr);
+        const sky::MeshRenderer* renderer = item->GetComponent<sky::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_NE(renderer->sharedMesh(), nullptr);
+        EXPECT_GT(renderer->sharedMesh()->indices().size(), 36u);
+        const sky::BoxCollider* trigger = item->GetComponent<sky::BoxCollider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->isTrigger());
+        sky::Object::Destroy(*item);
+    }
+    // Names tell the weapons of a class apart.
+    EXPECT_EQ(content::LootItemCatalogue()[13].name, "AK-47");
+    EXPECT_EQ(content::LootItemCatalogue()[28].name, "MAC-10");
 }
 
 TEST_F(DropsTest, ACrateComesDownOntoTheGroundAndThenSpillsItsLoot) {
