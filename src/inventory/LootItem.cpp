@@ -20,8 +20,8 @@ struct LiveItems {
     std::vector<LootItem*> items;
 };
 
-LiveItems& Items() {
-    return sky::App::Current().Slot<LiveItems>();
+LiveItems& Items(sky::App& app) {
+    return app.Slot<LiveItems>();
 }
 
 }  // namespace
@@ -48,15 +48,15 @@ std::string LootItem::ItemTag(const int number) {
 }
 
 const std::vector<LootItem*>& LootItem::Live() {
-    return Items().items;
+    return Items(sky::App::Current()).items;
 }
 
 void LootItem::OnEnable() {
-    Items().items.push_back(this);
+    Items(app()).items.push_back(this);
 }
 
 void LootItem::OnDisable() {
-    auto& items = Items().items;
+    auto& items = Items(app()).items;
     items.erase(std::remove(items.begin(), items.end(), this), items.end());
 }
 

@@ -146,8 +146,13 @@ void controleview::Update() {
     if (camera1) {
         camera1->SetActive(own);
     }
+    // The loot screen is for the ground: it waits until the character first stands on something.
+    if (const sky::CharacterMotor* motor = gameObject().GetComponent<sky::CharacterMotor>();
+        motor == nullptr || motor->isGrounded()) {
+        m_onGround = true;
+    }
     if (mycanvas) {
-        mycanvas->SetActive(own);
+        mycanvas->SetActive(own && m_onGround);
     }
 }
 

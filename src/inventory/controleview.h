@@ -81,7 +81,7 @@ public:
     sky::Ref<sky::AudioSource> coletando;
     sky::Ref<sky::Text> totallimitetx;
     // The character's own canvas (detached at creation) and camera: shown on the local player's own
-    // character only.
+    // character only, the canvas from its first step on the ground.
     sky::Ref<sky::GameObject> mycanvas;
     sky::Ref<sky::GameObject> camera1;
 
@@ -129,5 +129,6 @@ private:
     std::string m_lastTag;
     std::string m_lastName;
     int m_takenCount = 0;
+    bool m_onGround = false;
     std::string m_pickupSound;
 };
