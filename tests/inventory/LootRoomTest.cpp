@@ -9,6 +9,7 @@
 #include "charkit/CharacterHealth.h"
 #include "content/templates/LootTemplates.h"
 #include "core/StoreKeys.h"
+#include "core/zk_CallEventKit.h"
 #include "core/zk_UpdateManager.h"
 #include "inventory/LootCrate.h"
 #include "inventory/LootItem.h"
@@ -234,6 +235,45 @@ TEST_F(LootRoomTest, CrateDroppersMakeOneCrateInTheRoomThatEveryPhoneSeesLand) {
         }),
                   5);
     }
+}
+
+TEST_F(LootRoomTest, ACrateDropperGoesFiftySecondsOnAndItsCrateStays) {
+    LootDevice& a = Join("alice", true);
+    LootDevice& b = Join("bob", false);
+    for (LootDevice* device : {&a, &b}) {
+        device->With([] { sky::GameObject::Create("CrateDrop 1").AddComponent<gerardrops2>(); });
+    }
+    TimeScale(10.0f);
+    // 49 seconds of game time: the dropper is still there.
+    Ticks(245);
+    EXPECT_NE(a.Find("CrateDrop 1"), nullptr);
+    Ticks(15);
+    for (LootDevice* device : {&a, &b}) {
+        EXPECT_EQ(device->Find("CrateDrop 1"), nullptr);
+        EXPECT_EQ(device->With([] { return sky::GameObject::FindObjectsOfType<LootCrate>().size(); }), 1u);
+    }
+}
+
+TEST_F(LootRoomTest, AThrownBeaconBringsTheSameDropDownOnEveryPhone) {
+    LootDevice& a = Join("alice", true);
+    LootDevice& b = Join("bob", false);
+    a.With([] {
+        sky::GameObject* beacon =
+            sky::Templates::Instantiate(content::loot_names::kBeacon, {4.0f, 0.3f, -4.0f});
+        beacon->GetComponent<zk_CallEventKit>()->m_type = 1;
+    });
+    // Only alice's phone has the beacon; her call reaches both.
+    EXPECT_EQ(b.With([] { return sky::GameObject::FindObjectsOfType<zk_CallEventKit>().size(); }), 0u);
+    const std::string kit = zk_AirInstantiator::KitName(a.actor(), 1);
+    ASSERT_TRUE(TickUntil([&] { return a.Find(kit) != nullptr && b.Find(kit) != nullptr; }, 400));
+    for (LootDevice* device : {&a, &b}) {
+        const sky::GameObject* made = device->Find(kit);
+        EXPECT_NE(made->GetComponent<zk_AmmoKit>(), nullptr);
+        EXPECT_NEAR(made->transform().position().x, 4.0f, 0.05f);
+        EXPECT_NEAR(made->transform().position().z, -4.0f, 0.05f);
+    }
+    EXPECT_EQ(a.air->callsSent(), 1);
+    EXPECT_EQ(b.air->callsSent(), 0);
 }
 
 TEST_F(LootRoomTest, ASceneKitTakenOnOnePhoneGoesOnTheOtherAndComesBackAfterItsDelay) {
