@@ -8,6 +8,7 @@
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/InventoryPanelScene.h"
 #include "content/scenes/LoadingScenes.h"
+#include "content/scenes/LootScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/OutfitParadeScene.h"
 #include "content/scenes/RenderBenchScene.h"
@@ -18,12 +19,14 @@
 #include "content/sounds/GameSounds.h"
 #include "content/templates/BotTemplates.h"
 #include "content/templates/LobbyTemplates.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
 #include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/navigation/SceneNavigation.h"
 #include "platform/engine/ui/UiScriptSteps.h"
@@ -76,6 +79,12 @@ void RegisterAll(sky::App& app) {
     // The end of a match: the end screens of the fallen and of the winner.
     scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
     scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
+    // Loot: the item, crate and kit templates with their sounds, and the loot's own test scenes.
+    RegisterLootSounds(app.Service<sky::SoundBank>());
+    RegisterLootTemplates(app);
+    scenes.Register("LootParade", 111, [] { BuildLootParadeScene(); });
+    scenes.Register("LootGround", 112, [] { BuildLootGroundScene(); });
+    scenes.Register("LootIsland", 113, [] { BuildLootIslandScene(); });
 }
 
 const char* AutoplayScript() {

@@ -2,6 +2,7 @@
 
 #include "content/island/IslandBuilder.h"
 #include "content/island/IslandFlyCamera.h"
+#include "content/scenes/LootPiece.h"
 #include "core/zk_UpdateManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
@@ -35,6 +36,7 @@ void BuildGameplayScene() {
     BuildMatchPiece();
     BuildMatchHudPiece();
     BuildZonePiece();
+    BuildLootPiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
 }

@@ -12,6 +12,7 @@
 #include "charkit/WeaponHolder.h"
 #include "content/models/OutfitModels.h"
 #include "content/scenes/MenuWidgets.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/LowPoly.h"
 #include "inventory/character/CharacterCombat.h"
 #include "inventory/character/CharacterHealing.h"
@@ -266,6 +267,7 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     }
     descent.windSound = Sound(root, sky::SoundNames::kWindFall, true, 0.6f);
     BuildDescentUI(root, descent);
+    AddBackpackPickup(root);
 }
 
 }  // namespace
