@@ -2,6 +2,7 @@
 
 #include "content/island/IslandBuilder.h"
 #include "content/island/IslandFlyCamera.h"
+#include "content/scenes/InventoryPanelScene.h"
 #include "core/zk_UpdateManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
@@ -33,6 +34,7 @@ void BuildGameplayScene() {
     const float seaLevel = BuildIsland().transform().position().y;
     BuildIslandMatchMarkers();
     BuildMatchPiece();
+    BuildInventoryPiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
 }
@@ -41,6 +43,7 @@ void BuildFlatGameplayScene() {
     sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
     BuildFlatGroundPiece();
     BuildMatchPiece();
+    BuildInventoryPiece();
 }
 
 }  // namespace content

@@ -121,6 +121,10 @@ void WriteSampleInventory() {
     StoreKeys::Write(StoreKeys::arma_use, 14);
 }
 
+void BuildInventoryPiece() {
+    sky::GameObject::Create("InventoryReset").AddComponent<resetar>();
+}
+
 void BuildInventoryPanelScene(const bool filled) {
     using namespace inventory_panel_scene;
     GameObject& sun = GameObject::Create("Directional Light");
@@ -152,7 +156,7 @@ void BuildInventoryPanelScene(const bool filled) {
     follow.Snap();
 
     // The match-start reset runs first; the filled scene then packs the backpack.
-    GameObject::Create("InventoryReset").AddComponent<resetar>();
+    BuildInventoryPiece();
 
     GameObject& canvas = MakeInventoryCanvas();
     BuildInventoryPanel(canvas, &player);

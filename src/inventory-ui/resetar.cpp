@@ -4,8 +4,11 @@
 #include "platform/engine/Store.h"
 #include "platform/engine/Time.h"
 
-void resetar::Start() {
+void resetar::Awake() {
     sky::Time::setTimeScale(1.0f);
+}
+
+void resetar::Start() {
     ResetInventory();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/StoreKeys.h"
 #include "inventory-ui/InventoryWeapons.h"
+#include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -343,7 +344,7 @@ void uiplayer::Discard(const Slot slot) {
     const sky::GameObject* player = jogador.get();
     const sky::Vector3 anchor = player != nullptr ? player->transform().position() : transform().position();
     const auto index = static_cast<std::size_t>(weapon);
-    if (index < drops.size() && !drops[index].empty()) {
+    if (index < drops.size() && app().templates().Has(drops[index])) {
         sky::Templates::Instantiate(drops[index], anchor + sky::Vector3(localx, 5.0f, localz));
     } else {
         sky::Debug::LogWarning("uiplayer: no discard template for weapon " + std::to_string(weapon));

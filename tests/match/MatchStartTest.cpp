@@ -124,6 +124,8 @@ TEST_F(MatchStartTest, TheBudgetIsTheFreePlacesAndAnEmptyOneMakesNoBot) {
         MatchDevice& solo = AddDevice("Solo");
         EnterRoom(solo, "b" + std::to_string(c.totalusers), true, c.totalusers);
         solo.Load("gameplay");
+        // The match scene starts at normal time; the test speeds it up once it stands.
+        Tick();
         Seconds(130.0f, 10.0f);
         EXPECT_EQ(Bots(solo), c.created) << "totalusers " << c.totalusers;
         EXPECT_EQ(solo.StoreInt(Key(bots)), c.left) << "totalusers " << c.totalusers;
