@@ -151,7 +151,7 @@ void BuildInventoryPanelScene(const bool filled) {
     cameraObject.AddComponent<sky::AudioListener>();
     auto& follow = cameraObject.AddComponent<sky::ThirdPersonCamera>();
     follow.Target = player.GetComponent<sky::CharacterMotor>();
-    follow.yaw = 20.0f;
+    follow.yaw = -35.0f;
     follow.pitch = 10.0f;
     follow.Snap();
 
