@@ -1,6 +1,7 @@
 #include "content/ContentRegistry.h"
 
 #include "content/player/FirstPersonPlayer.h"
+#include "content/scenes/CameraHelpersScene.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/FirstPersonTestScene.h"
@@ -69,6 +70,7 @@ void RegisterAll(sky::App& app) {
     // The inventory panel's test scenes.
     scenes.Register("InventoryPanel", 114, [] { BuildInventoryPanelScene(true); });
     scenes.Register("InventoryPanelEmpty", 115, [] { BuildInventoryPanelScene(false); });
+    scenes.Register("CameraHelpers", 116, [] { BuildCameraHelpersScene(); });
 }
 
 const char* AutoplayScript() {
