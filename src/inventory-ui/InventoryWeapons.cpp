@@ -24,12 +24,12 @@ constexpr std::array<ClassRow, 6> kClasses{{
     {WeaponClass::Automatic, 22, 29, 6, 35.0f, "SMG"},
 }};
 
-// The weapons share the names of their models.
+// The weapons share the names of their models and of their pickups.
 constexpr std::array<std::string_view, kLastWeapon + 1> kNames{
-    "",         "Combat Knife", "Machete", "Baseball Bat", "Crowbar", "Fire Axe",  "Glock 17", "Desert Eagle",
-    "Revolver", "USP",          "AWP",     "Kar98",        "M870",    "M4A1",      "AK-47",    "FAMAS",
-    "SCAR",     "AUG",          "G36",     "M16",          "SKS",     "Groza",     "MP5",      "UMP",
-    "Vector",   "Uzi",          "P90",     "MP5K",         "UMP45",   "Micro Uzi",
+    "",         "Combat Knife", "Machete", "Baseball Bat", "Crowbar",  "Fire Axe", "Glock 17", "Desert Eagle",
+    "Revolver", "USP",          "AWP",     "Kar98",        "M870",     "M4A1",     "AK-47",    "FAMAS",
+    "SCAR",     "AUG",          "G36",     "M16",          "SKS",      "Groza",    "MP5",      "UMP",
+    "Vector",   "Uzi",          "P90",     "PP-19 Bizon",  "Thompson", "MAC-10",
 };
 
 const ClassRow* Row(const WeaponClass weaponClass) {
