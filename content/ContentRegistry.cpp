@@ -4,6 +4,7 @@
 #include "content/scenes/CameraHelpersScene.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/EndScreenScenes.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/InventoryPanelScene.h"
@@ -16,6 +17,7 @@
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
+#include "content/templates/BotTemplates.h"
 #include "content/templates/LobbyTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
@@ -52,6 +54,8 @@ void RegisterAll(sky::App& app) {
     RegisterOutfitTemplates(app);
     // After the match's templates: "PlayerRecon" is the first-person player.
     RegisterFirstPersonTemplates(app);
+    // The shooter core's creature and its death burst.
+    RegisterBotTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     RegisterMatchScriptSteps();
@@ -71,6 +75,9 @@ void RegisterAll(sky::App& app) {
     scenes.Register("InventoryPanel", 114, [] { BuildInventoryPanelScene(true); });
     scenes.Register("InventoryPanelEmpty", 115, [] { BuildInventoryPanelScene(false); });
     scenes.Register("CameraHelpers", 116, [] { BuildCameraHelpersScene(); });
+    // The end of a match: the end screens of the fallen and of the winner.
+    scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
+    scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
 }
 
 const char* AutoplayScript() {

@@ -34,6 +34,8 @@ void BuildGameplayScene() {
     const float seaLevel = BuildIsland().transform().position().y;
     BuildIslandMatchMarkers();
     BuildMatchPiece();
+    BuildMatchHudPiece();
+    BuildZonePiece();
     BuildInventoryPiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
@@ -43,6 +45,8 @@ void BuildFlatGameplayScene() {
     sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
     BuildFlatGroundPiece();
     BuildMatchPiece();
+    BuildMatchHudPiece();
+    BuildZonePiece();
     BuildInventoryPiece();
 }
 
