@@ -12,6 +12,7 @@
 #include "inventory-ui/InventoryWeapons.h"
 #include "inventory-ui/resetar.h"
 #include "inventory-ui/uiplayer.h"
+#include "inventory/BackpackSpace.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Store.h"
@@ -105,7 +106,7 @@ void WriteSampleInventory() {
         sky::Store::SetInt(entry.slotKey, entry.weapon);
         sky::Store::SetInt(InventoryWeapons::ClassFlagKey(InventoryWeapons::ClassOf(entry.weapon)), 1);
         sky::Store::SetInt(StoreKeys::WeaponKey(entry.weapon), 1);
-        load += InventoryWeapons::SpaceOfWeapon(entry.weapon);
+        load += BackpackSpace::PickupSpace(entry.weapon);
     }
     const int rounds[] = {45, 120, 0, 16, 90};
     for (int type = 1; type <= 5; ++type) {

@@ -4,6 +4,7 @@
 
 #include "core/StoreKeys.h"
 #include "inventory-ui/InventoryWeapons.h"
+#include "inventory/BackpackSpace.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -361,15 +362,16 @@ sky::Routine uiplayer::zerarbase(const Slot slot, const int weapon) {
 }
 
 void uiplayer::ClearSlot(const Slot slot, const int weapon) {
+    const int slotNumber = slot == Slot::Main1 ? 1 : slot == Slot::Main2 ? 2 : slot == Slot::Pistol ? 5 : 6;
     // The weapon gives back exactly the space its pickup took.
-    const float load = StoreKeys::Read(StoreKeys::espacomochila) - InventoryWeapons::SpaceOfWeapon(weapon);
+    const float load =
+        StoreKeys::Read(StoreKeys::espacomochila) - BackpackSpace::Release(SlotKeyName(slotNumber), weapon);
     espacomochila = std::max(load, 0.0f);
     StoreKeys::Write(StoreKeys::espacomochila, espacomochila);
     const int twin = slot == Slot::Main1   ? StoreKeys::Read(StoreKeys::base2)
                      : slot == Slot::Main2 ? StoreKeys::Read(StoreKeys::base1)
                                            : 0;
     ClearClassFlags(weapon, twin);
-    const int slotNumber = slot == Slot::Main1 ? 1 : slot == Slot::Main2 ? 2 : slot == Slot::Pistol ? 5 : 6;
     sky::Store::SetInt(SlotKeyName(slotNumber), 0);
     // Throwing out a weapon that is not in hand leaves the hand as it is.
     if (StoreKeys::Read(StoreKeys::arma_use) == weapon) {

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "inventory-ui/InventoryWeapons.h"
+#include "inventory/BackpackSpace.h"
 #include "platform/engine/Templates.h"
 #include "tests/inventory-ui/PanelFixture.h"
 
@@ -24,7 +25,9 @@ void PanelTest::Give(const std::string& slotKey, const int id) {
     Set(slotKey, id);
     Set(ClassFlagKey(ClassOf(id)), 1);
     Set(StoreKeys::WeaponKey(id), 1);
-    StoreKeys::Write(StoreKeys::espacomochila, Load() + InventoryWeapons::SpaceOfWeapon(id));
+    const float space = BackpackSpace::PickupSpace(id);
+    BackpackSpace::Took(slotKey, id, space);
+    StoreKeys::Write(StoreKeys::espacomochila, Load() + space);
 }
 
 namespace {
@@ -185,6 +188,19 @@ INSTANTIATE_TEST_SUITE_P(Slots, DiscardTest,
                                            Discard{"base2", kDiscard2, 23, "base1", 22, 35.0f, true},
                                            Discard{"base5", kDiscard5, 7, "base1", 0, 22.0f, false},
                                            Discard{"base6", kDiscard6, 3, "base1", 0, 15.0f, false}));
+
+TEST_F(PanelTest, ADiscardGivesBackWhatThePickupOfThatSlotRecorded) {
+    StoreKeys::Write(StoreKeys::espacomochila, 100.0f);
+    Set("base2", 12);
+    Set("slot4", 1);
+    BackpackSpace::Took("base2", 12, 40.0f);
+    Frames(1);
+    ASSERT_TRUE(Tap(kDiscard2));
+    Frames(10);
+    EXPECT_FLOAT_EQ(Load(), 60.0f);
+    EXPECT_FLOAT_EQ(BackpackSpace::Taken("base2", 12), BackpackSpace::PickupSpace(12))
+        << "the record is gone";
+}
 
 TEST_F(PanelTest, DiscardingAWeaponNotInHandLeavesTheHandAlone) {
     Give("base1", 14);
