@@ -238,6 +238,20 @@ void InHand(GameObject& panel, uiplayer& ui) {
 }  // namespace inventory_panel
 }  // namespace
 
+void BindWeaponSwitch(uiplayer& panel, sky::Behaviour& weaponSwitch) {
+    const std::array<std::pair<const char*, const char*>, 4> bindings{{{"Slot1Button", "chamarbase1"},
+                                                                       {"Slot2Button", "chamarbase2"},
+                                                                       {"Slot5Button", "chamarPistola"},
+                                                                       {"Slot6Button", "chamarMelee"}}};
+    for (sky::Button* button : panel.gameObject().GetComponentsInChildren<sky::Button>(true)) {
+        for (const auto& [name, operation] : bindings) {
+            if (button->gameObject().name() == name) {
+                button->onClick().AddPersistentCall(weaponSwitch, operation);
+            }
+        }
+    }
+}
+
 sky::GameObject& MakeInventoryCanvas() {
     return widgets::MakeCanvas("InventoryCanvas", 5);
 }

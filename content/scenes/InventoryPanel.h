@@ -1,6 +1,7 @@
 #pragma once
 
 namespace sky {
+class Behaviour;
 class GameObject;
 }  // namespace sky
 
@@ -18,6 +19,12 @@ namespace content {
 // The slot buttons are named "Slot1Button", "Slot2Button", "Slot5Button" and "Slot6Button" and call
 // uiplayer's chamarslot1, 2, 5 and 6; the character's own weapon switch may add its calls to them.
 uiplayer& BuildInventoryPanel(sky::GameObject& canvas, sky::GameObject* jogador);
+
+// Makes the panel's slot buttons also work the character's weapon switch: the two main slots call
+// `weaponSwitch`'s "chamarbase1" and "chamarbase2", the pistol slot "chamarPistola" and the melee slot
+// "chamarMelee" (the operations the battle-royale character's weapon input registers), after the
+// panel's own choice.
+void BindWeaponSwitch(uiplayer& panel, sky::Behaviour& weaponSwitch);
 
 // The screen canvas the panel is built on.
 sky::GameObject& MakeInventoryCanvas();

@@ -90,6 +90,39 @@ INSTANTIATE_TEST_SUITE_P(Slots, WeaponChoiceTest,
                                            Choice{kPistol, 5, "WeaponBar/Slot5/Highlight", 8},
                                            Choice{kMelee, 6, "WeaponBar/Slot6/Highlight", 4}));
 
+// Records which of the character's weapon-switch operations the panel called.
+class SwitchRecorder : public sky::Behaviour {
+public:
+    SwitchRecorder() {
+        RegisterOperation("chamarbase1", &SwitchRecorder::Main1);
+        RegisterOperation("chamarbase2", &SwitchRecorder::Main2);
+        RegisterOperation("chamarPistola", &SwitchRecorder::Pistol);
+        RegisterOperation("chamarMelee", &SwitchRecorder::Melee);
+    }
+    void Main1() { calls.push_back("chamarbase1"); }
+    void Main2() { calls.push_back("chamarbase2"); }
+    void Pistol() { calls.push_back("chamarPistola"); }
+    void Melee() { calls.push_back("chamarMelee"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PanelTest, TheSlotButtonsAlsoWorkTheCharactersWeaponSwitch) {
+    SwitchRecorder& weaponSwitch = player.AddComponent<SwitchRecorder>();
+    content::BindWeaponSwitch(*ui, weaponSwitch);
+    Give("base1", 13);
+    Give("base2", 22);
+    Give("base5", 8);
+    Give("base6", 4);
+    Frames(1);
+    for (const char* button : {kMain2, kMelee, kMain1, kPistol}) {
+        ASSERT_TRUE(Tap(button)) << button;
+    }
+    EXPECT_EQ(weaponSwitch.calls,
+              (std::vector<std::string>{"chamarbase2", "chamarMelee", "chamarbase1", "chamarPistola"}));
+    // The panel's own choice still comes first.
+    EXPECT_EQ(Int("basechoose"), 5);
+}
+
 TEST_F(PanelTest, ChoicesWithoutAButtonOfTheirOwnLightNothing) {
     for (const int code : {0, 3, 4}) {
         Set("basechoose", code);
