@@ -3,8 +3,11 @@
 #include <array>
 #include <string>
 
+#include "charkit/Gun.h"
+#include "charkit/WeaponHolder.h"
 #include "content/scenes/MenuWidgets.h"
 #include "inventory-ui/ItemIcon.h"
+#include "inventory-ui/municaomochila.h"
 #include "inventory-ui/uiplayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -223,6 +226,8 @@ void InHand(GameObject& panel, uiplayer& ui) {
     name.SetFontStyle(sky::FontStyle::Bold);
     name.SetColor(kButton);
     ui.nomearma = name;
+    SmallLabel(hand, "Rounds", "", kRight, {-8.0f, 0.0f}, {70.0f, kHeight}, 15, sky::TextAnchor::MiddleRight)
+        .SetColor(kHint);
 
     GameObject& gear = At(panel, "Gear", kAnchor, kBottomMiddle, {0.0f, y}, {kWidth + 2.0f * 36.0f, kHeight});
     GameObject& helmet = At(gear, "Helmet", kLeft, kLeft, {0.0f, 0.0f}, {kHeight + 4.0f, kHeight});
@@ -247,6 +252,29 @@ void BindWeaponSwitch(uiplayer& panel, sky::Behaviour& weaponSwitch) {
         for (const auto& [name, operation] : bindings) {
             if (button->gameObject().name() == name) {
                 button->onClick().AddPersistentCall(weaponSwitch, operation);
+            }
+        }
+    }
+}
+
+void AddBackpackAmmo(sky::GameObject& character, uiplayer& panel) {
+    sky::WeaponHolder* holder = character.GetComponent<sky::WeaponHolder>();
+    if (holder == nullptr) {
+        return;
+    }
+    // The ammunition type of each class, melee first (none).
+    constexpr std::array<int, sky::WeaponHolder::kClassCount> kTypes{0, 1, 3, 4, 2, 5};
+    sky::Transform* rounds = panel.transform().Find("InHand/Rounds");
+    for (int c = 0; c < sky::WeaponHolder::kClassCount && c < holder->count(); ++c) {
+        sky::GameObject* weapon = holder->Weapons[static_cast<std::size_t>(c)].get();
+        if (weapon == nullptr || kTypes[static_cast<std::size_t>(c)] == 0) {
+            continue;
+        }
+        for (sky::Gun* gun : weapon->GetComponentsInChildren<sky::Gun>(true)) {
+            municaomochila& ammo = gun->gameObject().AddComponent<municaomochila>();
+            ammo.tipomunicao = kTypes[static_cast<std::size_t>(c)];
+            if (rounds != nullptr) {
+                ammo.totalbala1 = rounds->gameObject().GetComponent<sky::Text>();
             }
         }
     }

@@ -26,6 +26,11 @@ uiplayer& BuildInventoryPanel(sky::GameObject& canvas, sky::GameObject* jogador)
 // panel's own choice.
 void BindWeaponSwitch(uiplayer& panel, sky::Behaviour& weaponSwitch);
 
+// Makes the guns of `character` (a kit character) player's guns that draw their reserve from the
+// backpack: pistols ammunition type 1, rifles 2, snipers 3, shotguns 4, automatics 5. The gun in hand
+// shows its rounds beside the weapon's name on the panel.
+void AddBackpackAmmo(sky::GameObject& character, uiplayer& panel);
+
 // The screen canvas the panel is built on.
 sky::GameObject& MakeInventoryCanvas();
 
