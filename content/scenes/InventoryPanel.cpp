@@ -280,6 +280,16 @@ void AddBackpackAmmo(sky::GameObject& character, uiplayer& panel) {
     }
 }
 
+uiplayer& BuildCharacterInventory(sky::GameObject& canvas, sky::GameObject& character,
+                                  sky::Behaviour* weaponSwitch) {
+    uiplayer& panel = BuildInventoryPanel(canvas, &character);
+    if (weaponSwitch != nullptr) {
+        BindWeaponSwitch(panel, *weaponSwitch);
+    }
+    AddBackpackAmmo(character, panel);
+    return panel;
+}
+
 sky::GameObject& MakeInventoryCanvas() {
     return widgets::MakeCanvas("InventoryCanvas", 5);
 }

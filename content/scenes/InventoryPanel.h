@@ -31,6 +31,11 @@ void BindWeaponSwitch(uiplayer& panel, sky::Behaviour& weaponSwitch);
 // shows its rounds beside the weapon's name on the panel.
 void AddBackpackAmmo(sky::GameObject& character, uiplayer& panel);
 
+// All of the above for a battle-royale character in one call: the panel on `canvas`, its slot buttons
+// bound to `weaponSwitch` (when given) and the character's guns on the backpack's rounds.
+uiplayer& BuildCharacterInventory(sky::GameObject& canvas, sky::GameObject& character,
+                                  sky::Behaviour* weaponSwitch);
+
 // The screen canvas the panel is built on.
 sky::GameObject& MakeInventoryCanvas();
 

@@ -160,7 +160,7 @@ void BuildInventoryPanelScene(const bool filled) {
     BuildInventoryPiece();
 
     GameObject& canvas = MakeInventoryCanvas();
-    AddBackpackAmmo(player, BuildInventoryPanel(canvas, &player));
+    BuildCharacterInventory(canvas, player, nullptr);
     auto& demo = GameObject::Create("InventoryDemo").AddComponent<InventoryPanelDemo>();
     demo.holder = player.GetComponent<sky::WeaponHolder>();
     demo.fill = filled;

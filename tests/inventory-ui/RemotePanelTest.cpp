@@ -19,7 +19,7 @@ protected:
                 sky::CharacterBuilder::Build(root, options);
                 sky::GameObject& canvas = content::MakeInventoryCanvas();
                 canvas.transform().SetParent(&root.transform(), false);
-                content::BuildInventoryPanel(canvas, &root);
+                content::BuildCharacterInventory(canvas, root, nullptr);
             });
             return 0;
         });
