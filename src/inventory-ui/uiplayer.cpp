@@ -67,19 +67,6 @@ sky::GameObject* FindDescendant(sky::Transform& root, const std::string_view nam
     return nullptr;
 }
 
-const char* SlotKeyName(const int slotNumber) {
-    switch (slotNumber) {
-        case 1:
-            return "base1";
-        case 2:
-            return "base2";
-        case 5:
-            return "base5";
-        default:
-            return "base6";
-    }
-}
-
 }  // namespace
 
 uiplayer::uiplayer() {
@@ -314,18 +301,22 @@ void uiplayer::usarcura() {
     StoreKeys::Write(StoreKeys::cura, totalcura);
 }
 
-int uiplayer::HeldIn(const Slot slot) const {
+StoreKeys::IntKey uiplayer::KeyOf(const Slot slot) {
     switch (slot) {
         case Slot::Main1:
-            return StoreKeys::Read(StoreKeys::base1);
+            return StoreKeys::base1;
         case Slot::Main2:
-            return StoreKeys::Read(StoreKeys::base2);
+            return StoreKeys::base2;
         case Slot::Pistol:
-            return StoreKeys::Read(StoreKeys::base5);
+            return StoreKeys::base5;
         case Slot::Melee:
-            return StoreKeys::Read(StoreKeys::base6);
+            break;
     }
-    return 0;
+    return StoreKeys::base6;
+}
+
+int uiplayer::HeldIn(const Slot slot) const {
+    return StoreKeys::Read(KeyOf(slot));
 }
 
 void uiplayer::Discard(const Slot slot) {
@@ -362,19 +353,19 @@ sky::Routine uiplayer::zerarbase(const Slot slot, const int weapon) {
 }
 
 void uiplayer::ClearSlot(const Slot slot, const int weapon) {
-    const int slotNumber = slot == Slot::Main1 ? 1 : slot == Slot::Main2 ? 2 : slot == Slot::Pistol ? 5 : 6;
+    const StoreKeys::IntKey key = KeyOf(slot);
     // The weapon gives back exactly the space its pickup took.
-    const float load =
-        StoreKeys::Read(StoreKeys::espacomochila) - BackpackSpace::Release(SlotKeyName(slotNumber), weapon);
+    const float load = StoreKeys::Read(StoreKeys::espacomochila) - BackpackSpace::Release(key.name, weapon);
     espacomochila = std::max(load, 0.0f);
     StoreKeys::Write(StoreKeys::espacomochila, espacomochila);
     const int twin = slot == Slot::Main1   ? StoreKeys::Read(StoreKeys::base2)
                      : slot == Slot::Main2 ? StoreKeys::Read(StoreKeys::base1)
                                            : 0;
     ClearClassFlags(weapon, twin);
-    sky::Store::SetInt(SlotKeyName(slotNumber), 0);
-    // Throwing out a weapon that is not in hand leaves the hand as it is.
-    if (StoreKeys::Read(StoreKeys::arma_use) == weapon) {
+    StoreKeys::Write(key, 0);
+    // Throwing out a weapon that is not in hand leaves the hand as it is, and so does throwing out one of
+    // two alike.
+    if (StoreKeys::Read(StoreKeys::arma_use) == weapon && twin != weapon) {
         StoreKeys::Write(StoreKeys::arma_use, 0);
     }
 }

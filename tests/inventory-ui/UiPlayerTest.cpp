@@ -191,7 +191,8 @@ TEST_P(DiscardTest, ADiscardGivesBackTheSpaceTakenAndKeepsWhatTheOtherSlotHolds)
 
     EXPECT_FLOAT_EQ(Load(), before - d.spaceBack);
     EXPECT_EQ(Int(d.slotKey), 0);
-    EXPECT_EQ(Int("arma_use"), 0);
+    // The hand empties, unless the other slot holds the same weapon.
+    EXPECT_EQ(Int("arma_use"), d.weapon == d.other ? d.weapon : 0);
     const std::string flag = ClassFlagKey(ClassOf(d.weapon));
     EXPECT_EQ(Int(flag), d.classKept ? 1 : 0) << flag;
     EXPECT_EQ(Int(StoreKeys::WeaponKey(d.weapon)), d.weapon == d.other ? 1 : 0);
