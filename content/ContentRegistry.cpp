@@ -1,6 +1,7 @@
 #include "content/ContentRegistry.h"
 
 #include "content/player/FirstPersonPlayer.h"
+#include "content/scenes/CameraHelpersScene.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/EndScreenScenes.h"
@@ -76,6 +77,7 @@ void RegisterAll(sky::App& app) {
     // The inventory panel's test scenes.
     scenes.Register("InventoryPanel", 114, [] { BuildInventoryPanelScene(true); });
     scenes.Register("InventoryPanelEmpty", 115, [] { BuildInventoryPanelScene(false); });
+    scenes.Register("CameraHelpers", 116, [] { BuildCameraHelpersScene(); });
     // The end of a match: the end screens of the fallen and of the winner.
     scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
     scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });

@@ -57,7 +57,7 @@ TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
           "autoplay: back in the main menu"}) {
         EXPECT_EQ(Occurrences(output, line), 1u) << line << "\n" << output;
     }
-    for (const char* line : {"store (memory)", "passed (53 steps)"}) {
+    for (const char* line : {"store (memory)", "passed (56 steps)"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     }
 }
