@@ -1,5 +1,6 @@
 #include "content/templates/MatchTemplates.h"
 
+#include "charkit/CharacterAI.h"
 #include "charkit/CharacterBuilder.h"
 #include "charkit/CharacterHealth.h"
 #include "charkit/CharacterModel.h"
@@ -12,9 +13,11 @@
 #include "charkit/WeaponHolder.h"
 #include "content/models/OutfitModels.h"
 #include "content/scenes/MenuWidgets.h"
+#include "content/templates/CarriedWeapons.h"
 #include "content/templates/LowPoly.h"
 #include "inventory/character/CharacterCombat.h"
 #include "inventory/character/CharacterHealing.h"
+#include "inventory/character/InventoryWeaponInput.h"
 #include "match/CharacterDescent.h"
 #include "match/NamedAfterOwner.h"
 #include "platform/engine/App.h"
@@ -150,6 +153,7 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     options.colors.skin = outfit.skin;
     options.projectileTemplate = kBulletTemplate;
     options.networkProjectiles = true;
+    options.weaponModel = WeaponClassMuzzles();
     sky::CharacterBuilder::Build(root, options);
     for (sky::Gun* gun : root.GetComponentsInChildren<sky::Gun>(true)) {
         gun->ProjectileSpeed = kBulletSpeed;
@@ -161,6 +165,7 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     combat.tipobot = tipobot;
     combat.tipohero = tipobot == 1 ? 0 : 1;
     root.AddComponent<CharacterHealing>();
+    BuildCarriedWeapons(root);
     // Dressed as the store dressed the player (a bot: at random), and streamed to the other clients.
     if (sky::CharacterModel* model = root.GetComponentInChildren<sky::CharacterModel>(true)) {
         AddOutfitItems(*model, OutfitSet::Match);
@@ -266,6 +271,10 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     }
     descent.windSound = Sound(root, sky::SoundNames::kWindFall, true, 0.6f);
     BuildDescentUI(root, descent);
+    InventoryWeaponInput& weapons = root.AddComponent<InventoryWeaponInput>();
+    if (descent.ownUI) {
+        BuildWeaponButtons(*descent.ownUI, weapons);
+    }
 }
 
 }  // namespace
@@ -299,9 +308,18 @@ void RegisterMatchTemplates(sky::App& app) {
     const std::vector<std::string>& names = BotTemplateNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Outfit outfit = BotOutfits()[i];
-        app.templates().Register(names[i], [outfit](GameObject& root) {
+        // Each bot comes with a gun of its own class (the kit's pistol ... automatic), drawn only 30
+        // seconds after it appears, when it has landed.
+        const int gun = sky::WeaponHolder::Pistol + 1 + static_cast<int>(i) % 5;
+        app.templates().Register(names[i], [outfit, gun](GameObject& root) {
             root.SetTag("Bot");
             BuildCharacter(root, outfit, 1);
+            if (sky::CharacterAI* ai = root.GetComponent<sky::CharacterAI>()) {
+                ai->StartWeapon = gun;
+            }
+            if (CharacterCombat* combat = root.GetComponent<CharacterCombat>()) {
+                combat->sistemabatalahabots = 1;
+            }
         });
     }
 }
