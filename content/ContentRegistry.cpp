@@ -3,6 +3,7 @@
 #include "content/player/FirstPersonPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/FighterArenaScene.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
@@ -65,6 +66,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
+    // The battle-royale character's arena: weapons, a bot, heals, death and its crate.
+    scenes.Register("FighterArena", 117, [] { BuildFighterArenaScene(); });
 }
 
 const char* AutoplayScript() {
