@@ -26,7 +26,9 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/gui/GUI.h"
+#include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/relay/RelayClient.h"
@@ -40,7 +42,8 @@ using sky::GameObject;
 using sky::Vector3;
 
 const Vector3 kPlayerStart{-100.0f, -390.0f, -225.0f};
-const Vector3 kBotStart{-97.0f, -390.0f, -211.0f};
+// Nine metres ahead of the player, under the crosshair of its over-the-shoulder camera.
+const Vector3 kBotStart{-98.74f, -390.0f, -216.08f};
 constexpr const char* kArena = "FighterArena";
 constexpr const char* kCrate = "caixa";
 
@@ -59,6 +62,11 @@ void RegisterStandInCrate(sky::App& app) {
     }
     app.templates().Register(kCrate, [](GameObject& root) {
         root.AddComponent<sky::RelayView>();
+        // It falls from where it appears onto the ground.
+        sky::BoxCollider& box = root.AddComponent<sky::BoxCollider>();
+        box.SetSize({0.9f, 0.85f, 0.9f});
+        box.SetCenter({0.0f, 0.43f, 0.0f});
+        root.AddComponent<sky::Rigidbody>().SetMass(20.0f);
         lowpoly::Part(root, sky::PrimitiveType::Cube, "Box", {0.0f, 0.4f, 0.0f}, {0.9f, 0.8f, 0.9f},
                       {0.62f, 0.40f, 0.18f, 1.0f});
         lowpoly::Part(root, sky::PrimitiveType::Cube, "Lid", {0.0f, 0.83f, 0.0f}, {0.95f, 0.08f, 0.95f},
@@ -132,8 +140,9 @@ void FighterArenaDirector::SpawnPlayer() {
 
 void FighterArenaDirector::SpawnBot() {
     sky::RelayClient& client = app().Service<sky::RelayClient>();
-    const Vector3 at = kBotStart + Vector3(static_cast<float>(m_bots % 3) * 4.0f - 4.0f, 0.0f, 0.0f);
-    GameObject* bot = client.InstantiateRoomObject(m_bots % 2 == 0 ? "Bot04" : "Bot05", at,
+    const Vector3 at = kBotStart + Vector3(static_cast<float>(m_bots % 3) * 2.0f, 0.0f, 0.0f);
+    // Bots 1 and 6 carry pistols.
+    GameObject* bot = client.InstantiateRoomObject(m_bots % 2 == 0 ? "Bot01" : "Bot06", at,
                                                    sky::Quat::Euler(0.0f, 190.0f, 0.0f));
     ++m_bots;
     m_botGone = 0.0f;
@@ -146,9 +155,14 @@ void FighterArenaDirector::SpawnBot() {
     if (CharacterCombat* combat = bot->GetComponent<CharacterCombat>()) {
         combat->sistemabatalahabots = 0;
     }
+    // It holds its ground, as a practice target does.
+    if (sky::CharacterMotor* motor = bot->GetComponent<sky::CharacterMotor>()) {
+        motor->WalkSpeed = motor->RunSpeed = motor->CrouchSpeed = 0.0f;
+    }
     if (sky::CharacterAI* ai = bot->GetComponent<sky::CharacterAI>()) {
-        ai->Difficulty.reactionTime = 0.7f;
+        ai->Difficulty.reactionTime = 0.8f;
         ai->Difficulty.aimErrorStart = 18.0f;
+        ai->Difficulty.aimErrorMin = 4.0f;
         ai->Difficulty.aimFocusTime = 4.0f;
     }
 }
