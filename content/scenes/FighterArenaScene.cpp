@@ -90,19 +90,21 @@ void FighterArenaDirector::Update() {
         return;
     }
     // Down already: standing under the canopy ends the descent at once, once the descent has begun.
-    std::erase_if(m_land, [](const sky::Ref<GameObject>& landing) {
+    std::erase_if(m_land, [this](const sky::Ref<GameObject>& landing) {
         CharacterDescent* descent = landing ? landing->GetComponent<CharacterDescent>() : nullptr;
         if (descent == nullptr || descent->nomeator.empty()) {
             return descent == nullptr;
         }
         descent->chamarparachute();
+        if (landing.get() == m_player.get()) {
+            // After the inventory panel's own start, which empties the healing items.
+            Stock();
+        }
         return true;
     });
     if (!m_spawned) {
         m_spawned = true;
-        for (const auto& [key, value] : kInventory) {
-            sky::Store::SetInt(key, value);
-        }
+        Stock();
         SpawnPlayer();
         SpawnBot();
     }
@@ -114,6 +116,12 @@ void FighterArenaDirector::Update() {
     }
     if (sky::Input::GetKeyDown(sky::KeyCode::H)) {
         Heal();
+    }
+}
+
+void FighterArenaDirector::Stock() {
+    for (const auto& [key, value] : kInventory) {
+        sky::Store::SetInt(key, value);
     }
 }
 
@@ -208,7 +216,7 @@ void FighterArenaDirector::OnGUI() {
                     "You " + status(m_player.get()) + "   Bot " + status(m_bot.get()) + "   " + weapon +
                         "   alive " + std::to_string(StoreKeys::Read(StoreKeys::totalusers)) + "   kills " +
                         std::to_string(StoreKeys::Read(StoreKeys::matchplayerkill)) + healing);
-    sky::GUI::Label({12.0f, h - 30.0f, w - 24.0f, 24.0f},
+    sky::GUI::Label({12.0f, 34.0f, w - 24.0f, 24.0f},
                     "WASD move, mouse aim and fire, 1 hands, 2 melee, 3 pistol, 4 sniper, 6 rifle, H heal (" +
                         std::to_string(StoreKeys::Read(StoreKeys::cura)) + " left), Esc frees the mouse");
 }

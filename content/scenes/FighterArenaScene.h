@@ -27,6 +27,7 @@ public:
     void OnGUI() override;
 
 private:
+    void Stock();
     void SpawnPlayer();
     void SpawnBot();
     void Heal();

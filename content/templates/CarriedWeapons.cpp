@@ -168,15 +168,12 @@ void BuildWeaponButtons(GameObject& canvas, InventoryWeaponInput& input) {
         const char* operation;
         sky::Color color;
     };
-    const std::array<Entry, WeaponButtons::kButtonCount> entries = {{
+    // The weapon slots have their buttons on the inventory panel; these are the two it has none for.
+    const std::array<Entry, 2> entries = {{
         {WeaponButtons::Hands, "BtnNada", "chamarNada", {0.30f, 0.34f, 0.42f, 0.9f}},
-        {WeaponButtons::Melee, "BtnMelee", "chamarMelee", {0.75f, 0.75f, 0.80f, 0.9f}},
-        {WeaponButtons::Pistol, "BtnPistola", "chamarPistola", {0.20f, 0.60f, 0.95f, 0.9f}},
-        {WeaponButtons::Main1, "BtnBase1", "chamarbase1", {0.95f, 0.62f, 0.10f, 0.9f}},
-        {WeaponButtons::Main2, "BtnBase2", "chamarbase2", {0.95f, 0.45f, 0.10f, 0.9f}},
         {WeaponButtons::Grenade, "BtnGranada", "chamarGranadas", {0.30f, 0.70f, 0.30f, 0.9f}},
     }};
-    GameObject& bar = Place(canvas, "WeaponButtons", kRight, {-16.0f, 40.0f}, {150.0f, 372.0f});
+    GameObject& bar = Place(canvas, "WeaponButtons", kRight, {-16.0f, 40.0f}, {150.0f, 118.0f});
     WeaponButtons& buttons = bar.AddComponent<WeaponButtons>();
     float y = 0.0f;
     for (const Entry& entry : entries) {

@@ -20,7 +20,8 @@ std::function<sky::Transform*(int weaponClass, sky::Transform& parent)> WeaponCl
 // that pick what shows and stream it; the character's view streams both.
 void BuildCarriedWeapons(sky::GameObject& root);
 
-// The weapon buttons of the local player's character on its own canvas.
+// The bare-hands and grenade buttons of the local player's character on its own canvas (the weapon
+// slots have theirs on the inventory panel).
 void BuildWeaponButtons(sky::GameObject& canvas, InventoryWeaponInput& input);
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/templates/MatchTemplates.h"
 
+#include <utility>
+
 #include "charkit/CharacterAI.h"
 #include "charkit/CharacterBuilder.h"
 #include "charkit/CharacterHealth.h"
@@ -12,6 +14,7 @@
 #include "charkit/ThirdPersonInput.h"
 #include "charkit/WeaponHolder.h"
 #include "content/models/OutfitModels.h"
+#include "content/scenes/InventoryPanel.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/CarriedWeapons.h"
 #include "content/templates/LowPoly.h"
@@ -50,6 +53,13 @@ constexpr const char* kBulletTemplate = "bala";
 // The muzzle's push on a bullet: its speed is 15 times this, in metres a second.
 constexpr float kBulletForce = 10.0f;
 constexpr float kBulletSpeed = 15.0f * kBulletForce;
+// The inventory panel's slot buttons and the character's weapon switch each of them makes.
+const std::pair<const char*, const char*> kSlotSwitches[] = {
+    {"Slot1Button", "chamarbase1"},
+    {"Slot2Button", "chamarbase2"},
+    {"Slot5Button", "chamarPistola"},
+    {"Slot6Button", "chamarMelee"},
+};
 // Health a second while a heal runs (a full heal gives back half the health).
 constexpr float kHealRate = 10.0f;
 
@@ -273,6 +283,15 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     BuildDescentUI(root, descent);
     InventoryWeaponInput& weapons = root.AddComponent<InventoryWeaponInput>();
     if (descent.ownUI) {
+        // The inventory panel's slot buttons also put the slot's weapon in the character's hand.
+        BuildInventoryPanel(*descent.ownUI, &root);
+        for (sky::Button* button : descent.ownUI->GetComponentsInChildren<sky::Button>(true)) {
+            for (const auto& [name, operation] : kSlotSwitches) {
+                if (button->gameObject().name() == name) {
+                    button->onClick().AddPersistentCall(weapons, operation);
+                }
+            }
+        }
         BuildWeaponButtons(*descent.ownUI, weapons);
     }
 }
