@@ -66,6 +66,10 @@ TEST_F(CarriedWeaponsTest, EveryPhoneSeesTheWeaponInHandAndTheCarriedOnesAfterAS
     Seconds(1.0f, 1.0f);
     EXPECT_EQ(b->StoreInt("basechoose"), 7);
     EXPECT_EQ(b->StoreInt("arma_use"), 17);
+    for (const char* key :
+         {"basechoose", "arma_use", "espacomochila", "camera_use", "curando", "dano_direcao"}) {
+        EXPECT_EQ(a->StoreInt(key), 0) << key << ": a copy writes nothing into its phone's inventory";
+    }
     for (MatchDevice* device : {a, b}) {
         SCOPED_TRACE(device->app.name());
         EXPECT_EQ(KitWeapon(*device), 5) << "a rifle in main slot 1 is the kit's rifle";
