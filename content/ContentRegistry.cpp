@@ -5,6 +5,7 @@
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/EndScreenScenes.h"
+#include "content/scenes/FighterArenaScene.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/InventoryPanelScene.h"
@@ -87,6 +88,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("LootParade", 111, [] { BuildLootParadeScene(); });
     scenes.Register("LootGround", 112, [] { BuildLootGroundScene(); });
     scenes.Register("LootIsland", 113, [] { BuildLootIslandScene(); });
+    // The battle-royale character's arena: weapons, a bot, heals, death and its crate.
+    scenes.Register("FighterArena", 117, [] { BuildFighterArenaScene(); });
 }
 
 const char* AutoplayScript() {

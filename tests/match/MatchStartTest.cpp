@@ -86,7 +86,9 @@ TEST_F(MatchStartTest, TheRoomClosesAtThirtySecondsAndOnlyTheMasterFillsItWithBo
     EXPECT_EQ(ana->Get<zk_UIReferences>()->saltado, 1);
 
     // The first wave: eight bots of the master, seen by both; the other client's budget is untouched.
-    Seconds(70.0f, 5.0f);
+    // (Looked at as soon as it is in: soon after, the first bots are armed and fight one another.)
+    TimeScale(5.0f);
+    ASSERT_TRUE(TickUntil([&] { return Bots(*ana) == 8 && Bots(*bia) == 8; }, 800));
     EXPECT_EQ(Bots(*ana), 8);
     EXPECT_EQ(Bots(*bia), 8) << "one wave for the room, not one a client";
     EXPECT_EQ(ana->StoreInt(Key(bots)), 20);
