@@ -5,6 +5,7 @@
 #include "content/scenes/MenuWidgets.h"
 #include "core/zk_RoomSettings.h"
 #include "match/gerenciar_partida.h"
+#include "match/zk_AFK.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_RoomMenu.h"
 #include "match/zk_RoundTime.h"
@@ -177,6 +178,7 @@ void BuildMatchHudPiece() {
     RoundClock(*manager, *hud, ui);
     RoundNotices(*hud, ui);
     MatchStatus(*hud);
+    manager->AddComponent<zk_AFK>();
     // Bottom centre, clear of the touch sticks and buttons round the corners.
     Replace(Child(*hud, "JumpButton"), kBottom, {0.0f, 40.0f});
 }
