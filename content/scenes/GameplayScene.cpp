@@ -34,6 +34,7 @@ void BuildGameplayScene() {
     BuildIslandMatchMarkers();
     BuildMatchPiece();
     BuildMatchHudPiece();
+    BuildZonePiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
 }
@@ -43,6 +44,7 @@ void BuildFlatGameplayScene() {
     BuildFlatGroundPiece();
     BuildMatchPiece();
     BuildMatchHudPiece();
+    BuildZonePiece();
 }
 
 }  // namespace content
