@@ -22,6 +22,7 @@
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
+#include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -78,6 +79,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
     scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
     RegisterHudTemplates(app);
+    RegisterEndMatchScriptSteps();
 }
 
 const char* AutoplayScript() {
