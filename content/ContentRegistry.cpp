@@ -20,11 +20,13 @@
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/BotTemplates.h"
+#include "content/templates/HudTemplates.h"
 #include "content/templates/LobbyTemplates.h"
 #include "content/templates/LootTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
+#include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -90,6 +92,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("LootIsland", 113, [] { BuildLootIslandScene(); });
     // The battle-royale character's arena: weapons, a bot, heals, death and its crate.
     scenes.Register("FighterArena", 117, [] { BuildFighterArenaScene(); });
+    RegisterHudTemplates(app);
+    RegisterEndMatchScriptSteps();
 }
 
 const char* AutoplayScript() {
