@@ -12,7 +12,8 @@ void BuildGameplayScene();
 // The pieces, in the order the scene builds them (the island itself is content/island's BuildIsland).
 void BuildIslandMatchMarkers();
 void BuildMatchPiece();
-// The safe zone: its circle, the wall's look, the damage outside and the zone's health bar.
+// The safe zone (its circle, the wall's look, the damage outside, the zone's health bar) and the
+// device's match record.
 void BuildZonePiece();
 
 // The flat test ground the match was first played on, with its markers under the names the match reads.

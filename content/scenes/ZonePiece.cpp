@@ -6,6 +6,7 @@
 #include "match/Kelt_ChangeCircle.h"
 #include "match/Kelt_PlayerHealthManager.h"
 #include "match/Kelt_ZoneDamage.h"
+#include "match/MatchRecorder.h"
 #include "match/ZoneCharacterDamage.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
@@ -174,6 +175,9 @@ void BuildZonePiece() {
     outside->colorGrading = {true, 0.7f};
     outside->chromaticAberration = {true, 0.4f};
     damage.outsideZonePPP = outside;
+
+    // What this device decides of the match goes into its record.
+    GameObject::Create("MatchRecorder").AddComponent<MatchRecorder>();
 }
 
 }  // namespace content

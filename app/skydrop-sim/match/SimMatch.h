@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "match/MatchRecord.h"
+
+namespace sky::sim {
+
+struct SimMatchOptions {
+    unsigned seed = 1;
+    int humans = 2;
+    int bots = 28;
+    // Conditions of the loopback network (unreliable traffic is lost and jittered; all of it delayed).
+    double loss = 0.0;
+    std::uint32_t delayMs = 0;
+    std::uint32_t jitterMs = 0;
+    // HOST:PORT of a skydrop-server to play over real UDP; empty: a server in this process over the
+    // loopback transport.
+    std::string server;
+    // The island, or the flat test ground (quick to build).
+    bool island = true;
+    // Waits of the safe zone (empty: the shipped schedule) and seconds a shrink takes (0: shipped).
+    std::vector<int> zoneTimes;
+    int zoneShrinkSeconds = 0;
+    // Game seconds of one frame of every App (the physics steps at 50 Hz whatever it is).
+    double frameSeconds = 0.05;
+    // The match is called off after this many game seconds.
+    double maxSeconds = 2400.0;
+    // The master client's App leaves the room this many game seconds after the map loads (< 0: never).
+    double masterLeavesAt = -1.0;
+    // Called about every `progressSeconds` of game time.
+    std::function<void(const std::string& line)> progress;
+    double progressSeconds = 10.0;
+};
+
+struct SimMatchResult {
+    bool ended = false;
+    std::string error;
+    MatchRecord record;
+    // What each App's own record made of the winner, and the scene each App ended on.
+    std::vector<std::string> winnerSeen;
+    std::vector<std::string> finalScenes;
+    std::vector<std::string> humans;
+    double gameSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double speedUp() const { return wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0; }
+    // The process's peak resident memory over the Apps it held, in bytes.
+    double peakBytesPerApp = 0.0;
+    double downBytesPerClientSecond = 0.0;
+    // Work the Apps did, for the floor of the benchmark.
+    std::uint64_t characterFrames = 0;
+    std::uint64_t frames = 0;
+    // The summary written as JSON (the standings, the winner and the figures above).
+    nlohmann::json Summary() const;
+};
+
+// Plays one whole battle-royale match headless: `humans` client Apps whose players are scripted (they
+// jump, open the parachute, then land, loot and fight through their character's own input, as the
+// bots do), a room server, and the room's bots, from the waiting room "GAME" to the end screens and
+// back to "MainMenu". Everything steps in one thread with fixed frames and seeded generators, so one
+// seed gives one match.
+SimMatchResult RunSimMatch(const SimMatchOptions& options);
+
+// The final table: every place with name, kills, bot or human, time and cause of death.
+std::string FormatStandings(const MatchRecord& record);
+
+}  // namespace sky::sim
