@@ -367,6 +367,7 @@ SimMatchResult Runner::Run() {
         result.finalScenes.push_back(device.app->scenes().activeSceneName());
         bytes += static_cast<double>(device.transport->traffic().bytesReceived);
         // What this App saw: its own record, as complete as its stay in the match.
+        result.deviceRecords.push_back(device.app->Slot<MatchRecord>());
         MatchRecord own = MatchRecord::Merge({&device.app->Slot<MatchRecord>()});
         const std::size_t joined = own.Living().size();
         own.Finish(end);

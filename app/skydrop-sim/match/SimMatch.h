@@ -46,6 +46,8 @@ struct SimMatchResult {
     std::vector<std::string> winnerSeen;
     std::vector<std::string> finalScenes;
     std::vector<std::string> humans;
+    // Each App's own record, as complete as its stay in the match.
+    std::vector<MatchRecord> deviceRecords;
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     double speedUp() const { return wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0; }
