@@ -83,18 +83,21 @@ std::shared_ptr<sky::Mesh> WallMesh() {
     return wall.Finish(kWallMesh);
 }
 
-GameObject& Wall() {
+// The map's wall; a map without one (the flat test ground) gets one around the whole field, and a zone
+// that stays as it is unless its waits are set.
+GameObject& Wall(bool& still) {
+    still = false;
     if (GameObject* wall = GameObject::FindWithTag("ZoneWall")) {
         return *wall;
     }
-    // A map without one (the flat test ground): round the field's middle.
+    still = true;
     GameObject& wall = GameObject::Create("ZoneWall");
     wall.SetTag("ZoneWall");
     if (GameObject* ground = GameObject::Find("Ground")) {
         const Vector3 at = ground->transform().position();
         wall.transform().SetPosition({at.x, at.y - 5.0f, at.z});
     }
-    wall.transform().SetLocalScale({4.0f, 1.0f, 4.0f});
+    wall.transform().SetLocalScale({8.6f, 1.0f, 8.6f});
     return wall;
 }
 
@@ -137,7 +140,8 @@ Kelt_PlayerHealthManager& HealthBar() {
 }  // namespace
 
 void BuildZonePiece() {
-    GameObject& wall = Wall();
+    bool still = false;
+    GameObject& wall = Wall(still);
     DressWall(wall);
     const float radius = wall.transform().localScale().x * kModelRadius;
     const Vector3 foot = wall.transform().position();
@@ -152,7 +156,9 @@ void BuildZonePiece() {
     circle.Segments = 128;
     circle.XRadius = radius;
     circle.YRadius = radius;
-    circle.ZoneTimes = kZoneTimes;
+    if (!still) {
+        circle.ZoneTimes = kZoneTimes;
+    }
     circle.timeToShrink = kSecondsToShrink;
     circleObject.AddComponent<ZoneCharacterDamage>();
 
