@@ -28,6 +28,18 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchCommandOptions& options) {
         ->check(CLI::Range(10.0, 100000.0));
     match->add_option("--frame", m.frameSeconds, "game seconds of a frame")->check(CLI::Range(0.005, 0.2));
     match->add_flag("--flat", options.flat, "the flat test ground instead of the island");
+    match
+        ->add_option("--zone-times", m.zoneTimes,
+                     "the zone's waits in seconds, e.g. 90,5,5,1 (default: the map's)")
+        ->delimiter(',');
+    match
+        ->add_option("--zone-shrink", m.zoneShrinkSeconds,
+                     "seconds a shrink of the zone takes (default: the map's)")
+        ->check(CLI::Range(1, 600));
+    match->add_option("--round", m.roundSeconds, "seconds of the round (the room's TimeRoom)")
+        ->check(CLI::Range(60, 7200));
+    match->add_option("--master-leaves-at", m.masterLeavesAt,
+                      "the master client's App leaves the room this many seconds after the map loads");
     match->add_flag("--bench", options.bench,
                     "also measure the floor: bare Bullet and Detour doing the match's physics and paths");
     return match;

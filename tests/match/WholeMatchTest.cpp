@@ -20,9 +20,11 @@ SimMatchOptions Small(unsigned seed) {
     options.humans = 2;
     options.bots = 2;
     options.island = false;
-    options.zoneTimes = {90, 5, 5, 5, 5, 5, 5, 1};
-    options.zoneShrinkSeconds = 8;
-    options.maxSeconds = 900.0;
+    options.zoneTimes = {100, 60, 60, 1};
+    options.zoneShrinkSeconds = 90;
+    // The round clock ends what the zone has not by then.
+    options.roundSeconds = 300;
+    options.maxSeconds = 600.0;
     return options;
 }
 
@@ -42,11 +44,11 @@ void ExpectWholeTable(const SimMatchResult& result, int participants) {
     EXPECT_LE(kills, participants - 1);
 }
 
-// The centre each shrink ended on, as one App saw it.
+// The centre each shrink went for, as one App saw it.
 std::map<int, sky::Vector3> ZoneCentres(const MatchRecord& record) {
     std::map<int, sky::Vector3> centres;
     for (const MatchEvent& e : record.events()) {
-        if (e.kind == MatchEvent::Kind::Zone && e.cause == "waiting") {
+        if (e.kind == MatchEvent::Kind::Zone && e.cause == "closing") {
             centres[e.place] = e.position;
         }
     }
@@ -60,7 +62,7 @@ TEST(WholeMatchTest, EndsWithEveryPlaceTakenOnceAndEveryoneBackInTheMenu) {
     for (const std::string& scene : result.finalScenes) {
         EXPECT_EQ(scene, "MainMenu");
     }
-    // One zone for the room: every App's shrinks ended on the same centres.
+    // One zone for the room: every App's shrinks went for the same centres.
     ASSERT_EQ(result.deviceRecords.size(), 2u);
     const std::map<int, sky::Vector3> first = ZoneCentres(result.deviceRecords[0]);
     const std::map<int, sky::Vector3> second = ZoneCentres(result.deviceRecords[1]);
@@ -77,18 +79,22 @@ TEST(WholeMatchTest, EndsWithEveryPlaceTakenOnceAndEveryoneBackInTheMenu) {
 }
 
 TEST(WholeMatchTest, OnALossySlowNetworkTheMatchEndsAndTheAppsAgreeOnTheWinner) {
-    SimMatchOptions options = Small(5);
+    SimMatchOptions options = Small(3);
     options.loss = 0.2;
     options.delayMs = 200;
     const SimMatchResult result = RunSimMatch(options);
     ASSERT_TRUE(result.ended) << result.error;
     ExpectWholeTable(result, 4);
+    // Whoever was still playing when the round ran out names the same winner as the room's record.
     const std::string winner = result.record.Standings().front().name;
+    int saw = 0;
     for (std::size_t i = 0; i < result.winnerSeen.size(); ++i) {
         if (!result.winnerSeen[i].empty()) {
             EXPECT_EQ(result.winnerSeen[i], winner) << result.humans[i];
+            ++saw;
         }
     }
+    EXPECT_GE(saw, 1);
 }
 
 TEST(WholeMatchTest, TheMasterLeavingMidMatchDoesNotStopIt) {

@@ -180,7 +180,7 @@ bool Runner::Connect(std::string& error) {
             RoomOptions options;
             options.maxPlayers = 30;
             options.cleanupCacheOnLeave = true;
-            options.properties = {{PropertiesKeys::TimeRoomKey, 1800},
+            options.properties = {{PropertiesKeys::TimeRoomKey, m_options.roundSeconds},
                                   {PropertiesKeys::RoomRoundKey, static_cast<int>(RoundStyle::OneMacht)}};
             client.CreateRoom(room, options);
         } else {
@@ -360,7 +360,7 @@ SimMatchResult Runner::Run() {
     for (const MatchEvent& e : result.record.events()) {
         end = std::max(end, e.time);
     }
-    result.record.Finish(end);
+    result.record.Finish(end, m_options.humans + m_options.bots);
     double bytes = 0.0;
     for (Device& device : m_devices) {
         result.humans.push_back(device.pilot->name());
@@ -368,10 +368,14 @@ SimMatchResult Runner::Run() {
         bytes += static_cast<double>(device.transport->traffic().bytesReceived);
         // What this App saw: its own record, as complete as its stay in the match.
         result.deviceRecords.push_back(device.app->Slot<MatchRecord>());
-        MatchRecord own = MatchRecord::Merge({&device.app->Slot<MatchRecord>()});
-        const std::size_t joined = own.Living().size();
-        own.Finish(end);
-        result.winnerSeen.push_back(joined == 1 ? own.Living().front() : std::string());
+        // An App whose player was still in the match at its end names a winner of its own.
+        std::string seen;
+        if (!device.pilot->dead() && !device.leftRoom) {
+            MatchRecord own = MatchRecord::Merge({&device.app->Slot<MatchRecord>()});
+            own.Finish(end, m_options.humans + m_options.bots);
+            seen = own.Standings().front().name;
+        }
+        result.winnerSeen.push_back(seen);
     }
     result.downBytesPerClientSecond =
         m_devices.empty() || m_time <= 0.0 ? 0.0 : bytes / static_cast<double>(m_devices.size()) / m_time;

@@ -27,6 +27,8 @@ struct SimMatchOptions {
     // Waits of the safe zone (empty: the shipped schedule) and seconds a shrink takes (0: shipped).
     std::vector<int> zoneTimes;
     int zoneShrinkSeconds = 0;
+    // Length of the round ("TimeRoom"): when it runs out the round clock ends the match for everyone.
+    int roundSeconds = 1800;
     // Game seconds of one frame of every App (the physics steps at 50 Hz whatever it is).
     double frameSeconds = 0.05;
     // The match is called off after this many game seconds.

@@ -9,6 +9,8 @@
 #include "match/CharacterDescent.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InputState.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
 #include "platform/engine/ui/Button.h"
@@ -69,8 +71,19 @@ void SimPilot::InMatch(const double seconds) {
         if (found != nullptr && found->GetComponent<CharacterDescent>() != nullptr) {
             m_character = found;
         }
-        // Aboard the aircraft: jump as soon as the button shows.
-        Press("HUD/JumpButton");
+        // Aboard the aircraft: jump a while after the button shows.
+        GameObject* jump = ScriptRunner::FindObject(m_app, "HUD/JumpButton");
+        if (jump != nullptr && jump->activeInHierarchy()) {
+            if (m_jumpDelay < 0.0) {
+                m_jumpDelay = Random::Range(0.0f, 9.0f);
+                m_steerFor = Random::Range(2.0f, 14.0f);
+                m_steerX = Random::Range(-1.0f, 1.0f);
+            }
+            m_aboard += seconds;
+            if (m_aboard >= m_jumpDelay) {
+                Press("HUD/JumpButton");
+            }
+        }
         return;
     }
     const CharacterDescent* descent = m_character->GetComponent<CharacterDescent>();
@@ -88,12 +101,18 @@ void SimPilot::InMatch(const double seconds) {
     }
     if (descent != nullptr && descent->passo == CharacterDescent::kFalling) {
         m_falling += seconds;
+        // Steering as a person does in the fall: the stick forward and to one side, for a while.
+        const bool steering = m_falling < m_steerFor;
+        m_app.input().SetAxis("Vertical", steering ? 1.0f : 0.0f);
+        m_app.input().SetAxis("Horizontal", steering ? m_steerX : 0.0f);
         if (m_falling > 3.0) {
             Press(m_name + "/DescentUI/AbrirParaquedas");
         }
     }
     if (!m_landed && descent != nullptr && descent->passo == CharacterDescent::kLanded) {
         m_landed = true;
+        m_app.input().SetAxis("Vertical", 0.0f);
+        m_app.input().SetAxis("Horizontal", 0.0f);
         // From here the player's hands are a script's: the kit's bot mind works the same input.
         if (ThirdPersonInput* input = m_character->GetComponent<ThirdPersonInput>()) {
             input->Source = ThirdPersonInput::InputSource::Script;

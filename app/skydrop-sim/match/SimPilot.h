@@ -42,6 +42,12 @@ private:
     std::string m_name;
     Ref<GameObject> m_character;
     double m_falling = 0.0;
+    // Aboard: how long after the jump button shows this player jumps; falling: how long and which way
+    // it steers, so that the players come down apart as people do.
+    double m_jumpDelay = -1.0;
+    double m_aboard = 0.0;
+    double m_steerFor = 0.0;
+    float m_steerX = 0.0f;
     double m_deadFor = 0.0;
     double m_onEnd = 0.0;
     bool m_seenMatch = false;
