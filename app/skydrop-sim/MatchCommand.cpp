@@ -48,6 +48,7 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchCommandOptions& options) {
 int RunMatchCommand(MatchCommandOptions options) {
     SimMatchOptions& m = options.match;
     m.island = !options.flat;
+    m.trace = options.bench;
     if (m.humans + m.bots > 30) {
         std::fprintf(stderr, "skydrop-sim match: %d humans and %d bots are more than the 30 places\n",
                      m.humans, m.bots);
@@ -86,17 +87,25 @@ int RunMatchCommand(MatchCommandOptions options) {
     }
     if (options.bench) {
         const MatchFloorResult floor = MeasureMatchFloor(result, m);
-        const double perCharacterFrame =
-            result.characterFrames > 0
-                ? result.wallSeconds * 1e6 / static_cast<double>(result.characterFrames)
-                : 0.0;
+        const auto perCharacterFrame = [&](const double seconds) {
+            return result.characterFrames > 0 ? seconds * 1e6 / static_cast<double>(result.characterFrames)
+                                              : 0.0;
+        };
+        const double match = perCharacterFrame(result.wallSeconds);
+        const double onMap = perCharacterFrame(result.mapSeconds);
+        const double bare = floor.microsPerCharacterFrame;
+        fmt::print("bench: {:.0f}x real time for the whole match\n", result.speedUp());
         fmt::print(
-            "bench: {:.0f}x real time; {:.1f} us per character-frame against the floor's {:.1f} us "
-            "(bare Bullet + Detour: {} capsules, {} casts and {} path queries per frame): {:.2f}x the "
-            "floor\n",
-            result.speedUp(), perCharacterFrame, floor.microsPerCharacterFrame, floor.capsules,
-            floor.castsPerFrame, floor.pathsPerFrame,
-            floor.microsPerCharacterFrame > 0.0 ? perCharacterFrame / floor.microsPerCharacterFrame : 0.0);
+            "bench: {:.1f} us per character-frame for the whole run ({:.1f} us in the Apps' frames on the "
+            "map) "
+            "against {:.1f} us for the floor: {:.2f}x ({:.2f}x on the map)\n",
+            match, onMap, bare, bare > 0.0 ? match / bare : 0.0, bare > 0.0 ? onMap / bare : 0.0);
+        fmt::print(
+            "bench: the floor is bare Bullet + Detour replaying the match's characters: up to {} capsules an "
+            "App, each swept where its character went, {:.1f} sight rays and {:.2f} path queries per "
+            "App-frame, "
+            "{:.1f} s in all\n",
+            floor.capsules, floor.castsPerFrame, floor.pathsPerFrame, floor.seconds);
     }
     return result.ended ? 0 : 1;
 }

@@ -6,9 +6,11 @@ namespace sky::sim {
 
 struct MatchFloorResult {
     double microsPerCharacterFrame = 0.0;
+    // The most characters an App held at once, and what a frame of an App cast and planned on average.
     int capsules = 0;
-    int castsPerFrame = 0;
-    int pathsPerFrame = 0;
+    double castsPerFrame = 0.0;
+    double pathsPerFrame = 0.0;
+    double seconds = 0.0;
 };
 
 // The floor of a match's cost: bare Bullet and Detour doing, frame for frame, the physics and path

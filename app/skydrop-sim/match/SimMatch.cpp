@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "SimPilot.h"
+#include "charkit/CharacterMotor.h"
 #include "charkit/CharacterRegistry.h"
 #include "content/ContentRegistry.h"
 #include "content/scenes/GameplayScene.h"
@@ -23,6 +24,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Store.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/navigation/NavMeshWorld.h"
+#include "platform/engine/physics/PhysicsWorld.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayRoom.h"
 #include "platform/relay/RelayWireConnection.h"
@@ -96,6 +100,7 @@ private:
     bool Connect(std::string& error);
     void Tick();
     bool TickUntil(const std::function<bool()>& done, int maxTicks);
+    void Trace(const Device& device, const std::vector<CharacterMotor*>& characters);
     void Progress();
     void CheckForWinner();
     void MasterLeaves();
@@ -114,6 +119,8 @@ private:
     std::uint64_t m_frames = 0;
     std::uint64_t m_characterFrames = 0;
     std::chrono::steady_clock::time_point m_wallStart;
+    SimTrace m_trace;
+    double m_mapSeconds = 0.0;
 };
 
 bool Runner::Connect(std::string& error) {
@@ -211,17 +218,43 @@ void Runner::Tick() {
         }
     }
     for (Device& device : m_devices) {
+        const bool onMap = device.app->scenes().activeSceneName() == "gameplay";
+        const auto start = std::chrono::steady_clock::now();
         device.app->Step(m_options.frameSeconds);
+        if (onMap) {
+            m_mapSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         device.pilot->Step(m_options.frameSeconds);
         if (device.app->scenes().activeSceneName() == "gameplay") {
-            m_characterFrames += CharacterRegistry::Of(*device.app).characters().size();
+            const std::vector<CharacterMotor*>& characters = CharacterRegistry::Of(*device.app).characters();
+            m_characterFrames += characters.size();
             if (m_mapTime < 0.0) {
                 m_mapTime = m_time;
+            }
+            if (m_options.trace) {
+                Trace(device, characters);
             }
         }
     }
     ++m_frames;
     m_time += m_options.frameSeconds;
+}
+
+void Runner::Trace(const Device& device, const std::vector<CharacterMotor*>& characters) {
+    const std::size_t index = static_cast<std::size_t>(&device - m_devices.data());
+    if (m_trace.apps.size() < m_devices.size()) {
+        m_trace.apps.resize(m_devices.size());
+    }
+    if (m_trace.vertices.empty()) {
+        // The map as the physics holds it, once it is built (every App builds the same).
+        device.app->Service<PhysicsWorld>().CollectStaticGeometry(m_trace.vertices, m_trace.indices);
+        m_trace.navigation = device.app->Service<NavMeshWorld>().meshSettings();
+    }
+    SimAppTrace& trace = m_trace.apps[index];
+    trace.counts.push_back(static_cast<std::uint16_t>(characters.size()));
+    for (const CharacterMotor* character : characters) {
+        trace.positions.push_back(character->transform().position());
+    }
 }
 
 bool Runner::TickUntil(const std::function<bool()>& done, const int maxTicks) {
@@ -354,7 +387,10 @@ SimMatchResult Runner::Run() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
     result.gameSeconds = m_time;
     result.frames = m_frames;
+    result.mapSeconds = m_mapSeconds;
     result.characterFrames = m_characterFrames;
+    m_trace.frameSeconds = m_options.frameSeconds;
+    result.trace = std::move(m_trace);
     result.record = Merged();
     double end = 0.0;
     for (const MatchEvent& e : result.record.events()) {

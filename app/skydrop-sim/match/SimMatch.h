@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "match/MatchRecord.h"
+#include "platform/engine/navigation/NavBuildSettings.h"
 
 namespace sky::sim {
 
@@ -35,9 +36,27 @@ struct SimMatchOptions {
     double maxSeconds = 2400.0;
     // The master client's App leaves the room this many game seconds after the map loads (< 0: never).
     double masterLeavesAt = -1.0;
+    // Keep what the characters did frame by frame, for the benchmark's floor.
+    bool trace = false;
     // Called about every `progressSeconds` of game time.
     std::function<void(const std::string& line)> progress;
     double progressSeconds = 10.0;
+};
+
+// The characters of one App's match, frame by frame: how many there were and where they stood.
+struct SimAppTrace {
+    std::vector<std::uint16_t> counts;
+    std::vector<Vector3> positions;
+};
+
+// What a bare replay of the match needs: the map's static triangles, its navigation settings and
+// every App's characters.
+struct SimTrace {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    NavBuildSettings navigation;
+    double frameSeconds = 0.05;
+    std::vector<SimAppTrace> apps;
 };
 
 struct SimMatchResult {
@@ -52,6 +71,8 @@ struct SimMatchResult {
     std::vector<MatchRecord> deviceRecords;
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
+    // Wall seconds the Apps spent in their frames on the map.
+    double mapSeconds = 0.0;
     double speedUp() const { return wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0; }
     // The process's peak resident memory over the Apps it held, in bytes.
     double peakBytesPerApp = 0.0;
@@ -59,6 +80,8 @@ struct SimMatchResult {
     // Work the Apps did, for the floor of the benchmark.
     std::uint64_t characterFrames = 0;
     std::uint64_t frames = 0;
+    // With `trace`.
+    SimTrace trace;
     // The summary written as JSON (the standings, the winner and the figures above).
     nlohmann::json Summary() const;
 };

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/physics/Collider.h"
 
 namespace sky {
 class App;
