@@ -54,10 +54,11 @@ TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
          {"autoplay: typing the name", "autoplay: in the lobby", "autoplay: reached \"GAME\"",
           "autoplay: on the map \"gameplay\"", "autoplay: aboard the aircraft", "autoplay: jumped",
           "autoplay: the parachute is open", "autoplay: Skydiver landed at",
-          "autoplay: back in the main menu"}) {
+          "autoplay: back in the main menu", "autoplay: a whole match headless, seed",
+          "autoplay: the whole match ended after"}) {
         EXPECT_EQ(Occurrences(output, line), 1u) << line << "\n" << output;
     }
-    for (const char* line : {"store (memory)", "passed (53 steps)"}) {
+    for (const char* line : {"store (memory)", "passed (55 steps)"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     }
 }
