@@ -15,6 +15,7 @@
 #include "content/scenes/StoreScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
+#include "content/scenes/ZoneScenes.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/BotTemplates.h"
 #include "content/templates/LobbyTemplates.h"
@@ -76,6 +77,9 @@ void RegisterAll(sky::App& app) {
     // The end of a match: the end screens of the fallen and of the winner.
     scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
     scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
+    // The safe zone's wall as the player sees it from the aircraft and from the ground.
+    scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
+    scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
 }
 
 const char* AutoplayScript() {
