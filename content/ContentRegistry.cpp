@@ -18,6 +18,7 @@
 #include "content/scenes/StoreScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
+#include "content/scenes/ZoneScenes.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/BotTemplates.h"
 #include "content/templates/HudTemplates.h"
@@ -94,6 +95,9 @@ void RegisterAll(sky::App& app) {
     scenes.Register("FighterArena", 117, [] { BuildFighterArenaScene(); });
     RegisterHudTemplates(app);
     RegisterEndMatchScriptSteps();
+    // The safe zone's wall as the player sees it from the aircraft and from the ground.
+    scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
+    scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
 }
 
 const char* AutoplayScript() {
