@@ -1,12 +1,14 @@
 #include "content/ContentRegistry.h"
 
 #include "content/player/FirstPersonPlayer.h"
+#include "content/player/NetworkPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/NetworkArenaScene.h"
 #include "content/scenes/OutfitParadeScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
@@ -65,6 +67,9 @@ void RegisterAll(sky::App& app) {
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
+    // The networked first-person player: its templates (over the first-person ones) and its arena.
+    RegisterNetworkPlayerTemplates(app);
+    scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
 }
 
 const char* AutoplayScript() {
