@@ -70,6 +70,8 @@ void RegisterAll(sky::App& app) {
     // The networked first-person player: its templates (over the first-person ones) and its arena.
     RegisterNetworkPlayerTemplates(app);
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
+    scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
+    scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
 }
 
 const char* AutoplayScript() {

@@ -1,14 +1,22 @@
 #include "content/player/ArenaJoin.h"
 
+#include <string>
+
 #include "core/PropertiesKeys.h"
 #include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
 #include "platform/relay/RelayNetwork.h"
 
 namespace content {
 
 void ArenaJoin::Start() {
+    // Players are told apart by their nicknames: a device that has none yet plays as a guest.
+    if (sky::RelayNetwork::NickName().empty()) {
+        sky::RelayNetwork::SetNickName("Guest" + std::to_string(sky::Random::Range(1000, 10000)));
+    }
     if (sky::RelayNetwork::InRoom()) {
         OnJoinedRoom();
     } else if (sky::RelayNetwork::InLobby()) {

@@ -85,19 +85,27 @@ void BuildGrenade(GameObject& root) {
     grenade.BeepAudio = sky::SoundBank::Current().Get(names::kGrenadeBeep);
 }
 
+// A ball of the explosion: it swells and shrinks away, casting no shadow.
+void Ball(GameObject& root, const char* name, const sky::Color& color, const float size, const float grow,
+          const float fade) {
+    GameObject& ball = lowpoly::Part(root, PrimitiveType::Sphere, name, Vector3(0.0f), Vector3(0.3f), color);
+    if (sky::MeshRenderer* renderer = ball.GetComponent<sky::MeshRenderer>()) {
+        renderer->SetCastShadows(false);
+    }
+    BlastFireball& swell = ball.AddComponent<BlastFireball>();
+    swell.Size = size;
+    swell.GrowSeconds = grow;
+    swell.FadeSeconds = fade;
+}
+
 void BuildExplosion(GameObject& root) {
     zk_Blast& blast = root.AddComponent<zk_Blast>();
     blast.explosionRadius = 8.0f;
     blast.explosionForce = 14.0f;
-    GameObject& fire = lowpoly::Part(root, PrimitiveType::Sphere, "Fireball", Vector3(0.0f), Vector3(0.3f),
-                                     {1.0f, 0.55f, 0.1f, 0.9f});
-    fire.AddComponent<BlastFireball>().Size = 5.0f;
-    GameObject& core = lowpoly::Part(root, PrimitiveType::Sphere, "Core", Vector3(0.0f), Vector3(0.2f),
-                                     {1.0f, 0.92f, 0.45f, 1.0f});
-    BlastFireball& inner = core.AddComponent<BlastFireball>();
-    inner.Size = 3.0f;
-    inner.GrowSeconds = 0.15f;
-    inner.FadeSeconds = 0.4f;
+    blast.DisappearIn = 5.0f;
+    Ball(root, "Smoke", {0.32f, 0.3f, 0.28f, 0.85f}, 5.5f, 0.7f, 1.6f);
+    Ball(root, "Fireball", {1.0f, 0.55f, 0.1f, 0.9f}, 5.0f, 0.25f, 0.9f);
+    Ball(root, "Core", {1.0f, 0.92f, 0.45f, 1.0f}, 3.0f, 0.15f, 0.5f);
     sky::AudioSource& source = root.AddComponent<sky::AudioSource>();
     source.SetSpatialBlend(1.0f);
     source.SetMinDistance(5.0f);

@@ -314,7 +314,10 @@ void UseNetworkProjectiles(zk_GunManager& manager) {
         if (data != nullptr && gun->GunID < static_cast<int>(data->AllWeapons.size()) &&
             data->AllWeapons[static_cast<std::size_t>(gun->GunID)].Type == GunType::Grenade) {
             gun->grenade = "Grenade";
-            gun->bulletSpeed = 22.0f;
+            // A lob: slow, and nearly where the sights point (the spread adds to a slow shell's flight).
+            gun->bulletSpeed = 14.0f;
+            gun->baseSpread = 0.05f;
+            gun->maxSpread = 0.3f;
         }
     }
 }

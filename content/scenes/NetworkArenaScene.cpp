@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "content/player/ArenaDemo.h"
 #include "content/player/ArenaHud.h"
 #include "content/player/ArenaJoin.h"
+#include "content/player/ExplosionShowcase.h"
 #include "content/player/NetworkPlayer.h"
 #include "content/templates/LowPoly.h"
 #include "controls/zk_SettingsRoomMenu.h"
 #include "core/zk_UpdateManager.h"
 #include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
 #include "match/zk_SpawnPoint.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
@@ -124,6 +127,29 @@ void BuildNetworkArenaScene() {
     managerObject.AddComponent<ArenaJoin>();
 
     BuildArenaHud();
+}
+
+void BuildNetworkArenaDemoScene() {
+    BuildNetworkArenaScene();
+    sky::GameObject::Create("ArenaDemo").AddComponent<ArenaDemo>();
+}
+
+void BuildProjectileShowcaseScene() {
+    using namespace arena;
+    GameObject& sun = GameObject::Create("Directional Light");
+    sun.transform().SetRotation(sky::Quat::Euler(50.0f, -35.0f, 0.0f));
+    sun.AddComponent<sky::Light>().SetType(sky::LightType::Directional);
+    Block("Ground", {0.0f, -0.5f, 10.0f}, {40.0f, 1.0f, 40.0f}, kSand, "Dirt");
+    Block("Wall", {0.0f, 2.0f, 22.0f}, {40.0f, 4.0f, 1.0f}, kBrick, "Concrete");
+    Crate({2.5f, 0.4f, 9.0f}, 0.8f);
+    Crate({-2.0f, 0.3f, 10.0f}, 0.6f);
+    GameObject& camera = GameObject::Create("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.transform().SetPosition({0.0f, 3.0f, -4.0f});
+    camera.transform().SetRotation(sky::Quat::Euler(14.0f, 0.0f, 0.0f));
+    camera.AddComponent<sky::Camera>();
+    camera.AddComponent<sky::AudioListener>();
+    GameObject::Create("Showcase").AddComponent<ExplosionShowcase>();
 }
 
 }  // namespace content

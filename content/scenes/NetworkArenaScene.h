@@ -7,4 +7,11 @@ namespace content {
 // pickups, a prohibited corner, the arena HUD, and respawns after each death.
 void BuildNetworkArenaScene();
 
+// "NetworkArenaDemo": the same arena, played by the device itself (ArenaDemo) as a sparring partner.
+void BuildNetworkArenaDemoScene();
+
+// "ProjectileShowcase": the networked projectiles on their own, offline: a grenade lobbed, bouncing
+// and going off every few seconds, and a tracer into a wall, under a still camera.
+void BuildProjectileShowcaseScene();
+
 }  // namespace content

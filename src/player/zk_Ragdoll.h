@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"

@@ -3,6 +3,7 @@
 
 #include "core/zk_EventHandler.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/physics/Rigidbody.h"
@@ -17,6 +18,7 @@
 #include "player/zk_SyncWeapon.h"
 #include "weapons/zk_Blast.h"
 #include "weapons/zk_Bullet.h"
+#include "weapons/zk_Grenade.h"
 #include "weapons/zk_Gun.h"
 #include "weapons/zk_GunManager.h"
 #include "weapons/zk_GunPickUp.h"
@@ -242,6 +244,54 @@ TEST_F(PlayerRoomTest, TheCopyFollowsTheStreamAndReplaysShots) {
     EXPECT_EQ(networkBullets, 1) << "the replayed shots fly as network bullets";
     Ticks(3);
     EXPECT_EQ(copy.shotsReplayed(), 11) << "an unknown type replays nothing";
+}
+
+// A launch replayed on a copy flies as a network grenade of the copy's launcher, goes off when its
+// fuse ends, and its blast shows its fireball but hurts nobody.
+TEST_F(PlayerRoomTest, AReplayedLaunchExplodesHarmlessly) {
+    PlayerDevice& a = AddInRoom("Alpha", "", "FFA");
+    PlayerDevice& b = AddInRoom("Bravo");
+    const std::vector<sky::GameObject*> shooter = Spawn(a, {0.0f, 1.0f, 0.0f});
+    const std::vector<sky::GameObject*> target = Spawn(b, {0.0f, 1.0f, 6.0f});
+    zk_PlayerSync& copy = *shooter[1]->GetComponent<zk_PlayerSync>();
+    // The launcher in hand: the copy shows it from the stream's weapon id.
+    zk_GunManager* guns = shooter[0]->GetComponentInChildren<zk_GunManager>(true);
+    a.With([&] {
+        for (const sky::Ref<zk_Gun>& gun : guns->AllGuns) {
+            if (gun->Info != nullptr && gun->Info->Type == GunType::Grenade) {
+                guns->CurrentGun = gun;
+            }
+        }
+    });
+    ASSERT_TRUE(TickUntil([&] {
+        return copy.CurrenGun.get() != nullptr && copy.CurrenGun->WeaponID == guns->GetCurrentWeapon()->GunID;
+    }));
+    a.With([&] {
+        shooter[0]->GetComponent<zk_SyncWeapon>()->FiringGrenade(
+            0.1f, {0.0f, 1.6f, 0.8f}, sky::Quat::Euler(-20.0f, 0.0f, 0.0f), sky::Vector3(0.0f));
+    });
+    ASSERT_TRUE(TickUntil([&] { return copy.shotsReplayed() == 1; }));
+    const std::vector<zk_Grenade*> flying =
+        b.With([] { return sky::GameObject::FindObjectsOfType<zk_Grenade>(); });
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_TRUE(flying[0]->isNetwork);
+    zk_Blast* blast = nullptr;
+    ASSERT_TRUE(TickUntil(
+        [&] {
+            const std::vector<zk_Blast*> blasts =
+                b.With([] { return sky::GameObject::FindObjectsOfType<zk_Blast>(); });
+            blast = blasts.empty() ? nullptr : blasts.front();
+            return blast != nullptr;
+        },
+        250));
+    EXPECT_TRUE(blast->isNetwork);
+    Ticks(8);
+    const sky::Transform* fire = blast->transform().Find("Fireball");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_TRUE(fire->gameObject().activeInHierarchy());
+    EXPECT_GT(fire->localScale().x, 1.0f) << "the fireball swells";
+    Ticks(20);
+    EXPECT_EQ(Damage(target[1]).damageApplied(), 0) << "a replayed blast hurts nobody";
 }
 
 // In a team game a teammate's copy takes no damage unless the room allows friendly fire, shows its
