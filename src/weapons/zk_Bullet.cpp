@@ -118,6 +118,9 @@ void zk_Bullet::OnHit(const sky::RaycastHit& hit) {
         if (!isNetwork) {
             if (zk_AIDamageReceiver* bot = FindInParents<zk_AIDamageReceiver>(object)) {
                 bot->DoDamage(static_cast<int>(damage), Match().m_view);
+            } else if (zk_DamageReceiver* other = FindInParents<zk_DamageReceiver>(object)) {
+                // A bot that takes hits as any target does: it finds the shooter by name.
+                other->GetDamage(damage, LocalNickname(), GunName, DirectionFrom, OwnGunID);
             }
         }
         Effect(bloodParticle, hit, true);
