@@ -2,6 +2,7 @@
 
 #include "content/player/FirstPersonPlayer.h"
 #include "content/scenes/CameraHelpersScene.h"
+#include "content/player/NetworkPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/EndScreenScenes.h"
@@ -12,6 +13,7 @@
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/LootScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/NetworkArenaScene.h"
 #include "content/scenes/OutfitParadeScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
@@ -98,6 +100,11 @@ void RegisterAll(sky::App& app) {
     // The safe zone's wall as the player sees it from the aircraft and from the ground.
     scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
     scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
+    // The networked first-person player: its templates (over the first-person ones) and its arena.
+    RegisterNetworkPlayerTemplates(app);
+    scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
+    scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
+    scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
 }
 
 const char* AutoplayScript() {
