@@ -27,6 +27,10 @@ pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 find_package(msgpack CONFIG REQUIRED NAMES msgpack msgpackc-cxx)
 
+# Match report pictures.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
 # glTF 2.0 models; Debian builds the library with its own JSON and image code inside.
 find_package(TinyGLTF REQUIRED)
 

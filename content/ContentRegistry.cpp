@@ -3,8 +3,10 @@
 #include "content/player/FirstPersonPlayer.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
+#include "content/scenes/EndScreenScenes.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
+#include "content/scenes/InventoryPanelScene.h"
 #include "content/scenes/LoadingScenes.h"
 #include "content/scenes/MainMenuScene.h"
 #include "content/scenes/OutfitParadeScene.h"
@@ -14,6 +16,7 @@
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/sounds/GameSounds.h"
+#include "content/templates/BotTemplates.h"
 #include "content/templates/LobbyTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
@@ -50,6 +53,8 @@ void RegisterAll(sky::App& app) {
     RegisterOutfitTemplates(app);
     // After the match's templates: "PlayerRecon" is the first-person player.
     RegisterFirstPersonTemplates(app);
+    // The shooter core's creature and its death burst.
+    RegisterBotTemplates(app);
     sky::RegisterUiScriptSteps();
     RegisterLobbyScriptSteps();
     RegisterMatchScriptSteps();
@@ -65,6 +70,12 @@ void RegisterAll(sky::App& app) {
     scenes.Register("CharacterModelTest", 103, [] { BuildCharacterModelScene(); });
     scenes.Register("CharacterTest", 104, [] { BuildCharacterTestScene(); });
     scenes.Register("GameplayBench", 108, [] { BuildGameplayBenchScene(); });
+    // The inventory panel's test scenes.
+    scenes.Register("InventoryPanel", 114, [] { BuildInventoryPanelScene(true); });
+    scenes.Register("InventoryPanelEmpty", 115, [] { BuildInventoryPanelScene(false); });
+    // The end of a match: the end screens of the fallen and of the winner.
+    scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
+    scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
 }
 
 const char* AutoplayScript() {

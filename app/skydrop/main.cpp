@@ -34,6 +34,7 @@ namespace {
 
 struct Options {
     bool headless = false;
+    bool window = false;
     long long frames = -1;
     double frameTime = sky::HeadlessDriver::kDefaultFrameTime;
     std::string store;
@@ -77,6 +78,10 @@ std::string CheckOptions(const Options& options, const bool framesGiven) {
     }
     if (!(options.frameTime > 0.0) || !std::isfinite(options.frameTime)) {
         return fmt::format("--frame-time must be a positive number of seconds, not {}", options.frameTime);
+    }
+    if (options.window && (options.headless || options.script.empty())) {
+        return options.headless ? "--window and --headless exclude each other"
+                                : "--window plays a --script in the window; name the script";
     }
     if (!options.settings.empty()) {
         std::error_code error;
@@ -123,6 +128,9 @@ int RunHeadless(const Options& options) {
     std::fflush(stdout);
 
     sky::HeadlessDriver driver(app, options.frameTime);
+    // The same script runs in the window and headless; without a window there is nothing to capture.
+    sky::ScriptRunner::RegisterStep("screenshot",
+                                    [](sky::ScriptContext&, const nlohmann::json&) { return std::string(); });
     int status = 0;
     if (!script.empty()) {
         const sky::ScriptResult result = sky::ScriptRunner::RunFile(app, driver, script);
@@ -161,6 +169,31 @@ unsigned int WindowSeed(const Options& options) {
     return std::random_device{}();
 }
 
+// A script played in the window: every frame it steps is drawn and presented, at the fixed frame time,
+// and its "screenshot" steps ({"do": "screenshot", "path": "shot.png"}) write the next frame as PNG.
+int RunScriptInWindow(sky::App& app, sky::FrontEnd& frontEnd, const Options& options) {
+    sky::HeadlessDriver driver(app, options.frameTime);
+    driver.SetFrameRunner([&frontEnd](double seconds) { return frontEnd.Frame(seconds); });
+    sky::ScriptRunner::RegisterStep(
+        "screenshot", [&frontEnd](sky::ScriptContext& context, const nlohmann::json& step) {
+            const auto path = step.find("path");
+            if (path == step.end() || !path->is_string() || path->get<std::string>().empty()) {
+                return std::string("a screenshot step needs a \"path\"");
+            }
+            frontEnd.CaptureNextFrameTo(path->get<std::string>());
+            context.driver.Step();
+            return std::string();
+        });
+    const sky::ScriptResult result = sky::ScriptRunner::RunFile(app, driver, options.script);
+    if (!result.ok) {
+        std::fprintf(stderr, "skydrop: script %s failed at step %d: %s\n", options.script.c_str(),
+                     result.step, result.reason.c_str());
+        return 1;
+    }
+    std::printf("skydrop: script %s passed (%d steps)\n", options.script.c_str(), result.stepsRun);
+    return 0;
+}
+
 // A window run: frames at the display's pace until the window closes, the game quits or the frame
 // count is reached. Returns -1 when no window can be opened, so the caller can run headless.
 int RunWindowed(const Options& options) {
@@ -173,7 +206,8 @@ int RunWindowed(const Options& options) {
     appOptions.seed = WindowSeed(options);
     appOptions.consoleLog = !options.quiet;
     // Real time is the wall clock's, unless every frame is stepped by a fixed time.
-    appOptions.simulatedRealTime = options.frameTimeGiven || !options.screenshot.empty();
+    appOptions.simulatedRealTime =
+        options.frameTimeGiven || !options.screenshot.empty() || !options.script.empty();
     sky::App app(appOptions);
     content::RegisterAll(app);
     sky::SystemUrlOpener::Install(app);
@@ -208,7 +242,14 @@ int RunWindowed(const Options& options) {
     }
     std::printf("skydrop: window, store %s, scene \"%s\", seed %u\n", storePath.c_str(), scene.c_str(),
                 appOptions.seed);
-    const long long frames = frontEnd->Run();
+    int status = 0;
+    long long frames = 0;
+    if (!options.script.empty()) {
+        status = RunScriptInWindow(app, *frontEnd, options);
+        frames = frontEnd->framesRun();
+    } else {
+        frames = frontEnd->Run();
+    }
     {
         const sky::App::Scope scope(app);
         std::printf("skydrop: ran %lld frames, %.2f s of game time; scene \"%s\" holds %zu objects\n", frames,
@@ -226,7 +267,7 @@ int RunWindowed(const Options& options) {
         sky::StateDump::WriteFile(app, options.dump);
         std::printf("skydrop: state written to %s\n", options.dump.c_str());
     }
-    return 0;
+    return status;
 }
 #endif
 
@@ -237,6 +278,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Skydrop: a multiplayer battle-royale shooter"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window");
+    cli.add_flag("--window", options.window, "Play a --script in the window, drawing every frame");
     CLI::Option* frames =
         cli.add_option("--frames", options.frames, "Frames to step (a window runs until closed without it)");
     CLI::Option* frameTime = cli.add_option("--frame-time", options.frameTime,
@@ -269,9 +311,11 @@ int main(int argc, char** argv) {
     }
 
     try {
-        // Scripts drive the headless driver; everything else opens the window when a display is there.
+        // Scripts drive the headless driver unless --window asks to watch them; everything else opens
+        // the window when a display is there.
 #ifdef SKYDROP_WINDOWED
-        if (!options.headless && options.script.empty() && sky::GlWindow::DisplayAvailable()) {
+        const bool wantsWindow = !options.headless && (options.script.empty() || options.window);
+        if (wantsWindow && sky::GlWindow::DisplayAvailable()) {
             const int status = RunWindowed(options);
             if (status >= 0) {
                 return status;
@@ -281,8 +325,9 @@ int main(int argc, char** argv) {
             }
         }
 #endif
-        if (!options.screenshot.empty()) {
-            std::fprintf(stderr, "skydrop: --screenshot needs a window, and no display can be opened\n");
+        if (!options.screenshot.empty() || options.window) {
+            std::fprintf(stderr, "skydrop: %s needs a window, and no display can be opened\n",
+                         options.window ? "--window" : "--screenshot");
             return 2;
         }
         return RunHeadless(options);

@@ -33,6 +33,8 @@ void BuildGameplayScene() {
     const float seaLevel = BuildIsland().transform().position().y;
     BuildIslandMatchMarkers();
     BuildMatchPiece();
+    BuildMatchHudPiece();
+    BuildZonePiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
 }
@@ -41,6 +43,8 @@ void BuildFlatGameplayScene() {
     sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
     BuildFlatGroundPiece();
     BuildMatchPiece();
+    BuildMatchHudPiece();
+    BuildZonePiece();
 }
 
 }  // namespace content

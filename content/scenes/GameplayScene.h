@@ -12,6 +12,10 @@ void BuildGameplayScene();
 // The pieces, in the order the scene builds them (the island itself is content/island's BuildIsland).
 void BuildIslandMatchMarkers();
 void BuildMatchPiece();
+// The match HUD's read-outs and notices, the round clock and the match status.
+void BuildMatchHudPiece();
+// The safe zone: its circle, the wall's look, the damage outside and the zone's health bar.
+void BuildZonePiece();
 
 // The flat test ground the match was first played on, with its markers under the names the match reads.
 void BuildFlatGroundPiece();

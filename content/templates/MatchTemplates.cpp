@@ -1,14 +1,20 @@
 #include "content/templates/MatchTemplates.h"
 
 #include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterHealth.h"
 #include "charkit/CharacterModel.h"
 #include "charkit/CharacterMotor.h"
+#include "charkit/Gun.h"
+#include "charkit/Projectile.h"
 #include "charkit/SoundNames.h"
 #include "charkit/ThirdPersonCamera.h"
 #include "charkit/ThirdPersonInput.h"
+#include "charkit/WeaponHolder.h"
 #include "content/models/OutfitModels.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/LowPoly.h"
+#include "inventory/character/CharacterCombat.h"
+#include "inventory/character/CharacterHealing.h"
 #include "match/CharacterDescent.h"
 #include "match/NamedAfterOwner.h"
 #include "platform/engine/App.h"
@@ -35,6 +41,14 @@ using namespace widgets;
 using lowpoly::Part;
 using sky::GameObject;
 using sky::PrimitiveType;
+
+// The characters' guns fire this networked projectile; every character feels its touch.
+constexpr const char* kBulletTemplate = "bala";
+// The muzzle's push on a bullet: its speed is 15 times this, in metres a second.
+constexpr float kBulletForce = 10.0f;
+constexpr float kBulletSpeed = 15.0f * kBulletForce;
+// Health a second while a heal runs (a full heal gives back half the health).
+constexpr float kHealRate = 10.0f;
 
 struct Outfit {
     sky::Color shirt;
@@ -134,7 +148,19 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     options.colors.shirt = outfit.shirt;
     options.colors.trousers = outfit.trousers;
     options.colors.skin = outfit.skin;
+    options.projectileTemplate = kBulletTemplate;
+    options.networkProjectiles = true;
     sky::CharacterBuilder::Build(root, options);
+    for (sky::Gun* gun : root.GetComponentsInChildren<sky::Gun>(true)) {
+        gun->ProjectileSpeed = kBulletSpeed;
+    }
+    if (sky::CharacterHealth* health = root.GetComponent<sky::CharacterHealth>()) {
+        health->Regeneration = kHealRate;
+    }
+    CharacterCombat& combat = root.AddComponent<CharacterCombat>();
+    combat.tipobot = tipobot;
+    combat.tipohero = tipobot == 1 ? 0 : 1;
+    root.AddComponent<CharacterHealing>();
     // Dressed as the store dressed the player (a bot: at random), and streamed to the other clients.
     if (sky::CharacterModel* model = root.GetComponentInChildren<sky::CharacterModel>(true)) {
         AddOutfitItems(*model, OutfitSet::Match);
@@ -251,6 +277,13 @@ const std::vector<std::string>& BotTemplateNames() {
 }
 
 void RegisterMatchTemplates(sky::App& app) {
+    app.templates().Register(kBulletTemplate, [](GameObject& root) {
+        root.AddComponent<sky::RelayView>();
+        sky::CharacterBuilder::BuildProjectile(root);
+        if (sky::Projectile* projectile = root.GetComponent<sky::Projectile>()) {
+            projectile->Speed = kBulletSpeed;
+        }
+    });
     const Outfit delta{{0.15f, 0.35f, 0.85f, 1},
                        {0.18f, 0.20f, 0.28f, 1},
                        {0.95f, 0.77f, 0.60f, 1},

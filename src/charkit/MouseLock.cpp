@@ -16,20 +16,23 @@ void MouseLock::Lock(const bool locked) {
 }
 
 void MouseLock::Start() {
-    if (LockAtStart && IsLocal()) {
+    _isLocked = _isLocked && LockAtStart;
+    if (_isLocked && IsLocal()) {
         Lock(true);
     }
 }
 
-void MouseLock::Update() {
+void MouseLock::LateUpdate() {
     if (!IsLocal()) {
         return;
     }
     if (Input::GetKeyDown(KeyCode::Escape)) {
-        Lock(false);
-    } else if (Input::GetMouseButtonDown(0) && Input::cursorLockState() != CursorLockMode::Locked) {
-        Lock(true);
+        _isLocked = false;
     }
+    if (Input::GetMouseButtonDown(0)) {
+        _isLocked = true;
+    }
+    Lock(_isLocked);
 }
 
 }  // namespace sky

@@ -7,13 +7,16 @@
 #include "core/StoreKeys.h"
 #include "core/zk_EventHandler.h"
 #include "core/zk_GameData.h"
+#include "core/zk_GameTexts.h"
 #include "lobby/zk_UtilityHelper.h"
 #include "match/MatchRoomKeys.h"
 #include "match/MatchStatics.h"
 #include "match/zk_RoomMenu.h"
+#include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/TextFormat.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/QualitySettings.h"
@@ -68,6 +71,82 @@ zk_UIReferences::zk_UIReferences() {
     RegisterOperation("SetIMH", &zk_UIReferences::SetIMH);
     RegisterOperation("OpenOptions", &zk_UIReferences::OpenOptions);
     RegisterOperation("CloseOptions", &zk_UIReferences::CloseOptions);
+}
+
+namespace {
+
+struct HudInstance {
+    sky::Ref<zk_UIReferences> hud;
+};
+
+}  // namespace
+
+zk_UIReferences* zk_UIReferences::Instance() {
+    HudInstance& slot = sky::App::Current().Slot<HudInstance>();
+    if (!slot.hud) {
+        if (zk_UIReferences* found = sky::GameObject::FindObjectOfType<zk_UIReferences>(true)) {
+            slot.hud = *found;
+        }
+    }
+    return slot.hud.get();
+}
+
+void zk_UIReferences::SetFinalText(const RoundStyle style, const std::string& winner) {
+    ShowOnly(FinalUI, true);
+    if (FinalUIText) {
+        FinalUIText->SetText(std::string(style == RoundStyle::OneMacht ? zk_GameTexts::FinalOneMatch
+                                                                       : zk_GameTexts::FinalRounds));
+    }
+    if (FinalWinnerText) {
+        FinalWinnerText->SetText(sky::TextFormat::Format("{0} {1}", winner, zk_GameTexts::FinalWinner));
+    }
+}
+
+void zk_UIReferences::SetCountDown(const int count) {
+    if (FinalCountText) {
+        FinalCountText->SetText(std::to_string(count));
+    }
+}
+
+void zk_UIReferences::ResetRound() {
+    ShowOnly(FinalUI, false);
+    inTeam = false;
+    SetUpUI();
+}
+
+void zk_UIReferences::SetUpUI() {
+    ShowOnly(Scoreboard, true);
+    ShowOnly(OptionsUI, false);
+    ShowOnly(SpectatorUI, false);
+    ShowOnly(ChangeTeamButton, false);
+    if (!inTeam) {
+        for (const auto& button : JoinBusttons) {
+            ShowOnly(button, true);
+        }
+    }
+    const bool playing = RoomMenu && RoomMenu->isPlaying;
+    if (!playing) {
+        ShowOnly(TopMenu, false);
+        ShowOnly(ClassButtonUI, true);
+    } else {
+        ShowOnly(ClassButtonUI, false);
+    }
+}
+
+void zk_UIReferences::OnKillCam(const bool active, const std::string& killer) {
+    if (KillCamNameText) {
+        KillCamNameText->SetText(killer);
+    }
+    ShowOnly(KillCamUI, active);
+}
+
+void zk_UIReferences::SetAFKCount(const float seconds) {
+    if (!AFKText) {
+        return;
+    }
+    AFKText->gameObject().SetActive(true);
+    AFKText->SetText(
+        sky::TextFormat::Format(zk_GameTexts::AFKWarning, sky::TextFormat::ToString(seconds, "F2")));
 }
 
 void zk_UIReferences::Awake() {

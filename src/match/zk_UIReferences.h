@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameEnums.h"
 #include "core/zk_PulseBehaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
@@ -70,6 +71,17 @@ public:
     sky::Ref<sky::GameObject> SpectatorButton;
     sky::Ref<sky::GameObject> ChangeTeamButton;
 
+    // --- readouts and notices ---
+    sky::Ref<sky::Text> TimeText;
+    sky::Ref<sky::GameObject> FinalUI;
+    sky::Ref<sky::Text> FinalUIText;
+    sky::Ref<sky::Text> FinalCountText;
+    sky::Ref<sky::Text> FinalWinnerText;
+    sky::Ref<sky::GameObject> KillCamUI;
+    sky::Ref<sky::Text> KillCamNameText;
+    sky::Ref<sky::Text> KillCamSpectatingText;
+    sky::Ref<sky::Text> AFKText;
+
     // --- settings panel ---
     sky::Ref<sky::Dropdown> QualityDropdown;
     sky::Ref<sky::Dropdown> AnisoDropdown;
@@ -89,6 +101,9 @@ public:
     bool ssao = false;
 
     zk_UIReferences();
+
+    // The scene's HUD, looked up once and kept; none outside a match scene.
+    static zk_UIReferences* Instance();
 
     void Awake() override;
     void Start() override;
@@ -120,6 +135,16 @@ public:
     void SetIMH(bool on);
     void OpenOptions();
     void CloseOptions();
+
+    // Final panel of a round: title by round style and the winner line.
+    void SetFinalText(RoundStyle style, const std::string& winner);
+    void SetCountDown(int count);
+    // Final panel off, out of the team, the menus set up for joining again.
+    void ResetRound();
+    void SetUpUI();
+    void OnKillCam(bool active, const std::string& killer);
+    // The idle warning with the seconds left before the removal.
+    void SetAFKCount(float seconds);
 
     // Whether this client creates the room's bots: the master client alone does.
     static bool CreatesBots();

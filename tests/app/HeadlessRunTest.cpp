@@ -107,6 +107,9 @@ TEST_F(HeadlessRunTest, BadArgumentsAreRefusedWithAClearMessage) {
          "--frame-time must be a positive number of seconds, not 0"},
         {"--headless --frames 1 --frame-time -0.5" + store, "--frame-time must be a positive number"},
         {"--headless --frames 1 --settings " + (dir / "missing.json").string() + store, "no settings file"},
+        {"--headless --window --script " + Script("smoke.json") + store,
+         "--window and --headless exclude each other"},
+        {"--window --frames 1" + store, "--window plays a --script in the window; name the script"},
     };
     for (const auto& c : cases) {
         const ClientRun run = RunClient(c.arguments);

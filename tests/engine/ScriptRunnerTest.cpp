@@ -74,6 +74,24 @@ TEST_F(ScriptRunnerTest, DrivesInputAndChecksStateInGameTime) {
     EXPECT_EQ(result.stepsRun, 13);
 }
 
+// A window runs each frame itself (events, step, draw); when it closes, the script stops stepping and
+// a wait that was running fails instead of spinning.
+TEST_F(ScriptRunnerTest, AFrameRunnerStepsEveryFrameUntilItSaysStop) {
+    int drawn = 0;
+    driver.SetFrameRunner([&](double seconds) {
+        app.Step(seconds);
+        return ++drawn < 5;
+    });
+    const sky::ScriptResult played = Run(R"([{"do": "hold", "button": "Jump", "seconds": 0.05}])");
+    EXPECT_TRUE(played.ok) << played.reason;
+    EXPECT_EQ(app.store().GetInt("jumps", 0), 1);
+    const int before = drawn;
+    const sky::ScriptResult closed = Run(R"([{"do": "waitUntil", "active": "Nowhere", "timeout": 10}])");
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ(drawn, std::max(before, 5));
+    EXPECT_TRUE(driver.stopped());
+}
+
 TEST_F(ScriptRunnerTest, FailuresNameTheStepAndTheReason) {
     struct Case {
         const char* script;

@@ -18,6 +18,12 @@ public:
     double frameTime() const { return m_frameTime; }
     void SetFrameTime(double seconds) { m_frameTime = seconds; }
 
+    // Runs each frame through `frame` instead of stepping the App alone: a window steps, draws and
+    // presents it, so a script plays in front of a person. `frame` returns false when the run must
+    // end (the window closed); the driver then steps no more frames.
+    void SetFrameRunner(std::function<bool(double frameSeconds)> frame) { m_frame = std::move(frame); }
+    bool stopped() const { return m_stopped; }
+
     // Runs one frame.
     void Step();
     // Runs `count` frames, or fewer when the game asks to quit.
@@ -30,8 +36,12 @@ public:
     std::int64_t framesRun() const { return m_framesRun; }
 
 private:
+    bool Ended() const;
+
     App& m_app;
     double m_frameTime;
+    std::function<bool(double)> m_frame;
+    bool m_stopped = false;
     std::int64_t m_framesRun = 0;
 };
 

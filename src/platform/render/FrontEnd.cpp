@@ -156,6 +156,10 @@ bool FrontEnd::Frame(const double frameSeconds) {
     if (m_captureNext || (last && !m_options.screenshot.empty())) {
         m_lastCapture = FrameCapture::ReadBackBuffer(static_cast<int>(size.x), static_cast<int>(size.y));
         m_captureNext = false;
+        if (!m_captureFile.empty()) {
+            m_lastCapture.WritePng(m_captureFile);
+            m_captureFile.clear();
+        }
         if (last && !m_options.screenshot.empty()) {
             m_lastCapture.WritePng(m_options.screenshot);
         }

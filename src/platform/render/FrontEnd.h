@@ -78,9 +78,15 @@ public:
 
     // The next frame's pixels are kept, read before the buffers swap (tests, bug reports).
     void CaptureNextFrame() { m_captureNext = true; }
+    // The next frame's pixels are also written to `file` as PNG (a script's screenshot step).
+    void CaptureNextFrameTo(std::filesystem::path file) {
+        m_captureNext = true;
+        m_captureFile = std::move(file);
+    }
     const FrameCapture& lastCapture() const { return m_lastCapture; }
 
     const FrameStats& stats() const { return m_stats; }
+    long long framesRun() const { return m_framesRun; }
     const SceneCounts& lastScene() const { return m_lastScene; }
     FullScreenOverlay& overlay() { return m_overlay; }
     TouchControls& touch() { return m_touch; }
@@ -117,6 +123,7 @@ private:
     int m_uiPointer = -1;
     FrameCapture m_lastCapture;
     bool m_captureNext = false;
+    std::filesystem::path m_captureFile;
     bool m_quit = false;
     bool m_mouseHeld = false;
     int m_screenRevision = -1;

@@ -1,0 +1,314 @@
+#include "match/MatchReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "platform/chart/Picture.h"
+
+namespace {
+
+using sky::Color;
+using sky::Picture;
+using Box = MatchReport::Box;
+
+const Color kPaper{0.96f, 0.95f, 0.92f, 1.0f};
+const Color kInk{0.13f, 0.15f, 0.19f, 1.0f};
+const Color kFaint{0.55f, 0.57f, 0.60f, 1.0f};
+const Color kGrid{0.86f, 0.85f, 0.82f, 1.0f};
+const Color kAliveLine{0.16f, 0.45f, 0.80f, 1.0f};
+const Color kClosing{0.58f, 0.33f, 0.78f, 0.16f};
+const Color kZoneLine{0.58f, 0.33f, 0.78f, 1.0f};
+const Color kSea{0.18f, 0.42f, 0.62f, 1.0f};
+
+std::string Clock(double seconds) {
+    const int s = std::max(0, static_cast<int>(std::lround(seconds)));
+    return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+// What the record tells the pictures, gathered once.
+struct Facts {
+    double duration = 0.0;
+    int participants = 0;
+    std::string winner;
+    std::vector<std::pair<double, int>> alive;  // (time, alive) steps
+    struct Phase {
+        double time = 0.0;
+        int phase = 0;
+        bool closing = false;
+        sky::Vector3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    std::vector<Phase> zone;
+    std::vector<sky::Vector3> deaths;
+    std::vector<MatchStanding> standings;
+};
+
+Facts Gather(const MatchRecord& record) {
+    Facts facts;
+    int joined = 0;
+    bool recordedAlive = false;
+    for (const MatchEvent& e : record.events()) {
+        facts.duration = std::max(facts.duration, e.time);
+        switch (e.kind) {
+            case MatchEvent::Kind::Join:
+                ++joined;
+                break;
+            case MatchEvent::Kind::Alive:
+                recordedAlive = true;
+                facts.alive.emplace_back(e.time, e.place);
+                break;
+            case MatchEvent::Kind::Death:
+                facts.deaths.push_back(e.position);
+                break;
+            case MatchEvent::Kind::Zone:
+                facts.zone.push_back({e.time, e.place, e.cause == "closing", e.position, e.amount});
+                break;
+            case MatchEvent::Kind::End:
+                facts.winner = e.who;
+                break;
+            default:
+                break;
+        }
+    }
+    facts.participants = joined;
+    if (!recordedAlive) {
+        // No alive counts were recorded: every death takes one away from those who joined.
+        int alive = joined;
+        facts.alive.emplace_back(0.0, alive);
+        for (const MatchEvent& e : record.events()) {
+            if (e.kind == MatchEvent::Kind::Death) {
+                facts.alive.emplace_back(e.time, --alive);
+            }
+        }
+    }
+    std::stable_sort(facts.alive.begin(), facts.alive.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    facts.standings = record.Standings();
+    if (facts.participants == 0) {
+        facts.participants = static_cast<int>(facts.standings.size());
+    }
+    return facts;
+}
+
+void Panel(Picture& p, const Box& box, const std::string& title) {
+    p.FillRect(box.x, box.y, box.w, box.h, Color::White());
+    p.StrokeRect(box.x, box.y, box.w, box.h, kGrid, 1.0f);
+    p.Text(box.x + 16.0f, box.y + 30.0f, title, 18.0f, kInk, Picture::Align::Left, true);
+}
+
+void DrawAlive(Picture& p, const Box& box, const Facts& facts) {
+    Panel(p, box, "Alive over time");
+    const Box plot{box.x + 56.0f, box.y + 50.0f, box.w - 80.0f, box.h - 90.0f};
+    const double span = std::max(1.0, facts.duration);
+    int top = facts.participants;
+    for (const auto& [t, n] : facts.alive) {
+        top = std::max(top, n);
+    }
+    top = std::max(top, 1);
+    const auto X = [&](double t) { return plot.x + static_cast<float>(t / span) * plot.w; };
+    const auto Y = [&](double n) { return plot.y + plot.h - static_cast<float>(n / top) * plot.h; };
+
+    // The zone's closing phases as bands, each phase's start as a line.
+    for (std::size_t i = 0; i < facts.zone.size(); ++i) {
+        const Facts::Phase& phase = facts.zone[i];
+        const double end = i + 1 < facts.zone.size() ? facts.zone[i + 1].time : span;
+        if (phase.closing) {
+            p.FillRect(X(phase.time), plot.y, std::max(1.0f, X(end) - X(phase.time)), plot.h, kClosing);
+        } else {
+            p.Line(X(phase.time), plot.y, X(phase.time), plot.y + plot.h, kZoneLine, 1.0f, true);
+            p.Text(X(phase.time) + 4.0f, plot.y + 14.0f, fmt::format("zone {}", phase.phase), 12.0f,
+                   kZoneLine);
+        }
+    }
+    const int step = top > 20 ? 10 : top > 10 ? 5 : top > 4 ? 2 : 1;
+    for (int n = 0; n <= top; n += step) {
+        p.Line(plot.x, Y(n), plot.x + plot.w, Y(n), kGrid);
+        p.Text(plot.x - 8.0f, Y(n) + 5.0f, std::to_string(n), 13.0f, kFaint, Picture::Align::Right);
+    }
+    for (int i = 0; i <= 4; ++i) {
+        const double t = span * i / 4.0;
+        p.Text(X(t), plot.y + plot.h + 20.0f, Clock(t), 13.0f, kFaint, Picture::Align::Centre);
+    }
+    p.Line(plot.x, plot.y + plot.h, plot.x + plot.w, plot.y + plot.h, kInk);
+    p.Line(plot.x, plot.y, plot.x, plot.y + plot.h, kInk);
+
+    std::vector<float> xy;
+    int last = facts.alive.empty() ? 0 : facts.alive.front().second;
+    for (const auto& [t, n] : facts.alive) {
+        if (!xy.empty()) {
+            xy.push_back(X(t));
+            xy.push_back(Y(last));
+        }
+        xy.push_back(X(t));
+        xy.push_back(Y(n));
+        last = n;
+    }
+    xy.push_back(X(span));
+    xy.push_back(Y(last));
+    p.Polyline(xy, kAliveLine, 2.5f);
+}
+
+int DrawKills(Picture& p, const Box& box, const Facts& facts) {
+    Panel(p, box, "Kills");
+    std::vector<const MatchStanding*> killers;
+    for (const MatchStanding& s : facts.standings) {
+        if (s.kills > 0) {
+            killers.push_back(&s);
+        }
+    }
+    std::stable_sort(killers.begin(), killers.end(),
+                     [](const MatchStanding* a, const MatchStanding* b) { return a->kills > b->kills; });
+    if (killers.empty()) {
+        p.Text(box.x + box.w / 2.0f, box.y + box.h / 2.0f, "nobody killed anyone", 15.0f, kFaint,
+               Picture::Align::Centre);
+        return 0;
+    }
+    const int shown = std::min<int>(static_cast<int>(killers.size()), MatchReport::kMaxBars);
+    const float nameWidth = 170.0f;
+    const Box plot{box.x + 16.0f + nameWidth, box.y + 48.0f, box.w - nameWidth - 70.0f, box.h - 70.0f};
+    const float row = plot.h / static_cast<float>(MatchReport::kMaxBars);
+    const float most = static_cast<float>(killers.front()->kills);
+    for (int i = 0; i < shown; ++i) {
+        const MatchStanding& s = *killers[static_cast<std::size_t>(i)];
+        const float y = plot.y + row * static_cast<float>(i);
+        const float w = std::max(4.0f, plot.w * static_cast<float>(s.kills) / most);
+        const Color& bar = s.bot ? MatchReport::BotBar() : MatchReport::HumanBar();
+        p.FillRect(plot.x, y + row * 0.15f, w, row * 0.7f, bar);
+        std::string name = s.name.size() > 18 ? s.name.substr(0, 17) + "…" : s.name;
+        p.Text(plot.x - 8.0f, y + row * 0.5f + 5.0f, (s.bot ? "" : "★ ") + name, 13.0f, s.bot ? kFaint : kInk,
+               Picture::Align::Right, !s.bot);
+        p.Text(plot.x + w + 6.0f, y + row * 0.5f + 5.0f, std::to_string(s.kills), 13.0f, kInk);
+    }
+    if (static_cast<int>(killers.size()) > shown) {
+        p.Text(plot.x, box.y + box.h - 8.0f,
+               fmt::format("and {} more with kills", killers.size() - static_cast<std::size_t>(shown)), 12.0f,
+               kFaint);
+    }
+    p.FillRect(box.x + box.w - 150.0f, box.y + 16.0f, 14.0f, 14.0f, MatchReport::HumanBar());
+    p.Text(box.x + box.w - 130.0f, box.y + 28.0f, "human", 13.0f, kInk);
+    p.FillRect(box.x + box.w - 80.0f, box.y + 16.0f, 14.0f, 14.0f, MatchReport::BotBar());
+    p.Text(box.x + box.w - 60.0f, box.y + 28.0f, "bot", 13.0f, kInk);
+    return shown;
+}
+
+// Heat from black-body-ish ramp: transparent yellow to opaque red.
+Color Heat(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return {1.0f, 0.85f * (1.0f - v) + 0.1f * v, 0.1f, 0.25f + 0.6f * v};
+}
+
+void DrawMap(Picture& p, const Box& box, const MatchMap& map, const Facts& facts,
+             MatchReport::Layout& layout) {
+    Panel(p, box, "Deaths and the zone");
+    const float side = std::min(box.w - 32.0f, box.h - 60.0f);
+    const Box area{box.x + (box.w - side) / 2.0f, box.y + 46.0f, side, side};
+    if (map.empty()) {
+        p.FillRect(area.x, area.y, area.w, area.h, kSea);
+    } else {
+        p.Image(map.rgba, map.columns, map.rows, area.x, area.y, area.w, area.h);
+    }
+    p.StrokeRect(area.x, area.y, area.w, area.h, kInk);
+    const float spanX = std::max(1.0f, map.maxX - map.minX);
+    const float spanZ = std::max(1.0f, map.maxZ - map.minZ);
+    const auto MX = [&](float x) { return area.x + (x - map.minX) / spanX * area.w; };
+    const auto MY = [&](float z) { return area.y + (map.maxZ - z) / spanZ * area.h; };
+
+    // Heat: deaths splatted on a coarse grid, so a cluster reads hotter than a lone death.
+    constexpr int kCells = 96;
+    std::vector<float> heat(kCells * kCells, 0.0f);
+    for (const sky::Vector3& d : facts.deaths) {
+        const float cx = (d.x - map.minX) / spanX * kCells;
+        const float cz = (map.maxZ - d.z) / spanZ * kCells;
+        for (int row = 0; row < kCells; ++row) {
+            for (int column = 0; column < kCells; ++column) {
+                const float dx = static_cast<float>(column) + 0.5f - cx;
+                const float dz = static_cast<float>(row) + 0.5f - cz;
+                heat[static_cast<std::size_t>(row * kCells + column)] +=
+                    std::exp(-(dx * dx + dz * dz) / 18.0f);
+            }
+        }
+    }
+    const float hottest = *std::max_element(heat.begin(), heat.end());
+    if (hottest > 0.0f) {
+        const float cell = area.w / kCells;
+        for (int row = 0; row < kCells; ++row) {
+            for (int column = 0; column < kCells; ++column) {
+                const float v = heat[static_cast<std::size_t>(row * kCells + column)] / hottest;
+                if (v > 0.08f) {
+                    p.FillRect(area.x + cell * static_cast<float>(column),
+                               area.y + cell * static_cast<float>(row), cell + 0.5f, cell + 0.5f, Heat(v));
+                }
+            }
+        }
+    }
+    for (const sky::Vector3& d : facts.deaths) {
+        if (d.x >= map.minX && d.x <= map.maxX && d.z >= map.minZ && d.z <= map.maxZ) {
+            p.FillCircle(MX(d.x), MY(d.z), 3.0f, kInk);
+            ++layout.deathsOnMap;
+        }
+    }
+    // Each phase's circle once, the last one boldest.
+    std::map<int, const Facts::Phase*> circles;
+    for (const Facts::Phase& phase : facts.zone) {
+        if (phase.radius > 0.0f) {
+            circles[phase.phase] = &phase;
+        }
+    }
+    int drawn = 0;
+    for (const auto& [index, phase] : circles) {
+        const bool last = ++drawn == static_cast<int>(circles.size());
+        p.StrokeCircle(MX(phase->centre.x), MY(phase->centre.z), phase->radius / spanX * area.w,
+                       Color::White(), last ? 3.0f : 1.5f, !last);
+    }
+    layout.zoneCircles = drawn;
+    p.Text(area.x, area.y + area.h + 18.0f,
+           fmt::format("{} deaths; white rings: the zone's phases", facts.deaths.size()), 13.0f, kFaint);
+}
+
+}  // namespace
+
+const sky::Color& MatchReport::HumanBar() {
+    static const Color color{0.93f, 0.45f, 0.13f, 1.0f};
+    return color;
+}
+
+const sky::Color& MatchReport::BotBar() {
+    static const Color color{0.40f, 0.55f, 0.68f, 1.0f};
+    return color;
+}
+
+MatchReport::Layout MatchReport::Draw(const MatchRecord& record, const MatchMap& map, sky::Picture& picture) {
+    const Facts facts = Gather(record);
+    Layout layout;
+    const auto w = static_cast<float>(picture.width());
+    const auto h = static_cast<float>(picture.height());
+    picture.FillRect(0.0f, 0.0f, w, h, kPaper);
+    const std::string headline = facts.winner.empty() ? "Match report" : facts.winner + " won";
+    picture.Text(24.0f, 44.0f, headline, 30.0f, kInk, Picture::Align::Left, true);
+    picture.Text(24.0f, 70.0f,
+                 fmt::format("{} players, {} of play, {} deaths", facts.participants, Clock(facts.duration),
+                             facts.deaths.size()),
+                 16.0f, kFaint);
+    const float top = 90.0f;
+    const float gap = 16.0f;
+    const float left = (w - 3.0f * gap) * 0.55f;
+    const float right = w - 3.0f * gap - left;
+    const float half = (h - top - 2.0f * gap) / 2.0f;
+    layout.alive = {gap, top, left, half};
+    layout.kills = {gap, top + half + gap, left, half};
+    layout.map = {2.0f * gap + left, top, right, h - top - gap};
+    DrawAlive(picture, layout.alive, facts);
+    layout.bars = DrawKills(picture, layout.kills, facts);
+    DrawMap(picture, layout.map, map, facts, layout);
+    return layout;
+}
+
+std::string MatchReport::Write(const MatchRecord& record, const MatchMap& map,
+                               const std::filesystem::path& file) {
+    sky::Picture picture(kWidth, kHeight, kPaper);
+    Draw(record, map, picture);
+    return picture.WritePng(file);
+}

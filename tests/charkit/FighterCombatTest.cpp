@@ -1,0 +1,158 @@
+#include "charkit/FighterFixture.h"
+
+namespace {
+
+int Read(MatchDevice& device, const StoreKeys::IntKey key) {
+    return device.With([&] { return StoreKeys::Read(key); });
+}
+
+}  // namespace
+
+TEST_F(FighterTest, ABulletFromOneCharacterLowersTheOthersHitPointsOnce) {
+    ASSERT_TRUE(Shoot(ana, bruno));
+    Seconds(1.0f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        SCOPED_TRACE(device->app.name());
+        EXPECT_FLOAT_EQ(Part<CharacterCombat>(*device, bruno).saude, 100.0f - CharacterCombat::kBulletDamage);
+        EXPECT_EQ(Part<CharacterCombat>(*device, bruno).levouhit, 1);
+        // The kit's health takes the gun's damage once on every copy too; the shooter is untouched.
+        const float damage =
+            a->With([&] { return ana.own->GetComponent<sky::WeaponHolder>()->currentGun()->Damage; });
+        EXPECT_FLOAT_EQ(Part<sky::CharacterHealth>(*device, bruno).Health, 100.0f - damage);
+        EXPECT_FLOAT_EQ(Part<CharacterCombat>(*device, ana).saude, 100.0f);
+        EXPECT_FALSE(Part<CharacterCombat>(*device, bruno).dead());
+    }
+    // The victim's own phone shows where the shot came from: straight ahead.
+    EXPECT_EQ(Read(*b, StoreKeys::dano_direcao), 1);
+    EXPECT_EQ(Read(*a, StoreKeys::dano_direcao), 0);
+}
+
+TEST_F(FighterTest, ADeathWritesThePlaceLowersTheAliveCountCountsTheKillOnceAndDropsOneCrate) {
+    int shots = 0;
+    while (shots < 20 && !b->With([&] { return Part<CharacterCombat>(*b, bruno).dead(); })) {
+        if (Shoot(ana, bruno)) {
+            ++shots;
+        }
+        Seconds(0.3f, 1.0f);
+    }
+    ASSERT_TRUE(b->With([&] { return Part<CharacterCombat>(*b, bruno).dead(); })) << shots << " shots";
+    Seconds(0.5f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        SCOPED_TRACE(device->app.name());
+        EXPECT_TRUE(Part<CharacterCombat>(*device, bruno).dead());
+        EXPECT_EQ(Read(*device, StoreKeys::totalusers), 29);
+        EXPECT_EQ(Read(*device, StoreKeys::alertamorreu), 1);
+        EXPECT_EQ(Crates(*device), 1);
+        EXPECT_FALSE(Part<CharacterCombat>(*device, ana).dead());
+    }
+    // The place is the dead hero's own; the kill is the killer's alone.
+    EXPECT_EQ(Read(*b, StoreKeys::meurank), 30);
+    EXPECT_EQ(Read(*a, StoreKeys::meurank), 0);
+    EXPECT_EQ(Read(*a, StoreKeys::matchplayerkill), 1);
+    EXPECT_EQ(Read(*b, StoreKeys::matchplayerkill), 0);
+
+    // Many frames later the death was still counted once.
+    Seconds(1.0f, 1.0f);
+    EXPECT_EQ(Read(*a, StoreKeys::totalusers), 29);
+    EXPECT_EQ(Read(*b, StoreKeys::totalusers), 29);
+    // Three seconds after the death the owner takes the character out of the room and its phone
+    // shows the end scene; the killer's character lives on.
+    Seconds(2.5f, 1.0f);
+    EXPECT_EQ(b->scene(), "telafinaljogo");
+    EXPECT_EQ(a->scene(), kArena);
+    EXPECT_EQ(Characters(*a).size(), 1u);
+    EXPECT_EQ(Crates(*a), 1);
+}
+
+TEST_F(FighterTest, TwentyBulletsTakeHitPointsToNothingAndTheDeathRunsOnceUnlessTheCharacterMayNotDie) {
+    for (MatchDevice* device : {a, b}) {
+        device->With([&] {
+            // Only the bullets' own hit points count here.
+            Part<sky::CharacterHealth>(*device, bruno).TakesDamage = false;
+            Part<CharacterCombat>(*device, bruno).podemorrer = 1;
+            return 0;
+        });
+    }
+    int shots = 0;
+    for (int tries = 0; tries < 80 && shots < 22; ++tries) {
+        shots += Shoot(ana, bruno, 5) ? 1 : 0;
+        Seconds(0.2f, 1.0f);
+        if (shots == 20) {
+            for (MatchDevice* device : {a, b}) {
+                EXPECT_FLOAT_EQ(Part<CharacterCombat>(*device, bruno).saude, 0.0f) << device->app.name();
+            }
+        }
+    }
+    ASSERT_EQ(shots, 22);
+    Seconds(0.5f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        SCOPED_TRACE(device->app.name());
+        EXPECT_FALSE(Part<CharacterCombat>(*device, bruno).dead());
+        EXPECT_EQ(Read(*device, StoreKeys::totalusers), 30);
+        device->With([&] {
+            Part<CharacterCombat>(*device, bruno).podemorrer = 0;
+            return 0;
+        });
+    }
+    // Every frame now finds the hit points spent: the death is counted once all the same.
+    Seconds(1.0f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        SCOPED_TRACE(device->app.name());
+        EXPECT_TRUE(Part<CharacterCombat>(*device, bruno).dead());
+        EXPECT_EQ(Read(*device, StoreKeys::totalusers), 29);
+        EXPECT_EQ(Read(*device, StoreKeys::matchplayerkill), 0) << "no human was named the killer";
+        EXPECT_EQ(Crates(*device), 1);
+    }
+}
+
+TEST_F(FighterTest, AHumanKillerIsACharacterNoAIDrivesWhateverItsName) {
+    a->With([&] {
+        EXPECT_TRUE(CharacterHealing::IsHumanKiller(ana.own)) << ana.own->name();
+        EXPECT_TRUE(CharacterHealing::IsHumanKiller(On(*a, bruno))) << "another phone's player";
+        EXPECT_FALSE(CharacterHealing::IsHumanKiller(nullptr));
+        sky::GameObject& tagged = sky::GameObject::Create("person_on_1");
+        tagged.SetTag("Bot");
+        EXPECT_FALSE(CharacterHealing::IsHumanKiller(&tagged));
+        sky::GameObject& bot = sky::GameObject::Create("person_on_2");
+        bot.AddComponent<CharacterCombat>().tipobot = 1;
+        EXPECT_FALSE(CharacterHealing::IsHumanKiller(&bot));
+        return 0;
+    });
+}
+
+TEST_F(FighterTest, AHealAfterAHealRunsInFullAndAHitEndsOne) {
+    sky::CharacterHealth& health = Part<sky::CharacterHealth>(*b, bruno);
+    const auto heal = [&](const float from) {
+        b->With([&] {
+            health.Health = from;
+            StoreKeys::Write(StoreKeys::curando, 1);
+            return 0;
+        });
+    };
+    const auto curando = [&] { return Read(*b, StoreKeys::curando); };
+    heal(40.0f);
+    Seconds(2.5f, 1.0f);
+    EXPECT_EQ(curando(), 1);
+    EXPECT_NEAR(health.Health, 65.0f, 1.0f);
+    Seconds(2.7f, 1.0f);
+    EXPECT_EQ(curando(), 0) << "a heal lasts five seconds";
+    EXPECT_NEAR(health.Health, 90.0f, 1.0f);
+
+    Seconds(0.5f, 1.0f);
+    heal(30.0f);
+    Seconds(4.5f, 1.0f);
+    EXPECT_EQ(curando(), 1) << "the first heal's end does not cut the second";
+    Seconds(0.7f, 1.0f);
+    EXPECT_EQ(curando(), 0);
+    EXPECT_NEAR(health.Health, 80.0f, 1.0f);
+    EXPECT_EQ(Read(*a, StoreKeys::curando), 0) << "only the healing player's phone keeps the heal";
+
+    heal(50.0f);
+    Seconds(1.0f, 1.0f);
+    ASSERT_TRUE(Shoot(ana, bruno));
+    Seconds(0.3f, 1.0f);
+    EXPECT_EQ(curando(), 0) << "a hit ends the heal";
+    const float after = health.Health;
+    Seconds(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(health.Health, after);
+}
