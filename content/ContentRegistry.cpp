@@ -105,6 +105,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
     scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
+    // Where a replay waits for its recorded room before the match's own scenes take over.
+    scenes.Register(ReplayScene(), 132, [] {});
 }
 
 const char* AutoplayScript() {
@@ -113,6 +115,10 @@ const char* AutoplayScript() {
 
 const char* FirstScene() {
     return "MainMenu";
+}
+
+const char* ReplayScene() {
+    return "ReplayStart";
 }
 
 }  // namespace content
