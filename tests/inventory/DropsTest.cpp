@@ -242,6 +242,18 @@ TEST_F(DropsTest, ACarrierAtDefaultSpeedArrivesInOneFrameAndLeavesItsKit) {
         EXPECT_EQ(c.type == 0, kit->GetComponent<zk_MedicalKit>() != nullptr);
         EXPECT_EQ(c.type == 1, kit->GetComponent<zk_AmmoKit>() != nullptr);
     }
+    // A name another client sends destroys a kit of the manager made while playing, and nothing else.
+    zk_ItemManager& items = *manager.GetComponent<zk_ItemManager>();
+    for (const char* name : {"Ground", "UpdateManager", "ItemManager"}) {
+        items.DestroyGOSync(name);
+    }
+    items.DestroyGOSync("Drop1");
+    driver.Step();
+    EXPECT_NE(sky::GameObject::Find("Ground"), nullptr);
+    EXPECT_NE(sky::GameObject::Find("UpdateManager"), nullptr);
+    EXPECT_NE(sky::GameObject::Find("ItemManager"), nullptr);
+    EXPECT_NE(sky::GameObject::Find("Drop0"), nullptr);
+    EXPECT_EQ(sky::GameObject::Find("Drop1"), nullptr);
 }
 
 TEST_F(DropsTest, SceneKitsAreNumberedMedicalFirstAndTheirEventsComeOnceForThePlayer) {

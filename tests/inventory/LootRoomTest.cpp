@@ -163,6 +163,14 @@ TEST_F(LootRoomTest, AHelmetSwapDropsTheOldLevelFourAsOneNetworkedHelmetThatOnly
         return bobOnA->GetComponent<controleview>()->PickUp(*dropOnA);
     }),
               controleview::Outcome::NotMine);
+    // A hand-over that does not come from the helmet's owner is not heeded.
+    b.With([&] {
+        dropOnB->GetComponent<sky::RelayView>()->RPC("DarItem", b.client().localPlayer());
+        return 0;
+    });
+    Ticks(10);
+    EXPECT_EQ(b.With([] { return K::Read(K::hat_use); }), 0);
+    EXPECT_EQ(b.Tagged(LootItem::ItemTag(47)), 1);
     EXPECT_EQ(b.With([&] { return bob->GetComponent<controleview>()->PickUp(*dropOnB); }),
               controleview::Outcome::Asked);
     ASSERT_TRUE(TickUntil([&] { return b.With([] { return K::Read(K::hat_use); }) == 4; }));
