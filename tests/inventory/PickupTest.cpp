@@ -268,6 +268,19 @@ TEST_F(PickupTest, AGearSwapDropsTheOldPieceBesideThePlayerOnceWithinTheCooldown
     EXPECT_EQ(K::Read(K::colete_use), 1);
 }
 
+TEST_F(PickupTest, IndoorsADroppedPieceFallsToTheCharactersFloorNotOntoTheRoof) {
+    sky::GameObject& roof = sky::GameObject::Create("Roof");
+    roof.transform().SetPosition({0.0f, 3.0f, 0.0f});
+    roof.AddComponent<sky::BoxCollider>().SetSize({10.0f, 0.2f, 10.0f});
+    driver.Step();
+    K::Write(K::mochila_use, 2);
+    pickup->PickUp(Item(34));
+    driver.RunFrames(2);
+    const auto dropped = sky::GameObject::FindGameObjectsWithTag(LootItem::ItemTag(33));
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_NEAR(dropped.front()->transform().position().y, 0.0f, 0.05f);
+}
+
 TEST_F(PickupTest, ALevelFourHelmetDropsAsItsNetworkedCopyOnly) {
     sky::RelayClient& client = app.Service<sky::RelayClient>();
     client.SetOfflineMode(true);
