@@ -2,6 +2,7 @@
 
 #include "content/island/IslandBuilder.h"
 #include "content/island/IslandFlyCamera.h"
+#include "content/scenes/InventoryPanelScene.h"
 #include "content/scenes/LootPiece.h"
 #include "core/zk_UpdateManager.h"
 #include "platform/engine/GameObject.h"
@@ -37,6 +38,7 @@ void BuildGameplayScene() {
     BuildMatchHudPiece();
     BuildZonePiece();
     BuildLootPiece();
+    BuildInventoryPiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
 }
@@ -47,6 +49,7 @@ void BuildFlatGameplayScene() {
     BuildMatchPiece();
     BuildMatchHudPiece();
     BuildZonePiece();
+    BuildInventoryPiece();
 }
 
 }  // namespace content
