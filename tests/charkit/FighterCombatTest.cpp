@@ -189,3 +189,62 @@ TEST_F(FighterTest, ABotsDeathIsCountedOnEveryPhoneButItsCountAndCrateAreTheMast
         EXPECT_EQ(Characters(*device).size(), 2u) << device->app.name();
     }
 }
+
+TEST_F(FighterTest, TheZoneVolumesCostHealthAndShowTheDangerOnlyToTheirOwnPlayer) {
+    const auto indicator = [&](MatchDevice& device) {
+        return device.With([&] {
+            sky::GameObject& shown = sky::GameObject::Create("ZonaPerigo");
+            shown.SetActive(false);
+            CharacterHealing& healing = Part<CharacterHealing>(device, bruno);
+            healing.tipoonline = 1;
+            healing.zonaperigo = shown;
+            return &shown;
+        });
+    };
+    sky::GameObject* danger = indicator(*b);
+    sky::GameObject* copyDanger = indicator(*a);
+    const auto volume = [&](const char* tag, const float z) {
+        for (MatchDevice* device : {a, b}) {
+            device->With([&] {
+                sky::GameObject& zone = sky::GameObject::Create(tag);
+                zone.SetTag(tag);
+                zone.transform().SetPosition({-100.0f, kGroundY + 1.0f, z});
+                sky::BoxCollider& box = zone.AddComponent<sky::BoxCollider>();
+                box.SetSize({3.0f, 3.0f, 1.0f});
+                box.SetIsTrigger(true);
+                return 0;
+            });
+        }
+    };
+    // Bruno walks into the zone's wall, then through the safe side's.
+    volume("zonamorte1", -219.0f);
+    volume("zonalivre", -221.0f);
+    b->With([&] {
+        Part<sky::ThirdPersonInput>(*b, bruno).Source = sky::ThirdPersonInput::InputSource::Script;
+        return 0;
+    });
+    bool shown = false;
+    for (int i = 0; i < 150 && !shown; ++i) {
+        b->With([&] {
+            Part<sky::ThirdPersonInput>(*b, bruno).InjectMovement({0.0f, 0.0f, -1.0f});
+            return 0;
+        });
+        Ticks(1);
+        shown = danger->activeSelf();
+    }
+    ASSERT_TRUE(shown) << "the danger indicator shows in the zone's wall";
+    EXPECT_FLOAT_EQ(Part<sky::CharacterHealth>(*b, bruno).Health, 100.0f - CharacterHealing::kZoneDamage);
+    EXPECT_FALSE(copyDanger->activeSelf()) << "another phone shows no danger for a player not its own";
+    for (int i = 0; i < 150 && danger->activeSelf(); ++i) {
+        b->With([&] {
+            Part<sky::ThirdPersonInput>(*b, bruno).InjectMovement({0.0f, 0.0f, -1.0f});
+            return 0;
+        });
+        Ticks(1);
+    }
+    EXPECT_FALSE(danger->activeSelf()) << "and goes on the safe side";
+    Seconds(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(Part<sky::CharacterHealth>(*a, bruno).Health, 100.0f - CharacterHealing::kZoneDamage)
+        << "the other phone's copy lost the same";
+    EXPECT_FALSE(Part<CharacterCombat>(*b, bruno).dead());
+}
