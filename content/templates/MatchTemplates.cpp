@@ -335,6 +335,10 @@ void RegisterMatchTemplates(sky::App& app) {
             BuildCharacter(root, outfit, 1);
             if (sky::CharacterAI* ai = root.GetComponent<sky::CharacterAI>()) {
                 ai->StartWeapon = gun;
+                // A fair opponent: slower to react and to settle its aim than the kit's default.
+                ai->Difficulty.reactionTime = 0.6f;
+                ai->Difficulty.aimErrorStart = 12.0f;
+                ai->Difficulty.aimFocusTime = 2.5f;
             }
             if (CharacterCombat* combat = root.GetComponent<CharacterCombat>()) {
                 combat->sistemabatalahabots = 1;
