@@ -248,3 +248,20 @@ TEST_F(FighterTest, TheZoneVolumesCostHealthAndShowTheDangerOnlyToTheirOwnPlayer
         << "the other phone's copy lost the same";
     EXPECT_FALSE(Part<CharacterCombat>(*b, bruno).dead());
 }
+
+TEST_F(FighterTest, APlayersGunReloadsFromTheBackpacksRoundsOfItsType) {
+    a->SetStore("balas2", 25);
+    int shots = 0;
+    for (int tries = 0; tries < 20 && shots < 3; ++tries) {
+        shots += Shoot(ana, bruno, 5) ? 1 : 0;
+        Seconds(0.2f, 1.0f);
+    }
+    ASSERT_EQ(shots, 3);
+    sky::Gun& rifle = *a->With([&] { return ana.own->GetComponent<sky::WeaponHolder>()->currentGun(); });
+    EXPECT_EQ(rifle.BulletInventory, 25) << "the reserve is the backpack's rifle rounds";
+    a->With([&] { return rifle.Reload(); });
+    Seconds(rifle.ReloadTime + 0.2f, 1.0f);
+    EXPECT_EQ(rifle.LoadedBullets, rifle.MagazineSize);
+    EXPECT_EQ(Read(*a, StoreKeys::IntKey{"balas2"}), 22);
+    EXPECT_EQ(Read(*b, StoreKeys::IntKey{"balas2"}), 0) << "the other phone's backpack is its own";
+}
