@@ -265,3 +265,33 @@ TEST_F(FighterTest, APlayersGunReloadsFromTheBackpacksRoundsOfItsType) {
     EXPECT_EQ(Read(*a, StoreKeys::IntKey{"balas2"}), 22);
     EXPECT_EQ(Read(*b, StoreKeys::IntKey{"balas2"}), 0) << "the other phone's backpack is its own";
 }
+
+TEST_F(FighterTest, ABotInTheDeathZoneDiesAndAPlayerThereDoesNot) {
+    sky::GameObject* bot = a->With([&] {
+        return a->client().InstantiateRoomObject("Bot02", {-90.0f, kGroundY, -218.0f},
+                                                 sky::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    });
+    ASSERT_NE(bot, nullptr);
+    const Fighter robot{a, bot};
+    ASSERT_TRUE(TickUntil([&] { return On(*b, robot) != nullptr; }));
+    Seconds(0.5f, 1.0f);
+    // The death zone spans both the bot and Bruno.
+    for (MatchDevice* device : {a, b}) {
+        device->With([&] {
+            sky::GameObject& zone = sky::GameObject::Create("DeathZone");
+            zone.SetTag("zonamorte");
+            zone.transform().SetPosition({-95.0f, kGroundY + 1.0f, -218.0f});
+            sky::BoxCollider& box = zone.AddComponent<sky::BoxCollider>();
+            box.SetSize({14.0f, 4.0f, 4.0f});
+            box.SetIsTrigger(true);
+            return 0;
+        });
+    }
+    Seconds(1.0f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        SCOPED_TRACE(device->app.name());
+        EXPECT_TRUE(Part<CharacterCombat>(*device, robot).dead());
+        EXPECT_FALSE(Part<CharacterCombat>(*device, bruno).dead());
+        EXPECT_EQ(Read(*device, StoreKeys::totalusers), 29);
+    }
+}
