@@ -17,6 +17,7 @@
 #include "content/scenes/InventoryPanel.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/CarriedWeapons.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/LowPoly.h"
 #include "inventory-ui/municaomochila.h"
 #include "inventory/character/CharacterCombat.h"
@@ -296,6 +297,7 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
             }
         }
     }
+    AddBackpackPickup(root);
     InventoryWeaponInput& weapons = root.AddComponent<InventoryWeaponInput>();
     if (descent.ownUI) {
         // The inventory panel's slot buttons also put the slot's weapon in the character's hand.

@@ -126,8 +126,10 @@ TEST_F(MatchStartTest, TheBudgetIsTheFreePlacesAndAnEmptyOneMakesNoBot) {
         MatchDevice& solo = AddDevice("Solo");
         EnterRoom(solo, "b" + std::to_string(c.totalusers), true, c.totalusers);
         solo.Load("gameplay");
-        // The whole first wave is in by then, before the bots that landed first have fought one another
-        // to a death, which a replacement would follow.
+        // The match scene starts at normal time; the test speeds it up once it stands. The whole first
+        // wave is in by then, before the bots that landed first have fought one another to a death,
+        // which a replacement would follow.
+        Tick();
         Seconds(90.0f, 10.0f);
         EXPECT_EQ(Bots(solo), c.created) << "totalusers " << c.totalusers;
         EXPECT_EQ(solo.StoreInt(Key(bots)), c.left) << "totalusers " << c.totalusers;
