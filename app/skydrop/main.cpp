@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "SimMatchStep.h"
 #include "content/ContentRegistry.h"
 #include "platform/embedded/EmbeddedServer.h"
 #include "platform/engine/App.h"
@@ -289,6 +290,7 @@ int RunWindowed(const Options& options) {
 
 int main(int argc, char** argv) {
     sky::InstallEmbeddedServer();
+    sky::sim::RegisterSimMatchStep();
     CLI::App cli{"Skydrop: a multiplayer battle-royale shooter"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window");
