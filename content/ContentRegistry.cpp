@@ -80,6 +80,7 @@ void RegisterAll(sky::App& app) {
     // The safe zone's wall as the player sees it from the aircraft and from the ground.
     scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
     scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
+    scenes.Register("ZoneOutside", 125, [] { BuildZoneOutsideScene(); });
 }
 
 const char* AutoplayScript() {
