@@ -90,9 +90,10 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
     fmt::print(
         "relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured "
         "after "
-        "{} s warm-up, {} load threads, {} relay worker(s), stream interval {} ms{}\n",
+        "{} s warm-up, {} load threads, {} relay worker(s) x {} server group(s){}, stream interval {} ms{}\n",
         options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
-        options.loadThreads, options.workers, options.streamIntervalMs,
+        options.loadThreads, options.workers, options.servers,
+        options.redis.empty() ? "" : " on Redis " + options.redis, options.streamIntervalMs,
         options.batchBytes == 0 ? ", unbatched" : "");
     PrintHeader();
     std::vector<std::pair<RelayBenchResult, RelayBenchResult>> runs;
@@ -209,8 +210,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1000));
     bench
         ->add_option("--workers", options.workers,
-                     "relay threads, each with its own transport; rooms spread over them (default 1)")
+                     "relay threads, each with its own transport: the sharded server's workers (rooms "
+                     "placed by the server, clients redirected by its lobby), and as many floor threads "
+                     "(default 1)")
         ->check(CLI::Range(1, 256));
+    bench
+        ->add_option("--servers", options.servers,
+                     "server groups, each as one skydrop-server process, sharing their rooms in --redis; "
+                     "every join crosses groups (default 1)")
+        ->check(CLI::Range(1, 64));
+    bench->add_option("--redis", options.redis, "HOST:PORT of the Redis the server groups share");
     bool unbatched = false;
     bench->add_flag("--unbatched", unbatched,
                     "send every message in a packet of its own (the transports' behaviour before batching)");
@@ -229,6 +238,10 @@ int main(int argc, char** argv) {
         options.batchBytes = 0;
     }
     if (bench->parsed()) {
+        if (options.servers > 1 && options.redis.empty()) {
+            fmt::print(stderr, "skydrop-sim: --servers needs --redis HOST:PORT\n");
+            return 2;
+        }
         return RelayBench(rooms, options, saturateHz, saturateRooms);
     }
     if (soak->parsed()) {
