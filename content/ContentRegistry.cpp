@@ -100,6 +100,7 @@ void RegisterAll(sky::App& app) {
     // The safe zone's wall as the player sees it from the aircraft and from the ground.
     scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
     scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
+    scenes.Register("ZoneOutside", 125, [] { BuildZoneOutsideScene(); });
     // The networked first-person player: its templates (over the first-person ones) and its arena.
     RegisterNetworkPlayerTemplates(app);
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -216,7 +217,7 @@ bool Runner::Connect(std::string& error) {
 void Runner::Tick() {
     const auto ms = static_cast<std::uint32_t>(m_options.frameSeconds * 1000.0 + 0.5);
     if (m_server) {
-        // The server and the network advance in steps of the server's own tick.
+        // The in-process server and its network advance in steps of the server's own tick.
         for (std::uint32_t done = 0; done < ms; done += kTickMs) {
             m_net.Advance(std::min(kTickMs, ms - done));
             m_server->Step();
@@ -243,6 +244,13 @@ void Runner::Tick() {
     }
     ++m_frames;
     m_time += m_options.frameSeconds;
+    if (m_server) {
+        return;
+    }
+    // A real server keeps the wall clock, and so does the room's network clock: the match goes at its pace.
+    const auto due = m_wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(m_time));
+    std::this_thread::sleep_until(due);
 }
 
 void Runner::Trace(const Device& device, const std::vector<CharacterMotor*>& characters) {
