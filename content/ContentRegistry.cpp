@@ -1,8 +1,8 @@
 #include "content/ContentRegistry.h"
 
 #include "content/player/FirstPersonPlayer.h"
-#include "content/scenes/CameraHelpersScene.h"
 #include "content/player/NetworkPlayer.h"
+#include "content/scenes/CameraHelpersScene.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/EndScreenScenes.h"

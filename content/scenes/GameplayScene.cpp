@@ -2,8 +2,8 @@
 
 #include "content/island/IslandBuilder.h"
 #include "content/island/IslandFlyCamera.h"
-#include "content/scenes/LootPiece.h"
 #include "content/scenes/InventoryPanelScene.h"
+#include "content/scenes/LootPiece.h"
 #include "core/zk_UpdateManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"

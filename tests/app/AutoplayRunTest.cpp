@@ -56,12 +56,11 @@ TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
           "autoplay: on the map \"gameplay\"", "autoplay: aboard the aircraft", "autoplay: jumped",
           "autoplay: the parachute is open", "autoplay: Skydiver landed at",
           "autoplay: Skydiver opens fire on", "is down; kills 1", "autoplay: Skydiver is down; place",
-          "autoplay: the end screen", "autoplay: back in the main menu", "autoplay: a whole match headless, seed",
-          "autoplay: the whole match ended after"}) {
-        EXPECT_EQ(Occurrences(output, line), 1u) << line << "
-" << output;
+          "autoplay: the end screen", "autoplay: back in the main menu",
+          "autoplay: a whole match headless, seed", "autoplay: the whole match ended after"}) {
+        EXPECT_EQ(Occurrences(output, line), 1u) << line << "\n" << output;
     }
-    for (const char* line : {"store (memory)", "passed (68 steps)"}) {
+    for (const char* line : {"store (memory)", "passed (73 steps)"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     }
 }
