@@ -117,7 +117,7 @@ void DressWall(GameObject& wall) {
 // The zone's health bar, top left under the match HUD's own panels.
 Kelt_PlayerHealthManager& HealthBar() {
     GameObject& canvas = MakeCanvas("ZoneUI", 3);
-    GameObject& panel = Place(canvas, "ZoneHealth", kTopLeft, {20.0f, -120.0f}, {300.0f, 46.0f});
+    GameObject& panel = Place(canvas, "ZoneHealth", kTopLeft, {30.0f, -172.0f}, {300.0f, 46.0f});
     Background(panel, {0.05f, 0.08f, 0.12f, 0.55f});
     Label(panel, "Caption", "ZONE", kLeft, {10.0f, 0.0f}, {70.0f, 40.0f}, 20);
     sky::Slider& slider =

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "match/WorldCircle.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/render/LineRenderer.h"
 #include "platform/relay/RelayBehaviour.h"
 

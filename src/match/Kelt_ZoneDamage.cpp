@@ -1,5 +1,6 @@
 #include "match/Kelt_ZoneDamage.h"
 
+#include "match/CharacterDescent.h"
 #include "match/Kelt_PlayerHealthManager.h"
 #include "match/MatchStatics.h"
 #include "match/ZoneState.h"
@@ -31,6 +32,24 @@ void Kelt_ZoneDamage::Update() {
     if (!CamPPB) {
         FindCamera();
     }
+    const bool airborne = Airborne();
+    if (airborne != m_airborne) {
+        m_airborne = airborne;
+        // On the ground at last: no trigger told of the way in or out while the character flew, so
+        // where it landed decides.
+        if (!airborne && player && ZoneState::Current().present) {
+            inZone = ZoneState::Current().Inside(player->transform().position());
+        }
+        UseProfile(airborne || inZone ? standardPPP : outsideZonePPP);
+    }
+}
+
+bool Kelt_ZoneDamage::Airborne() const {
+    if (!player) {
+        return false;
+    }
+    const CharacterDescent* descent = player->GetComponent<CharacterDescent>();
+    return descent != nullptr && descent->phase() != CharacterDescent::kLanded;
 }
 
 void Kelt_ZoneDamage::FindPlayer() {
@@ -49,7 +68,8 @@ void Kelt_ZoneDamage::FindPlayer() {
     playername = found->name();
     // The volume told no one of a player it did not know yet: where it stands decides.
     inZone = ZoneState::Current().Inside(found->transform().position());
-    UseProfile(inZone ? standardPPP : outsideZonePPP);
+    m_airborne = Airborne();
+    UseProfile(m_airborne || inZone ? standardPPP : outsideZonePPP);
 }
 
 void Kelt_ZoneDamage::FindCamera() {
@@ -66,7 +86,7 @@ void Kelt_ZoneDamage::FindCamera() {
     if (!CamPPB) {
         CamPPB = &eye->AddComponent<sky::PostProcessVolume>();
     }
-    UseProfile(inZone ? standardPPP : outsideZonePPP);
+    UseProfile(m_airborne || inZone ? standardPPP : outsideZonePPP);
 }
 
 bool Kelt_ZoneDamage::IsPlayer(const sky::Collider& other) const {
@@ -77,16 +97,16 @@ void Kelt_ZoneDamage::OnTriggerEnter(sky::Collider& other) {
     if (!IsPlayer(other)) {
         return;
     }
-    UseProfile(standardPPP);
     inZone = true;
+    UseProfile(standardPPP);
 }
 
 void Kelt_ZoneDamage::OnTriggerExit(sky::Collider& other) {
     if (!IsPlayer(other)) {
         return;
     }
-    UseProfile(outsideZonePPP);
     inZone = false;
+    UseProfile(m_airborne ? standardPPP : outsideZonePPP);
 }
 
 void Kelt_ZoneDamage::UseProfile(const std::shared_ptr<sky::PostProcessProfile>& profile) {
@@ -97,7 +117,7 @@ void Kelt_ZoneDamage::UseProfile(const std::shared_ptr<sky::PostProcessProfile>&
 
 void Kelt_ZoneDamage::DamagePlayer() {
     // No one to hurt before the player's character exists.
-    if (!player || !_PHM) {
+    if (!player || !_PHM || Airborne()) {
         return;
     }
     if (!inZone) {

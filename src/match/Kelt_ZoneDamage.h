@@ -50,4 +50,8 @@ private:
     void FindCamera();
     void UseProfile(const std::shared_ptr<sky::PostProcessProfile>& profile);
     bool IsPlayer(const sky::Collider& other) const;
+    // Aboard the aircraft or still coming down: the zone is a thing of the ground.
+    bool Airborne() const;
+
+    bool m_airborne = false;
 };

@@ -33,6 +33,12 @@ protected:
         ana->Load("gameplay");
         bia->Load("gameplay");
         Tick();
+        // The descent is watched here for minutes of game time; the closing zone is tested on its own.
+        for (MatchDevice* device : {ana, bia}) {
+            sky::GameObject* zone = device->Find("ZoneCircle");
+            ASSERT_NE(zone, nullptr);
+            device->With([&] { zone->SetActive(false); });
+        }
     }
     int Passo(MatchDevice& device) { return device.StoreInt("passo"); }
     CharacterDescent* Descent(MatchDevice& device, const std::string& name) {

@@ -1,10 +1,13 @@
 #include <cmath>
 
+#include "core/StoreKeys.h"
 #include "engine/EngineFixture.h"
+#include "match/CharacterDescent.h"
 #include "match/Kelt_ChangeCircle.h"
 #include "match/Kelt_PlayerHealthManager.h"
 #include "match/Kelt_ZoneDamage.h"
 #include "match/ZoneState.h"
+#include "platform/engine/Store.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/render/LineRenderer.h"
@@ -151,6 +154,23 @@ TEST_F(ZoneTickerTest, HurtsOnlyAPlayerOutsideAndNeverHealsUnlessAsked) {
     ticker->DebugHealth = true;
     Frames(60);
     EXPECT_FLOAT_EQ(slider->value(), 100.0f);
+}
+
+// Aboard the aircraft and in the air the player is never outside the zone; landing outside is.
+TEST_F(ZoneTickerTest, APlayerInTheAirLosesNothingAndLandingOutsideHurts) {
+    sky::GameObject& player = Player();
+    CharacterDescent& descent = player.AddComponent<CharacterDescent>();
+    // The owner's phase lives in the store, under the character's side number.
+    descent.side = 7;
+    sky::Store::SetInt(StoreKeys::StepKey(7), CharacterDescent::kFalling);
+    Frames(2);
+    ticker->OnTriggerExit(*player.GetComponent<sky::Collider>());
+    Frames(150);
+    EXPECT_FLOAT_EQ(slider->value(), 100.0f);
+
+    sky::Store::SetInt(StoreKeys::StepKey(7), CharacterDescent::kLanded);
+    Frames(150);
+    EXPECT_LT(slider->value(), 100.0f);
 }
 
 }  // namespace
