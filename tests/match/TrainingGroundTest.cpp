@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bots/zk_SimpleAI.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayPlayer.h"
+#include "platform/relay/RelayView.h"
 
 namespace {
 
@@ -90,6 +92,32 @@ TEST_F(TrainingGroundTest, TheFlagsStandOnlyInACaptureTheFlagRoomAndTheCreatures
         phone.With([&] { return phone.client().LeaveRoom(); });
         Ticks(5);
     }
+}
+
+TEST_F(TrainingGroundTest, ASecondPlayerSeesTheSameCreaturesWhereTheMasterHasThem) {
+    MatchDevice& host = Arrive("Host", "CTF", true);
+    Seconds(2.0f, 1.0f);
+    MatchDevice& guest = Arrive("Guest", "CTF", false);
+    Seconds(3.0f, 1.0f);
+    const auto bots = [](MatchDevice& device) {
+        return device.With([] { return sky::GameObject::FindObjectsOfType<zk_SimpleAI>(); });
+    };
+    const auto hosted = bots(host);
+    const auto seen = bots(guest);
+    ASSERT_EQ(hosted.size(), 4u);
+    ASSERT_EQ(seen.size(), 4u);
+    for (const zk_SimpleAI* bot : hosted) {
+        const int id = bot->gameObject().GetComponent<sky::RelayView>()->viewID();
+        const auto copy = std::find_if(seen.begin(), seen.end(), [id](const zk_SimpleAI* other) {
+            return other->gameObject().GetComponent<sky::RelayView>()->viewID() == id;
+        });
+        ASSERT_NE(copy, seen.end());
+        EXPECT_LT(glm::distance(bot->transform().position(), (*copy)->transform().position()), 0.6f);
+    }
+    // Both players are in Delta, each with a character of its own, seen by the other.
+    EXPECT_EQ(Team(guest), "Delta");
+    EXPECT_NE(host.Find("Guest"), nullptr);
+    EXPECT_NE(guest.Find("Host"), nullptr);
 }
 
 }  // namespace
