@@ -24,6 +24,7 @@ target_include_directories(skydrop_cli11 SYSTEM INTERFACE ${CLI11_INCLUDE_DIR})
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 find_package(msgpack CONFIG REQUIRED NAMES msgpack msgpackc-cxx)
 
 # Match report pictures.

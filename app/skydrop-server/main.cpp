@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <mutex>
@@ -41,11 +42,27 @@ int main(int argc, char** argv) {
     std::string appId;
     std::string address;
     std::vector<std::string> versions;
+    int workers = -1;
+    std::string redis;
+    std::string publicAddress;
+    std::string serverId;
+    std::string record;
     cli.add_option("--config", configFile, "JSON configuration file")->check(CLI::ExistingFile);
     cli.add_option("--port", port, "UDP port (0: a free one, printed)")->check(CLI::Range(0, 65535));
     cli.add_option("--app-id", appId, "application id clients must present");
     cli.add_option("--address", address, "address to bind (default 127.0.0.1; 0.0.0.0 for every interface)");
     cli.add_option("--game-version", versions, "accepted game version (repeatable; default: any)");
+    cli.add_option("--workers", workers,
+                   "room threads, each on its own port after the lobby's (default: one per core)")
+        ->check(CLI::Range(1, 256));
+    cli.add_option("--redis", redis,
+                   "HOST:PORT of the Redis that servers of several processes share their rooms in");
+    cli.add_option("--public-address", publicAddress,
+                   "address other processes' clients are sent to for this one's rooms (default: the "
+                   "host they reached)");
+    cli.add_option("--server-id", serverId, "this process's id in the fleet (default: a random one)");
+    cli.add_option("--record", record,
+                   "directory every room's traffic is recorded to, one DIR/<room>-<start>.skyrec per room");
     CLI11_PARSE(cli, argc, argv);
 
     sky::server::ServerConfig config;
@@ -68,6 +85,30 @@ int main(int argc, char** argv) {
     }
     if (!versions.empty()) {
         config.gameVersions = versions;
+    }
+    if (workers > 0) {
+        config.workers = static_cast<std::size_t>(workers);
+    } else if (configFile.empty()) {
+        config.workers = 0;  // one per core
+    }
+    if (!redis.empty()) {
+        config.redis = redis;
+    }
+    if (!publicAddress.empty()) {
+        config.publicAddress = publicAddress;
+    }
+    if (!serverId.empty()) {
+        config.serverId = serverId;
+    }
+    if (!record.empty()) {
+        config.recordDir = record;
+    }
+    const char* ticketKey = std::getenv("SKYDROP_TICKET_KEY");
+    if (!config.redis.empty() && config.ticketKey.empty() && (ticketKey == nullptr || *ticketKey == '\0')) {
+        fmt::print(stderr,
+                   "skydrop-server: servers sharing a registry need one ticket key: set SKYDROP_TICKET_KEY "
+                   "(64 hex digits) or \"ticketKey\" in --config\n");
+        return 2;
     }
     if (config.appId.empty()) {
         fmt::print(stderr,

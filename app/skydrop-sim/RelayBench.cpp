@@ -12,10 +12,13 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/server/RedisRegistry.h"
+#include "platform/server/RoomRegistry.h"
 #include "platform/server/RoomServer.h"
 #include "platform/wire/EnetTransport.h"
 #include "platform/wire/Messages.h"
@@ -176,6 +179,8 @@ public:
         m_server->SetClock(MicrosNow);
     }
     ~ServerRelay() override { Stop(); }
+    // A worker of a sharded server (before Start).
+    void JoinCluster(server::ClusterRole role) { m_server->JoinCluster(std::move(role)); }
     std::uint16_t port() const override { return m_server->port(); }
     void Start() override {
         m_thread = std::thread([this] {
@@ -298,6 +303,10 @@ struct SimClient {
     std::int32_t actor = 0;
     bool joined = false;
     std::unique_ptr<SessionCrypto> crypto;
+    std::string userId;
+    bool redirected = false;  // on the room's worker, with the lobby's ticket
+    Bytes ticket;
+    std::int64_t retryAt = 0;  // a join to send again (the room not yet in this lobby's registry)
     std::int64_t nextStream = 0;
     std::int64_t nextRpc = 0;
 };
@@ -305,6 +314,8 @@ struct SimClient {
 // One thread's share of the clients: whole rooms, on one ENet client host.
 class LoadThread {
 public:
+    // `ports`: the floor's threads (room r on r mod N), or the server's lobbies (room r's creator dials
+    // r mod K, its other members r + 1 mod K).
     LoadThread(RelayKind kind, std::vector<std::uint16_t> ports, std::vector<std::uint32_t> rooms,
                const RelayBenchOptions& options, Window& window)
         : m_kind(kind), m_ports(std::move(ports)), m_options(options), m_window(window) {
@@ -378,11 +389,12 @@ private:
     }
 
     void SetUp() {
-        m_transport = EnetTransport::Client(m_clients.size() + 1, 30000, m_options.batchBytes);
+        // A server's client has its lobby's link and, once redirected, its worker's.
+        m_transport = EnetTransport::Client(2 * m_clients.size() + 1, 30000, m_options.batchBytes);
         for (std::size_t i = 0; i < m_clients.size(); ++i) {
-            // Room r lives on worker r mod N.
-            m_clients[i].peer =
-                m_transport->Connect("127.0.0.1", m_ports[m_clients[i].room % m_ports.size()]);
+            const SimClient& c = m_clients[i];
+            const std::size_t port = c.room + (m_kind == RelayKind::Server && c.seat > 0 ? 1 : 0);
+            m_clients[i].peer = m_transport->Connect("127.0.0.1", m_ports[port % m_ports.size()]);
             if (m_clients[i].peer == kNoPeer) {
                 throw std::runtime_error("no peer slot for a client");
             }
@@ -402,9 +414,25 @@ private:
             m_events.clear();
             m_transport->Service(m_events, 5);
             for (auto& ev : m_events) {
-                joined += SetUpEvent(ev);
+                if (!Retired(ev.peer)) {
+                    joined += SetUpEvent(ev);
+                }
             }
+            RetryJoins();
             m_transport->Flush();
+        }
+    }
+
+    // A lobby link left behind after a redirect: its goodbye is no loss.
+    bool Retired(PeerId peer) const { return m_retired.count(peer) != 0; }
+
+    void RetryJoins() {
+        const std::int64_t now = MicrosNow();
+        for (SimClient& c : m_clients) {
+            if (c.retryAt != 0 && c.retryAt <= now) {
+                c.retryAt = 0;
+                SendMessage(c, JoinRoom{RoomName(c.room), "", Table{}});
+            }
         }
     }
 
@@ -415,7 +443,7 @@ private:
             m_events.clear();
             m_transport->Service(m_events, 5);
             for (const auto& ev : m_events) {
-                if (ev.type == TransportEvent::Type::Disconnect) {
+                if (ev.type == TransportEvent::Type::Disconnect && !Retired(ev.peer)) {
                     throw std::runtime_error(fmt::format("a client lost its connection while waiting ({})",
                                                          DisconnectCauseName(ev.cause)));
                 }
@@ -438,8 +466,10 @@ private:
                 std::memcpy(bytes.data(), &room, 4);
                 m_transport->Send(c.peer, kRoomChannel, bytes, Delivery::Reliable);
             } else {
-                SendMessage(c, Hello{kProtocolVersion, kAppId, kGameVersion,
-                                     fmt::format("sim-{}-{}", c.room, c.seat), "", c.crypto->publicKey()});
+                // On the room's worker: the same key and user id, which the ticket is made out to.
+                SendMessage(
+                    c, Hello{kProtocolVersion, kAppId, kGameVersion, fmt::format("sim-{}-{}", c.room, c.seat),
+                             c.redirected ? c.userId : "", c.crypto->publicKey()});
             }
             return 0;
         }
@@ -449,16 +479,45 @@ private:
             return 1;
         }
         const Message message = Decode(ev.data);
-        if (std::holds_alternative<Welcome>(message)) {
+        if (const auto* welcome = std::get_if<Welcome>(&message)) {
+            c.crypto->Derive(welcome->publicKey);
+            if (c.redirected) {
+                Send(c.peer, c.crypto->SealMessage(Redeem{c.ticket}));
+                c.ticket.clear();
+                if (c.seat == 0) {
+                    CreateOwnRoom(c);
+                } else {
+                    SendMessage(c, JoinRoom{RoomName(c.room), "", Table{}});
+                }
+                return 0;
+            }
+            c.userId = welcome->userId;
             if (c.seat == 0) {
-                RoomOptions options;
-                options.maxPlayers = static_cast<std::uint8_t>(m_options.clientsPerRoom);
-                SendMessage(c, CreateRoom{RoomName(c.room), options, Table{}});
+                CreateOwnRoom(c);
             } else {
                 m_welcomed[c.room].push_back(&c);
                 JoinIfOpen(c.room);
             }
+        } else if (const auto* redirect = std::get_if<Redirect>(&message)) {
+            if (c.redirected) {
+                throw std::runtime_error("a worker sent a client on again");
+            }
+            // To the room's worker; the lobby's link goes once the room is joined.
+            c.redirected = true;
+            c.ticket = redirect->ticket;
+            const PeerId lobby = c.peer;
+            c.peer = m_transport->Connect("127.0.0.1", static_cast<std::uint16_t>(redirect->port));
+            if (c.peer == kNoPeer) {
+                throw std::runtime_error("no peer slot for a redirected client");
+            }
+            m_byPeer[c.peer] = m_byPeer.at(lobby);
+            m_pendingLobby[c.peer] = lobby;
         } else if (const auto* joined = std::get_if<RoomJoined>(&message)) {
+            if (const auto lobby = m_pendingLobby.find(c.peer); lobby != m_pendingLobby.end()) {
+                m_retired.insert(lobby->second);
+                m_transport->Disconnect(lobby->second);
+                m_pendingLobby.erase(lobby);
+            }
             c.actor = joined->actor;
             c.joined = true;
             if (c.seat == 0) {
@@ -467,6 +526,11 @@ private:
             }
             return 1;
         } else if (const auto* failed = std::get_if<OperationFailed>(&message)) {
+            if (failed->code == ErrorCode::RoomNotFound && !c.redirected) {
+                // Created in another server group a moment ago: its registry has not come round yet.
+                c.retryAt = MicrosNow() + 50000;
+                return 0;
+            }
             throw std::runtime_error(
                 fmt::format("the server refused {}: {}", MessageTypeName(failed->operation), failed->text));
         } else if (const auto* refused = std::get_if<Refused>(&message)) {
@@ -487,8 +551,14 @@ private:
 
     std::string RoomName(std::uint32_t room) const { return fmt::format("{}{}", m_options.roomPrefix, room); }
 
-    void SendMessage(SimClient& c, const Message& message) {
-        m_transport->Send(c.peer, kRoomChannel, Encode(message), Delivery::Reliable);
+    void SendMessage(SimClient& c, const Message& message) { Send(c.peer, message); }
+    void Send(PeerId peer, const Message& message) {
+        m_transport->Send(peer, kRoomChannel, Encode(message), Delivery::Reliable);
+    }
+    void CreateOwnRoom(SimClient& c) {
+        RoomOptions options;
+        options.maxPlayers = static_cast<std::uint8_t>(m_options.clientsPerRoom);
+        SendMessage(c, CreateRoom{RoomName(c.room), options, Table{}});
     }
 
     void Stream() {
@@ -586,6 +656,8 @@ private:
     std::unordered_map<PeerId, std::size_t> m_byPeer;
     std::unordered_map<std::uint32_t, std::vector<SimClient*>> m_welcomed;
     std::unordered_map<std::uint32_t, bool> m_open;
+    std::unordered_map<PeerId, PeerId> m_pendingLobby;  // worker link -> the lobby link it replaces
+    std::unordered_set<PeerId> m_retired;
     std::vector<TransportEvent> m_events;
     std::thread m_thread;
 };
@@ -601,21 +673,42 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
 
     Window window;
     // Each worker is a relay of its own (its own transport, port and thread) serving whole rooms.
+    const std::size_t groups = std::max<std::size_t>(options.servers, 1);
     const std::size_t workers = std::clamp<std::size_t>(options.workers, 1, std::max<std::size_t>(rooms, 1));
-    const std::size_t perWorker = (result.clients + workers - 1) / workers;
+    const bool sharded = kind == RelayKind::Server && (workers > 1 || groups > 1 || !options.redis.empty());
+    // Each worker may get any share of the rooms the placement gives it: room for all of them.
+    const std::size_t perWorker =
+        sharded ? result.clients : (result.clients + workers * groups - 1) / (workers * groups);
     std::vector<std::unique_ptr<Relay>> relays;
     std::vector<std::uint16_t> ports;
+    std::vector<std::unique_ptr<server::RedisRegistry>> redis;
     if (options.serverPort != 0) {
         ports.push_back(options.serverPort);
     }
-    for (std::size_t w = 0; w < workers && options.serverPort == 0; ++w) {
-        if (kind == RelayKind::Server) {
-            relays.push_back(std::make_unique<ServerRelay>(perWorker, options, window));
-        } else {
-            relays.push_back(std::make_unique<FloorRelay>(perWorker, options, window));
+    const server::TicketKey key = server::TicketKey::Random();
+    for (std::size_t g = 0; g < groups && options.serverPort == 0; ++g) {
+        const auto registry = std::make_shared<server::RoomRegistry>();
+        for (std::size_t w = 0; w < workers; ++w) {
+            if (kind == RelayKind::Server) {
+                auto relay = std::make_unique<ServerRelay>(perWorker, options, window);
+                if (sharded) {
+                    relay->JoinCluster(
+                        server::ClusterRole{registry, fmt::format("bench{}/w{}", g, w), "", key, 10000});
+                }
+                relays.push_back(std::move(relay));
+            } else {
+                relays.push_back(std::make_unique<FloorRelay>(perWorker, options, window));
+            }
+            // The floor's every thread takes rooms; the sharded server's lobbies (worker 0) take clients.
+            if (!sharded || w == 0) {
+                ports.push_back(relays.back()->port());
+            }
+            relays.back()->Start();
         }
-        ports.push_back(relays.back()->port());
-        relays.back()->Start();
+        if (sharded && !options.redis.empty()) {
+            redis.push_back(std::make_unique<server::RedisRegistry>(registry, options.redis, kAppId,
+                                                                    fmt::format("bench{}", g), nullptr));
+        }
     }
     const auto relayCpu = [&relays] {
         double cpu = 0.0;
@@ -626,7 +719,8 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     };
 
     // One ENet client host per load thread takes at most 4,095 peers: more clients get more threads.
-    const std::size_t roomsPerHost = std::max<std::size_t>(4000 / options.clientsPerRoom, 1);
+    // (twice the peers a client: its lobby's link and its worker's)
+    const std::size_t roomsPerHost = std::max<std::size_t>(2000 / options.clientsPerRoom, 1);
     const std::size_t threads =
         std::clamp<std::size_t>(std::max(options.loadThreads, (rooms + roomsPerHost - 1) / roomsPerHost), 1,
                                 std::max<std::size_t>(rooms, 1));
@@ -712,7 +806,7 @@ RelayBenchResult RunRelayBench(RelayKind kind, std::size_t rooms, const RelayBen
     result.upDatagramsPerClient = static_cast<double>(clientTraffic.datagramsSent) / clientSeconds;
     result.upBytesPerClient = static_cast<double>(clientTraffic.bytesSent) / clientSeconds;
     result.relayDatagramsPerSecond = static_cast<double>(relayDatagrams) / options.seconds;
-    result.workers = workers;
+    result.workers = workers * groups;
     result.serverCpuSeconds = serverCpu;
     result.loadCpuSeconds = loadCpu;
     return result;

@@ -23,9 +23,15 @@ struct RelayBenchOptions {
     std::size_t batchBytes = 1200;
     // The relay sends each client's stream channel at most this often (0: at every step).
     std::uint32_t streamIntervalMs = 0;
-    // Relay threads, each with its own transport and port, the rooms spread over them (room r on
-    // worker r mod N); the floor gets as many.
+    // Relay threads, each with its own transport and port. The server's are the sharded server's
+    // workers (one registry, the first the lobby every client dials, rooms placed by the server and
+    // reached by its redirects); the floor gets as many, room r on floor thread r mod N.
     std::size_t workers = 1;
+    // Server groups, each as a skydrop-server process would be (its own workers and registry),
+    // sharing their rooms through the Redis at `redis`: a room's creator dials group r mod K, its
+    // other members group r+1 mod K, so every join crosses groups. The floor gets K x workers threads.
+    std::size_t servers = 1;
+    std::string redis;
     // A room server already running on 127.0.0.1 to load instead of starting relays (0: none); its
     // application id must be kBenchAppId and it must accept kBenchGameVersion.
     std::uint16_t serverPort = 0;

@@ -1,6 +1,7 @@
 // skydrop-sim: load and benchmark scenarios run without a window.
 //   skydrop-sim relay-bench [--rooms 1,10,100] [--clients 30] [--seconds 3] ...
 //   skydrop-sim soak [--minutes 10] [--rooms 10] ...
+//   skydrop-sim match --seed N --humans H --bots B [--loss P --delay MS --jitter MS] [--json PATH] [--bench]
 // prints, for each room count, the room server and the ENet floor (the transport alone) side by side, then a
 // run that offers more than one relay thread can deliver, and the ratios.
 
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "MatchCommand.h"
 #include "RelayBench.h"
 #include "Soak.h"
 
@@ -88,9 +90,10 @@ int RelayBench(const std::vector<std::size_t>& roomCounts, const RelayBenchOptio
     fmt::print(
         "relay benchmark: {} clients a room, streams at {} Hz and calls at {} Hz a client, {} s measured "
         "after "
-        "{} s warm-up, {} load threads, {} relay worker(s), stream interval {} ms{}\n",
+        "{} s warm-up, {} load threads, {} relay worker(s) x {} server group(s){}, stream interval {} ms{}\n",
         options.clientsPerRoom, options.streamHz, options.rpcHz, options.seconds, options.warmupSeconds,
-        options.loadThreads, options.workers, options.streamIntervalMs,
+        options.loadThreads, options.workers, options.servers,
+        options.redis.empty() ? "" : " on Redis " + options.redis, options.streamIntervalMs,
         options.batchBytes == 0 ? ", unbatched" : "");
     PrintHeader();
     std::vector<std::pair<RelayBenchResult, RelayBenchResult>> runs;
@@ -207,8 +210,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1000));
     bench
         ->add_option("--workers", options.workers,
-                     "relay threads, each with its own transport; rooms spread over them (default 1)")
+                     "relay threads, each with its own transport: the sharded server's workers (rooms "
+                     "placed by the server, clients redirected by its lobby), and as many floor threads "
+                     "(default 1)")
         ->check(CLI::Range(1, 256));
+    bench
+        ->add_option("--servers", options.servers,
+                     "server groups, each as one skydrop-server process, sharing their rooms in --redis; "
+                     "every join crosses groups (default 1)")
+        ->check(CLI::Range(1, 64));
+    bench->add_option("--redis", options.redis, "HOST:PORT of the Redis the server groups share");
     bool unbatched = false;
     bench->add_flag("--unbatched", unbatched,
                     "send every message in a packet of its own (the transports' behaviour before batching)");
@@ -220,15 +231,24 @@ int main(int argc, char** argv) {
     soak->add_option("--clients", soakOptions.clientsPerRoom, "clients a room")->check(CLI::Range(2, 255));
     soak->add_option("--round-seconds", soakOptions.roundSeconds, "how long each round plays")
         ->check(CLI::Range(1.0, 3600.0));
+    sky::sim::MatchCommandOptions matchOptions;
+    auto* match = sky::sim::AddMatchCommand(cli, matchOptions);
     CLI11_PARSE(cli, argc, argv);
     if (unbatched) {
         options.batchBytes = 0;
     }
     if (bench->parsed()) {
+        if (options.servers > 1 && options.redis.empty()) {
+            fmt::print(stderr, "skydrop-sim: --servers needs --redis HOST:PORT\n");
+            return 2;
+        }
         return RelayBench(rooms, options, saturateHz, saturateRooms);
     }
     if (soak->parsed()) {
         return sky::sim::RunSoak(soakOptions);
+    }
+    if (match->parsed()) {
+        return sky::sim::RunMatchCommand(matchOptions);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,8 +61,10 @@ private:
 // One phone: an App with the game's content, opened on the menu, whose lobby reaches the fixture's
 // room server over the in-process loopback network.
 struct MenuDevice {
-    MenuDevice(const std::string& name, sky::wire::LoopbackNetwork& net, std::uint16_t port, unsigned seed)
-        : app(Options(name, seed)) {
+    // `storePath`: the phone's store file (empty: in memory).
+    MenuDevice(const std::string& name, sky::wire::LoopbackNetwork& net, std::uint16_t port, unsigned seed,
+               const std::filesystem::path& storePath = {})
+        : app(Options(name, seed, storePath)) {
         const sky::App::Scope scope(app);
         content::RegisterAll(app);
         Lobby().connect = [&net, port, bytes = received](const std::string& /*region*/,
@@ -73,8 +76,10 @@ struct MenuDevice {
         };
     }
 
-    static sky::App::Options Options(const std::string& name, unsigned seed) {
+    static sky::App::Options Options(const std::string& name, unsigned seed,
+                                     const std::filesystem::path& storePath = {}) {
         sky::App::Options options;
+        options.storePath = storePath;
         options.name = name;
         options.consoleLog = false;
         options.seed = seed;

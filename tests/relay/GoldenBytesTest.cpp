@@ -12,7 +12,7 @@ namespace {
 // docs/protocol.md with it. Refresh with SKYDROP_PRINT_GOLDEN=1 relay_tests --gtest_filter=GoldenBytes.*
 const std::vector<std::pair<std::string, std::string>> kGolden = {
     {"Hello",
-     "970103a3617070a3312e30a3616e61a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1"
+     "970104a3617070a3312e30a3616e61a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1"
      "e1f"},
     {"Welcome",
      "9402a3752d31c420000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1fcf0000001cbe991a14"},
@@ -45,6 +45,9 @@ const std::vector<std::pair<std::string, std::string>> kGolden = {
     {"PlayerPropertiesChanged", "93340281a56b696c6c7304"},
     {"SetRoomProperties", "943581a4626f747305c2c0"},
     {"RoomPropertiesChanged", "95360181a4626f747305c2c0"},
+    {"Redirect", "953729a0cd1cb7c403010203"},
+    {"Redeem", "9238c403010203"},
+    {"RoomClosed", "9239af54686520726f6f6d206661696c6564"},
     {"RaiseEvent",
      "973c658da162c3a166ca3f000000a26961d70501000000feffffffa3696e7407a16c9201a17aa16ec0a170d60403000000a171d"
      "8030000000000000000000000000000803fa173a178a27361c70b060100000061020000006263a17481a16bffa176c70c020000"
@@ -83,7 +86,7 @@ TEST(GoldenBytes, EveryMessageTypeHasAGoldenSample) {
 }
 
 TEST(GoldenBytes, EncodingMatchesAndDecodesBack) {
-    EXPECT_EQ(kProtocolVersion, 3u) << "golden bytes belong to protocol version 3";
+    EXPECT_EQ(kProtocolVersion, 4u) << "golden bytes belong to protocol version 4";
     const auto samples = AllSamples();
     for (std::size_t i = 0; i < samples.size(); ++i) {
         SCOPED_TRACE(samples[i].name);

@@ -91,6 +91,9 @@ inline std::vector<Sample> AllSamples() {
     s.push_back({"SetRoomProperties", SetRoomProperties{Table{{"bots", Value(5)}}, false, std::nullopt}});
     s.push_back(
         {"RoomPropertiesChanged", RoomPropertiesChanged{1, Table{{"bots", Value(5)}}, false, std::nullopt}});
+    s.push_back({"Redirect", Redirect{MessageType::JoinRoom, "", 7351, Bytes{1, 2, 3}}});
+    s.push_back({"Redeem", Redeem{Bytes{1, 2, 3}}});
+    s.push_back({"RoomClosed", RoomClosed{"The room failed"}});
     s.push_back(
         {"RaiseEvent",
          RaiseEvent{

@@ -47,7 +47,8 @@ std::unique_ptr<RawPeer> Dial(std::uint16_t port, const std::string& nickname) {
 }  // namespace
 
 TEST(ServerProcess, TwoClientsShareARoomOverUdpAndTheServerStopsOnSignal) {
-    ServerProcess server({"--port", "0", "--app-id", kApp});
+    // One worker: these raw peers do not follow redirects.
+    ServerProcess server({"--port", "0", "--app-id", kApp, "--workers", "1"});
     const std::uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0) << "no port printed";
 
@@ -88,7 +89,8 @@ TEST(ServerProcess, TwoClientsShareARoomOverUdpAndTheServerStopsOnSignal) {
 }
 
 TEST(ServerProcess, AViewsStreamNeverArrivesAfterALaterCallOverUdp) {
-    ServerProcess server({"--port", "0", "--app-id", kApp});
+    // One worker: these raw peers do not follow redirects.
+    ServerProcess server({"--port", "0", "--app-id", kApp, "--workers", "1"});
     const std::uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
     auto a = Dial(port, "a");
@@ -220,7 +222,8 @@ TEST(RelayTool, PrintsTheRoomListAndTheCountsAsJson) {
     if (access(RelayTool().c_str(), X_OK) != 0) {
         GTEST_SKIP() << "skydrop-relay not built";
     }
-    ServerProcess server({"--port", "0", "--app-id", kApp});
+    // One worker: these raw peers do not follow redirects.
+    ServerProcess server({"--port", "0", "--app-id", kApp, "--workers", "1"});
     const std::uint16_t port = server.WaitForPort();
     ASSERT_NE(port, 0);
     auto a = Dial(port, "a");

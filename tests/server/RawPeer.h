@@ -36,6 +36,8 @@ public:
         m_transport->Send(m_peer, channel, bytes, d);
         m_transport->Flush();
     }
+    // Speaks with another peer's key pair: the same client on a second link (a redirect's).
+    void AdoptKeys(const RawPeer& other) { m_crypto.AdoptKeyPair(other.m_crypto); }
     // Seals the message with the session keys (after Welcome).
     void SendSealed(const wire::Message& m) { Send(m_crypto.SealMessage(m)); }
 

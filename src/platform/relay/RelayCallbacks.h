@@ -29,6 +29,9 @@ public:
     virtual void OnJoinRoomFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
     virtual void OnRelayRandomJoinFailed(ErrorCode /*code*/, const std::string& /*message*/) {}
     virtual void OnLeftRoom() {}
+    // The server closed the room (it failed); `notice` says so in words for the player. OnLeftRoom
+    // follows.
+    virtual void OnRoomClosed(const std::string& /*notice*/) {}
     virtual void OnPlayerEnteredRoom(RelayPlayer& /*player*/) {}
     virtual void OnPlayerLeftRoom(RelayPlayer& /*player*/) {}
     virtual void OnMasterClientSwitched(RelayPlayer& /*newMaster*/) {}

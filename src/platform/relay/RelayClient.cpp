@@ -1087,6 +1087,11 @@ void RelayClient::HandleOperationFailed(wire::MessageType operation, ErrorCode c
     }
 }
 
+void RelayClient::HandleRoomClosed(const std::string& notice) {
+    LogWarning(fmt::format("The server closed the room: {}", notice));
+    Broadcast("OnRoomClosed", [&notice](RelayCallbacks& c) { c.OnRoomClosed(notice); });
+}
+
 void RelayClient::HandleLeftRoom() {
     if (m_room == nullptr) {
         return;

@@ -191,6 +191,7 @@ private:
     void HandleOperationFailed(wire::MessageType operation, ErrorCode code,
                                const std::string& message) override;
     void HandleLeftRoom() override;
+    void HandleRoomClosed(const std::string& notice) override;
     void HandlePlayerEntered(const PlayerInfo& info) override;
     void HandlePlayerLeft(int actorNumber) override;
     void HandleMasterClientSwitched(int actorNumber) override;

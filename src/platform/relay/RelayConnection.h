@@ -46,6 +46,8 @@ public:
     virtual void HandleOperationFailed(wire::MessageType operation, ErrorCode code,
                                        const std::string& message) = 0;
     virtual void HandleLeftRoom() = 0;
+    // The server closed the player's room for a reason of its own; HandleLeftRoom follows.
+    virtual void HandleRoomClosed(const std::string& notice) = 0;
     virtual void HandlePlayerEntered(const PlayerInfo& info) = 0;
     virtual void HandlePlayerLeft(int actorNumber) = 0;
     virtual void HandleMasterClientSwitched(int actorNumber) = 0;

@@ -1,4 +1,5 @@
 #include "platform/relay/RelayWireConnection.h"
+#include "platform/relay/RoomDelivery.h"
 
 #include <chrono>
 
@@ -48,6 +49,7 @@ RelayWireConnection::~RelayWireConnection() {
 void RelayWireConnection::Open(RelayInbox& /*inbox*/, const Identity& identity) {
     m_identity = identity;
     m_peer = m_transport->Connect(m_host, m_port);
+    m_opened = m_peer != wire::kNoPeer;
     if (m_mode == Mode::Threaded && m_peer != wire::kNoPeer) {
         m_running = true;
         m_thread = std::thread([this] { Run(); });
@@ -62,6 +64,10 @@ void RelayWireConnection::Close() {
     if (m_running) {
         m_running = false;
         m_thread.join();
+    }
+    if (m_previousPeer != wire::kNoPeer && !m_previousLost) {
+        m_transport->Disconnect(m_previousPeer, 0);
+        m_previousPeer = wire::kNoPeer;
     }
     if (m_peer != wire::kNoPeer && !m_lost) {
         m_transport->Disconnect(m_peer, 0);
@@ -85,8 +91,12 @@ void RelayWireConnection::Pump(std::uint32_t waitMs) {
         const std::lock_guard lock(m_mutex);
         outgoing.swap(m_outbox);
     }
-    for (const Outgoing& packet : outgoing) {
-        m_transport->Send(m_peer, packet.channel, packet.bytes, packet.delivery);
+    for (const Outgoing& item : outgoing) {
+        if (item.kind == Outgoing::Kind::Packet) {
+            m_transport->Send(m_peer, item.channel, item.bytes, item.delivery);
+        } else {
+            Apply(item);
+        }
     }
     if (!outgoing.empty()) {
         m_transport->Flush();
@@ -94,11 +104,64 @@ void RelayWireConnection::Pump(std::uint32_t waitMs) {
     std::vector<wire::TransportEvent> events;
     m_transport->Service(events, waitMs);
     m_roundTripMs = m_transport->RoundTripMs(m_peer);
+    // Only the current link speaks to the App; the old one, kept while a redirect is followed, is
+    // only watched for its loss.
+    std::erase_if(events, [this](const wire::TransportEvent& event) {
+        if (event.peer == m_peer) {
+            return false;
+        }
+        if (event.peer == m_previousPeer && event.type == wire::TransportEvent::Type::Disconnect) {
+            m_previousLost = true;
+        }
+        return true;
+    });
+    if (!m_synthetic.empty()) {
+        events.insert(events.begin(), m_synthetic.begin(), m_synthetic.end());
+        m_synthetic.clear();
+    }
     if (!events.empty()) {
         const std::lock_guard lock(m_mutex);
         for (auto& event : events) {
             m_received.push_back(std::move(event));
         }
+    }
+}
+
+void RelayWireConnection::Apply(const Outgoing& command) {
+    auto lose = [this](wire::PeerId peer, wire::DisconnectCause cause) {
+        wire::TransportEvent event;
+        event.type = wire::TransportEvent::Type::Disconnect;
+        event.peer = peer;
+        event.cause = cause;
+        m_synthetic.push_back(std::move(event));
+    };
+    switch (command.kind) {
+        case Outgoing::Kind::Switch:
+            m_previousPeer = m_peer;
+            m_previousLost = false;
+            m_peer = m_transport->Connect(command.host, command.port);
+            if (m_peer == wire::kNoPeer) {
+                lose(m_peer, wire::DisconnectCause::ConnectFailed);
+            }
+            break;
+        case Outgoing::Kind::Revert:
+            if (m_peer != wire::kNoPeer) {
+                m_transport->Disconnect(m_peer, 0);
+            }
+            m_peer = m_previousPeer;
+            m_previousPeer = wire::kNoPeer;
+            if (m_previousLost) {
+                lose(m_peer, wire::DisconnectCause::Timeout);
+            }
+            break;
+        case Outgoing::Kind::Commit:
+            if (m_previousPeer != wire::kNoPeer && !m_previousLost) {
+                m_transport->Disconnect(m_previousPeer, 0);
+            }
+            m_previousPeer = wire::kNoPeer;
+            break;
+        case Outgoing::Kind::Packet:
+            break;
     }
 }
 
@@ -148,12 +211,27 @@ void RelayWireConnection::Handle(RelayInbox& client, const wire::TransportEvent&
             hello.appId = m_identity.applicationId;
             hello.gameVersion = m_identity.gameVersion;
             hello.nickname = m_identity.nickName;
-            hello.userId = m_identity.userId;
-            hello.publicKey = m_crypto.publicKey();
-            Send(hello);
+            hello.userId = m_userId.empty() ? m_identity.userId : m_userId;
+            hello.publicKey = m_crypto->publicKey();
+            // Past what waits for a redirected link: this is what makes it ready.
+            Queue(Outgoing{wire::Encode(hello),
+                           wire::Delivery::Reliable,
+                           wire::kRoomChannel,
+                           Outgoing::Kind::Packet,
+                           {},
+                           0});
             return;
         }
         case wire::TransportEvent::Type::Disconnect: {
+            if (m_redirecting != Redirecting::No) {
+                // The room's server is out of reach, or refused us: the old link is still there.
+                const bool refused = m_refusal != wire::RefusalCause::None;
+                m_refusal = wire::RefusalCause::None;
+                AbandonRedirect(client, ErrorCode::InvalidRequest,
+                                refused ? "The room's server refused the connection"
+                                        : "The room's server could not be reached");
+                return;
+            }
             DisconnectCause cause = DisconnectCause::DisconnectByServerLogic;
             if (m_refusal != wire::RefusalCause::None) {
                 cause = ToClientCause(m_refusal);
@@ -190,15 +268,39 @@ void RelayWireConnection::Handle(RelayInbox& client, const wire::TransportEvent&
 }
 
 void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message) {
+    if (DeliverRoomMessage(inbox, message)) {
+        return;
+    }
     RelayInbox* c = &inbox;
     std::visit(
         [this, c](auto&& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, wire::Welcome>) {
-                if (!m_crypto.Derive(m.publicKey)) {
+                if (!m_crypto->Derive(m.publicKey)) {
                     c->app().log().Write(LogLevel::Error, "The server's session key is unusable");
                 }
                 m_welcomed = true;
+                if (m_redirecting == Redirecting::Connecting) {
+                    // The room's server: the ticket, then the request again; what waited follows.
+                    m_redirecting = Redirecting::Redeemed;
+                    c->Enqueue(
+                        [c, serverTime = Seconds(m.serverTimeMs),
+                         rtt = static_cast<int>(m_roundTripMs.load())] { c->HandleTime(serverTime, rtt); });
+                    SendSealed(wire::Redeem{m_ticket});
+                    if (m_request) {
+                        if (m_requestSealed) {
+                            SendSealed(*m_request);
+                        } else {
+                            Send(*m_request);
+                        }
+                    }
+                    for (auto& held : m_heldForLink) {
+                        Queue(std::move(held));
+                    }
+                    m_heldForLink.clear();
+                    return;
+                }
+                m_userId = m.userId;
                 c->Enqueue([c, userId = std::move(m.userId), serverTime = Seconds(m.serverTimeMs),
                             rtt = static_cast<int>(m_roundTripMs.load())] {
                     c->HandleTime(serverTime, rtt);
@@ -223,49 +325,29 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
                 c->Enqueue([c, m] {
                     c->HandleCounts(m.rooms, m.playersOnline, m.playersInRooms, m.playersInLobby);
                 });
+            } else if constexpr (std::is_same_v<M, wire::Redirect>) {
+                FollowRedirect(*c, m);
+            } else if constexpr (std::is_same_v<M, wire::RoomClosed>) {
+                c->Enqueue([c, text = std::move(m.text)] { c->HandleRoomClosed(text); });
             } else if constexpr (std::is_same_v<M, wire::RoomJoined>) {
+                if (m_redirecting == Redirecting::Redeemed) {
+                    // In the room: the old server has nothing more to say to us.
+                    m_redirecting = Redirecting::No;
+                    m_previousCrypto.reset();
+                    Queue(Outgoing{
+                        {}, wire::Delivery::Reliable, wire::kRoomChannel, Outgoing::Kind::Commit, {}, 0});
+                }
                 m_localActor = m.actor;
                 c->Enqueue([c, m = std::move(m)] { c->HandleJoinedRoom(m); });
             } else if constexpr (std::is_same_v<M, wire::OperationFailed>) {
+                if (m_redirecting == Redirecting::Redeemed && m.operation == m_lastJoin.load()) {
+                    AbandonRedirect(*c, m.code, m.text);
+                    return;
+                }
                 c->Enqueue([c, m = std::move(m)] { c->HandleOperationFailed(m.operation, m.code, m.text); });
             } else if constexpr (std::is_same_v<M, wire::RoomLeft>) {
                 m_localActor = 0;
                 c->Enqueue([c] { c->HandleLeftRoom(); });
-            } else if constexpr (std::is_same_v<M, wire::PlayerJoined>) {
-                c->Enqueue([c, m = std::move(m)] { c->HandlePlayerEntered(m.player); });
-            } else if constexpr (std::is_same_v<M, wire::PlayerLeft>) {
-                c->Enqueue([c, actor = m.actor] { c->HandlePlayerLeft(actor); });
-            } else if constexpr (std::is_same_v<M, wire::MasterChanged>) {
-                c->Enqueue([c, actor = m.actor] { c->HandleMasterClientSwitched(actor); });
-            } else if constexpr (std::is_same_v<M, wire::PlayerPropertiesChanged>) {
-                c->Enqueue([c, m = std::move(m)] { c->HandlePlayerProperties(m.actor, m.properties); });
-            } else if constexpr (std::is_same_v<M, wire::RoomPropertiesChanged>) {
-                c->Enqueue([c, m = std::move(m)] {
-                    c->HandleRoomProperties(m.sender, m.properties, m.isOpen, m.isVisible);
-                });
-            } else if constexpr (std::is_same_v<M, wire::CustomEvent>) {
-                c->Enqueue([c, m = std::move(m)] { c->HandleEvent(m.sender, m.code, m.content); });
-            } else if constexpr (std::is_same_v<M, wire::Rpc>) {
-                c->Enqueue([c, m = std::move(m)] {
-                    c->HandleRpc(m.sender, m.viewId, m.sequence, m.method, m.args, Seconds(m.serverTimeMs));
-                });
-            } else if constexpr (std::is_same_v<M, wire::Instantiated>) {
-                RelayInstantiation creation{
-                    m.owner,  std::move(m.templateName), m.position,           m.rotation,
-                    m.group,  std::move(m.data),         std::move(m.viewIds), Seconds(m.serverTimeMs),
-                    m.creator};
-                c->Enqueue([c, creation = std::move(creation)]() mutable {
-                    c->HandleInstantiate(std::move(creation));
-                });
-            } else if constexpr (std::is_same_v<M, wire::Destroyed>) {
-                c->Enqueue([c, viewId = m.viewId] { c->HandleDestroy(viewId); });
-            } else if constexpr (std::is_same_v<M, wire::Stream>) {
-                c->Enqueue([c, m = std::move(m)]() mutable {
-                    c->HandleStream(m.sender, m.viewId, m.sequence, std::move(m.values),
-                                    Seconds(m.serverTimeMs));
-                });
-            } else if constexpr (std::is_same_v<M, wire::ChatLine>) {
-                c->Enqueue([c, m = std::move(m)] { c->HandleChatLine(m.channel, m.sender, m.text); });
             } else if constexpr (std::is_same_v<M, wire::StaffLoginResult>) {
                 c->Enqueue([c, m = std::move(m)] { c->HandleStaffLogin(m.ok, m.role); });
             } else {
@@ -280,19 +362,82 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
 // Requests
 
 void RelayWireConnection::Send(const wire::Message& message, wire::Delivery delivery, std::uint8_t channel) {
-    if (m_closed || m_lost || m_peer == wire::kNoPeer) {
+    if (m_closed || m_lost || !m_opened) {
         return;
     }
-    Outgoing packet{wire::Encode(message), delivery, channel};
+    Outgoing packet{wire::Encode(message), delivery, channel, Outgoing::Kind::Packet, {}, 0};
+    if (m_redirecting == Redirecting::Connecting) {
+        m_heldForLink.push_back(std::move(packet));
+        return;
+    }
+    Queue(std::move(packet));
+}
+
+void RelayWireConnection::Queue(Outgoing item) {
     const std::lock_guard lock(m_mutex);
-    m_outbox.push_back(std::move(packet));
+    m_outbox.push_back(std::move(item));
+}
+
+void RelayWireConnection::Remember(const wire::Message& request, bool sealed) {
+    m_request = request;
+    m_requestSealed = sealed;
+}
+
+void RelayWireConnection::FollowRedirect(RelayInbox& inbox, const wire::Redirect& redirect) {
+    const wire::MessageType operation = m_lastJoin.load();
+    auto fail = [&inbox, operation](const char* why) {
+        inbox.Enqueue([&inbox, operation, why] {
+            inbox.HandleOperationFailed(operation, ErrorCode::InvalidRequest, why);
+        });
+    };
+    if (m_redirecting != Redirecting::No || !m_request || redirect.operation != operation) {
+        // A server we were sent to sends us on again, or an answer to no request of ours.
+        inbox.app().log().Write(LogLevel::Warning, "Ignored a redirect the client did not ask for");
+        if (m_redirecting == Redirecting::Redeemed) {
+            AbandonRedirect(inbox, ErrorCode::InvalidRequest, "The room's server sent the client on again");
+        } else {
+            fail("The server's redirect does not answer the request");
+        }
+        return;
+    }
+    if (redirect.port == 0 || redirect.port > 65535) {
+        fail("The server's redirect names no port");
+        return;
+    }
+    m_ticket = redirect.ticket;
+    m_previousCrypto = std::move(m_crypto);
+    m_crypto = std::make_unique<wire::SessionCrypto>(wire::SessionCrypto::Role::Client);
+    m_crypto->AdoptKeyPair(*m_previousCrypto);
+    m_welcomed = false;
+    m_redirecting = Redirecting::Connecting;
+    Queue(Outgoing{{},
+                   wire::Delivery::Reliable,
+                   wire::kRoomChannel,
+                   Outgoing::Kind::Switch,
+                   redirect.host.empty() ? m_host : redirect.host,
+                   static_cast<std::uint16_t>(redirect.port)});
+}
+
+void RelayWireConnection::AbandonRedirect(RelayInbox& inbox, ErrorCode code, const std::string& why) {
+    Queue(Outgoing{{}, wire::Delivery::Reliable, wire::kRoomChannel, Outgoing::Kind::Revert, {}, 0});
+    if (m_previousCrypto) {
+        m_crypto = std::move(m_previousCrypto);
+    }
+    m_redirecting = Redirecting::No;
+    m_welcomed = true;
+    for (auto& held : m_heldForLink) {
+        Queue(std::move(held));
+    }
+    m_heldForLink.clear();
+    const wire::MessageType operation = m_lastJoin.load();
+    inbox.Enqueue([&inbox, operation, code, why] { inbox.HandleOperationFailed(operation, code, why); });
 }
 
 void RelayWireConnection::SendSealed(const wire::Message& message) {
-    if (!m_crypto.ready()) {
+    if (!m_crypto->ready()) {
         return;
     }
-    Send(m_crypto.SealMessage(message));
+    Send(m_crypto->SealMessage(message));
 }
 
 void RelayWireConnection::JoinLobby() {
@@ -308,6 +453,7 @@ void RelayWireConnection::CreateRoom(const std::string& name, const RoomOptions&
     m_lastJoin = wire::MessageType::CreateRoom;
     wire::CreateRoom message{name, options, playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
+    Remember(message, !options.password.empty());
     if (options.password.empty()) {
         Send(message);
     } else {
@@ -320,6 +466,7 @@ void RelayWireConnection::JoinRoom(const std::string& name, const std::string& p
     m_lastJoin = wire::MessageType::JoinRoom;
     wire::JoinRoom message{name, password, playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
+    Remember(message, !password.empty());
     if (password.empty()) {
         Send(message);
     } else {
@@ -332,6 +479,7 @@ void RelayWireConnection::JoinRandomRoom(const Table& expected, int maxPlayers,
     m_lastJoin = wire::MessageType::JoinRandom;
     wire::JoinRandom message{expected, wire::ClampToByte(maxPlayers), playerProperties};
     message.playerProperties.Erase(wire::kUserRoleKey);
+    Remember(message, false);
     Send(message);
 }
 

@@ -24,6 +24,10 @@ namespace sky {
 //   the App leaves the queue undrained (dispatch paused).
 // - stepped (tests over the loopback transport): the App's thread services the transport in Poll and
 //   Flush, so a server and several Apps advance deterministically in one thread.
+// A room request the server answers with a Redirect is followed without the App seeing it: the
+// connection opens a link to the server named (same key pair, same user id), presents the ticket
+// sealed, asks again, and drops the old link once the room is joined; should the new server be
+// unreachable or refuse, it goes back to the old link and reports the request as failed.
 class RelayWireConnection final : public RelayConnection {
 public:
     enum class Mode { Threaded, Stepped };
@@ -73,13 +77,30 @@ public:
 
 private:
     struct Outgoing {
+        // Packet: to the current link. Switch: open a link to host:port and make it current (the old
+        // one stays open). Revert: close the current link, the old one is current again. Commit:
+        // close the old link.
+        enum class Kind : std::uint8_t { Packet, Switch, Revert, Commit };
         wire::Bytes bytes;
         wire::Delivery delivery = wire::Delivery::Reliable;
         std::uint8_t channel = wire::kRoomChannel;
+        Kind kind = Kind::Packet;
+        std::string host;
+        std::uint16_t port = 0;
     };
+    // Following a redirect: the new link is connecting (Connecting), or has the ticket and the
+    // request (Redeemed).
+    enum class Redirecting : std::uint8_t { No, Connecting, Redeemed };
 
     void Send(const wire::Message& message, wire::Delivery delivery = wire::Delivery::Reliable,
               std::uint8_t channel = wire::kRoomChannel);
+    void Queue(Outgoing item);
+    void Remember(const wire::Message& request, bool sealed);
+    void FollowRedirect(RelayInbox& inbox, const wire::Redirect& redirect);
+    // The redirect failed: back to the old link, and the request reported as failed.
+    void AbandonRedirect(RelayInbox& inbox, ErrorCode code, const std::string& why);
+    // Network side: a link command.
+    void Apply(const Outgoing& command);
     void SendSealed(const wire::Message& message);
     // Network side: sends the queue, services the transport, collects what arrived.
     void Pump(std::uint32_t waitMs);
@@ -93,7 +114,20 @@ private:
     std::uint16_t m_port;
     Mode m_mode;
     std::shared_ptr<void> m_keepAlive;
-    wire::SessionCrypto m_crypto{wire::SessionCrypto::Role::Client};
+    std::unique_ptr<wire::SessionCrypto> m_crypto =
+        std::make_unique<wire::SessionCrypto>(wire::SessionCrypto::Role::Client);
+    std::unique_ptr<wire::SessionCrypto> m_previousCrypto;  // the old link's, while redirecting
+    std::string m_userId;  // as the first server welcomed us: the one a ticket is made out to
+    Redirecting m_redirecting = Redirecting::No;
+    wire::Bytes m_ticket;
+    std::optional<wire::Message> m_request;  // the room request last sent, to ask again after a redirect
+    bool m_requestSealed = false;
+    std::vector<Outgoing> m_heldForLink;  // sent while the new link was not ready
+    // Network side: the old link while redirecting, and whether it was lost meanwhile.
+    wire::PeerId m_previousPeer = wire::kNoPeer;
+    bool m_previousLost = false;
+    std::vector<wire::TransportEvent> m_synthetic;  // link losses the transport will not report
+    bool m_opened = false;
     Identity m_identity;
     wire::PeerId m_peer = wire::kNoPeer;
     bool m_welcomed = false;

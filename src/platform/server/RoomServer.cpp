@@ -1,10 +1,12 @@
 #include "platform/server/RoomServer.h"
 #include "platform/server/RateLimit.h"
 #include "platform/server/StaffLoginPool.h"
+#include "platform/wire/RecordFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <sodium.h>
@@ -55,6 +57,7 @@ bool IsClientMessage(MessageType t) {
         case MessageType::ChatJoin:
         case MessageType::ChatLeave:
         case MessageType::ChatSend:
+        case MessageType::Redeem:
             return true;
         default:
             return false;
@@ -92,6 +95,29 @@ Table LobbySubset(const Table& properties, const StringArray& keys) {
         }
     }
     return out;
+}
+
+std::int64_t WallMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// FNV-1a: the same placement in every worker and every build.
+std::uint64_t PlacementHash(const std::string& version, const std::string& name) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const std::string& s) {
+        for (const char ch : s) {
+            h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+        }
+        h = (h ^ 0xffu) * 1099511628211ull;
+    };
+    mix(version);
+    mix(name);
+    return h;
+}
+
+bool IsRoomRequest(MessageType t) {
+    return t == MessageType::CreateRoom || t == MessageType::JoinRoom || t == MessageType::JoinRandom;
 }
 
 std::string Printable(const std::string& s, std::size_t max = 64) {
@@ -160,6 +186,8 @@ struct RoomServer::Room {
     // Only for ids a member or the scene can own, so no peer can grow it with made-up views.
     std::unordered_map<std::int32_t, ViewOrder> viewOrder;
     StreamInterest interest;  // where spatial views are: far players get their updates less often
+    // Everything the room relays, kept on disk when the server records (ServerConfig::recordDir).
+    std::unique_ptr<RecordWriter> record;
     std::size_t capacity() const { return options.maxPlayers; }
 };
 
@@ -199,7 +227,11 @@ struct RoomServer::Client {
     // transport, then grown by what is sent; the transport is asked again when it passes the bound.
     std::size_t queued = 0;
     std::deque<Bytes> held;  // arrived while a staff login was checked, handled after its answer
-    bool leaving = false;    // sent away at the end of the step: nothing more is read from or sent to it
+    PublicKey publicKey{};   // from its Hello: what a redirect's ticket is bound to
+    enum class TicketState { None, Held, Refused };
+    TicketState ticketState = TicketState::None;
+    TicketClaims ticket;   // Held: what the redeemed ticket allows
+    bool leaving = false;  // sent away at the end of the step: nothing more is read from or sent to it
 };
 
 template <class... Args>
@@ -215,11 +247,16 @@ RoomServer::RoomServer(ServerConfig config, std::unique_ptr<Transport> transport
     }
     const std::int64_t start = SteadyMs();
     m_clock = [start] { return SteadyMs() - start; };
+    m_wallClock = WallMs;
     m_logins = std::make_unique<StaffLoginPool>(
         m_config.staff, m_config.staff.empty() ? 0 : m_config.staffLoginThreads, m_config.staffLoginQueue);
 }
 
-RoomServer::~RoomServer() = default;
+RoomServer::~RoomServer() {
+    if (m_cluster) {
+        m_cluster->registry->Withdraw(m_cluster->hostId);
+    }
+}
 
 std::size_t RoomServer::pendingLogins() const {
     return m_logins->pending();
@@ -234,6 +271,7 @@ void RoomServer::Step() {
 void RoomServer::Service(std::uint32_t maxWaitMs) {
     m_events.clear();
     m_transport->Service(m_events, maxWaitMs);
+    RefreshSnapshot();
     for (auto& ev : m_events) {
         switch (ev.type) {
             case TransportEvent::Type::Connect:
@@ -259,9 +297,15 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
         m_lastStreamFlush = Now();
         FlushStreams();
     }
-    FlushLobbies();
+    if (m_cluster) {
+        PublishHost();
+        FlushClusterLobbies();
+    } else {
+        FlushLobbies();
+    }
     // What the step's own sends overflowed goes before the flush.
     SendAwayLeavers();
+    FlushRecords();
     m_transport->Flush();
 }
 
@@ -426,6 +470,32 @@ void RoomServer::Dispatch(Client& c, Message&& message, bool sealed) {
         Warn(c, "refused a second Hello from {}", Who(c));
         return;
     }
+    // A fault while handling a member's message ends its room alone; every other room goes on.
+    // The handler may have ended the client by the time it throws: only copies are used after it.
+    const PeerId peer = c.peer;
+    const std::string version = c.version;
+    const std::string roomBefore = c.room;
+    const std::string who = Who(c);
+    try {
+        if (m_probe && !roomBefore.empty() && type != MessageType::Ping) {
+            m_probe(version, roomBefore);
+        }
+        Route(c, std::move(message), type, sealed);
+    } catch (const std::exception& e) {
+        Client* still = FindClient(peer);
+        const std::string room = !roomBefore.empty() ? roomBefore : still != nullptr ? still->room : "";
+        if (room.empty()) {
+            Log(LogLevel::Error, fmt::format("{} from {} failed: {}", MessageTypeName(type), who, e.what()));
+            if (still != nullptr) {
+                Fail(*still, type, ErrorCode::InvalidRequest, "The request failed");
+            }
+        } else {
+            FailRoom(version, room, fmt::format("{} from {}: {}", MessageTypeName(type), who, e.what()));
+        }
+    }
+}
+
+void RoomServer::Route(Client& c, Message&& message, MessageType type, bool sealed) {
     std::visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
@@ -476,6 +546,13 @@ void RoomServer::Dispatch(Client& c, Message&& message, bool sealed) {
                 OnDestroy(c, m);
             } else if constexpr (std::is_same_v<T, SendStream>) {
                 OnSendStream(c, m);
+            } else if constexpr (std::is_same_v<T, Redeem>) {
+                if (!sealed) {
+                    Warn(c, "refused an unsealed ticket from {}", Who(c));
+                    c.ticketState = Client::TicketState::Refused;
+                } else {
+                    OnRedeem(c, m);
+                }
             } else if constexpr (std::is_same_v<T, ChatJoin>) {
                 OnChatJoin(c, m);
             } else if constexpr (std::is_same_v<T, ChatLeave>) {
@@ -519,6 +596,7 @@ void RoomServer::OnHello(Client& c, const Hello& m) {
     c.version = m.gameVersion;
     c.nickname = m.nickname;
     c.userId = m.userId;
+    c.publicKey = m.publicKey;
     if (c.userId.empty()) {
         std::array<std::uint8_t, 8> random{};
         randombytes_buf(random.data(), random.size());
@@ -539,7 +617,8 @@ void RoomServer::OnSealed(Client& c, const Sealed& m) {
         return;
     }
     const MessageType type = TypeOf(*inner);
-    if (type != MessageType::CreateRoom && type != MessageType::JoinRoom && type != MessageType::StaffLogin) {
+    if (type != MessageType::CreateRoom && type != MessageType::JoinRoom && type != MessageType::StaffLogin &&
+        type != MessageType::Redeem) {
         Warn(c, "refused a sealed {} from {}", MessageTypeName(type), Who(c));
         return;
     }
@@ -628,11 +707,14 @@ void RoomServer::OnJoinLobby(Client& c) {
     scope.lobby.insert(c.peer);
     scope.statsChanged = true;
     Send(c.peer, LobbyJoined{});
-    std::vector<RoomInfo> rooms;
-    for (const auto& [name, room] : scope.rooms) {
-        if (room->options.isVisible) {
-            rooms.push_back(InfoOf(*room));
+    std::vector<RoomInfo> rooms = ListedRooms(c.version);
+    if (m_cluster && m_listed.count(c.version) == 0) {
+        // The changes pushed to this lobby from now on start from what the newcomer got.
+        auto& listed = m_listed[c.version];
+        for (const auto& info : rooms) {
+            listed.emplace(info.name, info);
         }
+        m_listedStats[c.version] = StatsFor(c.version);
     }
     for (const Bytes& page : RoomListPages(std::move(rooms), true)) {
         SendBytes(c.peer, page, Delivery::Reliable);
@@ -738,16 +820,28 @@ void RoomServer::FlushLobbies() {
 Stats RoomServer::StatsFor(const std::string& version) const {
     Stats s;
     const auto it = m_scopes.find(version);
-    if (it == m_scopes.end()) {
-        return s;
-    }
-    const Scope& scope = *it->second;
+    static const Scope kNoScope;
+    const Scope& scope = it == m_scopes.end() ? kNoScope : *it->second;
     s.rooms = static_cast<std::int32_t>(scope.rooms.size());
     s.playersOnline = static_cast<std::int32_t>(scope.online.size());
     for (const auto& [name, room] : scope.rooms) {
         s.playersInRooms += static_cast<std::int32_t>(room->players.size());
     }
     s.playersInLobby = static_cast<std::int32_t>(scope.lobby.size());
+    if (m_cluster && m_snapshot) {
+        for (const auto& host : *m_snapshot) {
+            if (host->id == m_cluster->hostId) {
+                continue;  // counted live above
+            }
+            const auto v = host->versions.find(version);
+            if (v != host->versions.end()) {
+                s.rooms += static_cast<std::int32_t>(v->second.rooms.size());
+                s.playersOnline += v->second.playersOnline;
+                s.playersInRooms += v->second.playersInRooms;
+                s.playersInLobby += v->second.playersInLobby;
+            }
+        }
+    }
     return s;
 }
 
@@ -789,18 +883,30 @@ void RoomServer::OnCreateRoom(Client& c, CreateRoom& m, bool sealed) {
         Fail(c, MessageType::CreateRoom, ErrorCode::NotAllowed, "UserRole is set by the server");
         return;
     }
+    bool ticketed = false;
+    if (!TakeTicket(c, MessageType::CreateRoom, m.name, ticketed)) {
+        return;
+    }
     if (scope.rooms.size() >= m_config.maxRooms) {
         Fail(c, MessageType::CreateRoom, ErrorCode::InvalidRequest, "Too many rooms");
         return;
     }
     if (m.name.empty()) {
         do {
-            m.name = fmt::format("room-{}", m_nextRoom++);
+            m.name = m_roomPrefix.empty() ? fmt::format("room-{}", m_nextRoom++)
+                                          : fmt::format("room-{}-{}", m_roomPrefix, m_nextRoom++);
         } while (scope.rooms.count(m.name) != 0);
     }
-    if (scope.rooms.count(m.name) != 0) {
+    if (scope.rooms.count(m.name) != 0 || (m_cluster && HostOf(c.version, m.name) != nullptr)) {
         Fail(c, MessageType::CreateRoom, ErrorCode::NameTaken, "A room with that name exists");
         return;
+    }
+    if (m_cluster && !ticketed) {
+        const HostRooms* target = PlacementOf(c.version, m.name);
+        if (target != nullptr && target->id != m_cluster->hostId) {
+            SendRedirect(c, MessageType::CreateRoom, *target, m.name);
+            return;
+        }
     }
     auto room = std::make_unique<Room>();
     room->name = m.name;
@@ -839,9 +945,20 @@ void RoomServer::OnJoinRoom(Client& c, JoinRoom& m, bool sealed) {
         Fail(c, MessageType::JoinRoom, ErrorCode::NotAllowed, "Player properties not allowed");
         return;
     }
+    bool ticketed = false;
+    std::string wanted = m.name;
+    if (!TakeTicket(c, MessageType::JoinRoom, wanted, ticketed)) {
+        return;
+    }
     Scope& scope = ScopeOf(c.version);
     const auto it = scope.rooms.find(m.name);
     if (it == scope.rooms.end()) {
+        if (m_cluster && !ticketed) {
+            if (const HostRooms* host = HostOf(c.version, m.name)) {
+                SendRedirect(c, MessageType::JoinRoom, *host, m.name);
+                return;
+            }
+        }
         Fail(c, MessageType::JoinRoom, ErrorCode::RoomNotFound, "Room not found");
         return;
     }
@@ -874,26 +991,43 @@ void RoomServer::OnJoinRandom(Client& c, JoinRandom& m) {
         Fail(c, MessageType::JoinRandom, ErrorCode::NotAllowed, "Player properties not allowed");
         return;
     }
-    Scope& scope = ScopeOf(c.version);
-    for (auto& [name, room] : scope.rooms) {
-        const RoomOptions& o = room->options;
+    bool ticketed = false;
+    std::string preferred;
+    if (!TakeTicket(c, MessageType::JoinRandom, preferred, ticketed)) {
+        return;
+    }
+    auto matches = [&m](const Room& room) {
+        const RoomOptions& o = room.options;
         // A private room is never a random match: that would skip its password.
-        if (!o.isOpen || !o.isVisible || !o.password.empty() || room->players.size() >= room->capacity()) {
-            continue;
+        if (!o.isOpen || !o.isVisible || !o.password.empty() || room.players.size() >= room.capacity()) {
+            return false;
         }
         if (m.maxPlayers != 0 && o.maxPlayers != m.maxPlayers) {
-            continue;
+            return false;
         }
-        bool matches = true;
         for (const auto& [key, value] : m.expectedProperties) {
-            const Value* have = room->properties.Find(key);
+            const Value* have = room.properties.Find(key);
             if (!have || !(*have == value)) {
-                matches = false;
-                break;
+                return false;
             }
         }
-        if (matches) {
+        return true;
+    };
+    Scope& scope = ScopeOf(c.version);
+    // The room the lobby found first, when it still matches; then any other here.
+    if (const auto it = scope.rooms.find(preferred); it != scope.rooms.end() && matches(*it->second)) {
+        JoinPlayer(c, *it->second, std::move(m.playerProperties), false);
+        return;
+    }
+    for (auto& [name, room] : scope.rooms) {
+        if (matches(*room)) {
             JoinPlayer(c, *room, std::move(m.playerProperties), false);
+            return;
+        }
+    }
+    if (m_cluster && !ticketed) {
+        if (const auto [host, name] = RandomCandidate(c.version, m); host != nullptr) {
+            SendRedirect(c, MessageType::JoinRandom, *host, name);
             return;
         }
     }
@@ -972,7 +1106,11 @@ void RoomServer::JoinPlayer(Client& c, Room& room, Table playerProperties, bool 
     for (const auto& entry : room.cache) {
         SendShared(c.peer, entry.bytes, Delivery::Reliable);
     }
+    if (created) {
+        StartRecording(room);
+    }
     const Bytes entered = Encode(PlayerJoined{infoOf(c)});
+    Record(room, entered);
     for (const auto& [actor, peer] : room.players) {
         if (peer != c.peer) {
             SendBytes(peer, entered, Delivery::Reliable);
@@ -1031,6 +1169,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
         RecountCache(room);
     }
     const Bytes left = Encode(PlayerLeft{actor});
+    Record(room, left);
     for (const auto& [other, peer] : room.players) {
         SendBytes(peer, left, Delivery::Reliable);
     }
@@ -1050,6 +1189,7 @@ void RoomServer::EndRoom(Scope& scope, std::string name) {
 void RoomServer::ChangeMaster(Room& room, std::int32_t actor) {
     room.master = actor;
     const Bytes bytes = Encode(MasterChanged{actor});
+    Record(room, bytes);
     for (const auto& [other, peer] : room.players) {
         SendBytes(peer, bytes, Delivery::Reliable);
     }
@@ -1148,7 +1288,9 @@ void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) 
     for (const auto& [actor, peer] : room->players) {
         m_fanout.push_back(peer);
     }
-    SendFanout(Encode(PlayerPropertiesChanged{c.actor, changed}), Delivery::Reliable);
+    const Bytes bytes = Encode(PlayerPropertiesChanged{c.actor, changed});
+    Record(*room, bytes);
+    SendFanout(bytes, Delivery::Reliable);
 }
 
 void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
@@ -1188,7 +1330,9 @@ void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
     for (const auto& [actor, peer] : room->players) {
         m_fanout.push_back(peer);
     }
-    SendFanout(Encode(changed), Delivery::Reliable);
+    const Bytes bytes = Encode(changed);
+    Record(*room, bytes);
+    SendFanout(bytes, Delivery::Reliable);
     bool listed = changed.isOpen.has_value() || changed.isVisible.has_value();
     for (const auto& key : room->options.lobbyProperties) {
         listed = listed || changed.properties.Contains(key);
@@ -1244,6 +1388,7 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
             return;
         }
     }
+    Record(*room, bytes);
     const Delivery delivery = m.reliable ? Delivery::Reliable : Delivery::UnreliableSequenced;
     if (!m.targetActors.empty()) {
         std::set<std::int32_t> sent;
@@ -1303,6 +1448,7 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
             return;
         }
     }
+    Record(*room, bytes);
     // A stream update of this view still waiting would now arrive after the call: drop it.
     room->pendingStreams.erase(viewId);
     for (const auto& [actor, peer] : room->players) {
@@ -1408,6 +1554,7 @@ void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
         }
         room->objects[object.root] = std::move(object);
     }
+    Record(*room, bytes);
     for (const auto& [actor, peer] : room->players) {
         if (actor != c.actor) {
             SendBytes(peer, bytes, Delivery::Reliable);
@@ -1458,6 +1605,7 @@ void RoomServer::DestroyObject(Room& room, std::int32_t root, std::int32_t sende
     });
     RecountCache(room);
     const Bytes bytes = Encode(Destroyed{root, sender});
+    Record(room, bytes);
     for (const auto& [actor, peer] : room.players) {
         if (peer != skip) {
             SendBytes(peer, bytes, Delivery::Reliable);
@@ -1489,21 +1637,434 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now(), sequence})};
 }
 
-void RoomServer::FlushStreams() {
+namespace {
+
+// A room's file is named for the room, but a room's name is anyone's to choose: only letters, digits,
+// '-' and '_' reach the path, so no name leaves the directory or makes a name the system treats apart.
+std::string RecordFileStem(const std::string& room) {
+    std::string stem;
+    for (const char ch : room) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                           ch == '-' || ch == '_';
+        stem.push_back(plain ? ch : '_');
+        if (stem.size() == 64) {
+            break;
+        }
+    }
+    return stem.empty() ? std::string("room") : stem;
+}
+
+}  // namespace
+
+void RoomServer::StartRecording(Room& room) {
+    if (m_config.recordDir.empty()) {
+        return;
+    }
+    const std::int64_t startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+    std::error_code error;
+    const std::filesystem::path dir(m_config.recordDir);
+    std::filesystem::create_directories(dir, error);
+    const std::string stem = RecordFileStem(room.name) + "-" + std::to_string(startMs);
+    std::filesystem::path file = dir / (stem + ".skyrec");
+    for (int n = 2; std::filesystem::exists(file, error) && n < 1000; ++n) {
+        file = dir / (stem + "-" + std::to_string(n) + ".skyrec");
+    }
+    RecordHeader header;
+    header.protocolVersion = kProtocolVersion;
+    header.gameVersion = room.version;
+    header.roomName = room.name;
+    header.startUnixMs = startMs;
+    std::string why;
+    room.record = RecordWriter::Create(file.string(), header, why);
+    if (!room.record) {
+        Log(LogLevel::Warning, fmt::format("room \"{}\" is not recorded: {}", Printable(room.name), why));
+        return;
+    }
+    // What a watcher joining at the start would be told: the room with no one in it yet, then every
+    // arrival as it comes.
+    RoomJoined joined;
+    joined.name = room.name;
+    joined.actor = 0;
+    joined.masterActor = room.master;
+    joined.created = false;
+    joined.maxPlayers = room.options.maxPlayers;
+    joined.isOpen = room.options.isOpen;
+    joined.isVisible = room.options.isVisible;
+    joined.cleanupCacheOnLeave = room.options.cleanupCacheOnLeave;
+    joined.publishUserId = room.options.publishUserId;
+    joined.isPrivate = !room.options.password.empty();
+    joined.properties = room.properties;
+    joined.lobbyProperties = room.options.lobbyProperties;
+    joined.serverTimeMs = Now();
+    Record(room, Encode(joined));
+    Log(LogLevel::Message, fmt::format("room \"{}\" is recorded to {}", Printable(room.name), file.string()));
+}
+
+void RoomServer::Record(Room& room, const Bytes& bytes) {
+    if (!room.record) {
+        return;
+    }
+    if (!room.record->Write(static_cast<double>(Now()) / 1000.0, bytes)) {
+        Log(LogLevel::Warning, fmt::format("room \"{}\" stops being recorded: {}", Printable(room.name),
+                                           room.record->ok() ? "a message too large" : room.record->error()));
+        room.record.reset();
+    }
+}
+
+void RoomServer::FlushRecords() {
     for (auto& [version, scope] : m_scopes) {
         for (auto& [name, room] : scope->rooms) {
-            for (const auto& [viewId, pending] : room->pendingStreams) {
-                for (const auto& [actor, peer] : room->players) {
-                    if (actor != pending.first &&
-                        room->interest.Due(viewId, actor, Now(), m_config.streamRates)) {
-                        m_fanout.push_back(peer);
-                    }
+            if (room->record && !room->record->Flush()) {
+                Log(LogLevel::Warning, fmt::format("room \"{}\" stops being recorded: {}", Printable(name),
+                                                   room->record->error()));
+                room->record.reset();
+            }
+        }
+    }
+}
+
+void RoomServer::FlushStreams() {
+    std::vector<std::tuple<std::string, std::string, std::string>> failed;
+    for (auto& [version, scope] : m_scopes) {
+        for (auto& [name, room] : scope->rooms) {
+            try {
+                if (m_probe && !room->pendingStreams.empty()) {
+                    m_probe(version, name);
                 }
-                SendFanout(pending.second, Delivery::Unsequenced, kStreamChannel);
+                for (const auto& [viewId, pending] : room->pendingStreams) {
+                    for (const auto& [actor, peer] : room->players) {
+                        if (actor != pending.first &&
+                            room->interest.Due(viewId, actor, Now(), m_config.streamRates)) {
+                            m_fanout.push_back(peer);
+                        }
+                    }
+                    Record(*room, pending.second);
+                    SendFanout(pending.second, Delivery::Unsequenced, kStreamChannel);
+                }
+            } catch (const std::exception& e) {
+                m_fanout.clear();
+                failed.emplace_back(version, name, fmt::format("sending its stream updates: {}", e.what()));
             }
             room->pendingStreams.clear();
         }
     }
+    for (const auto& [version, name, why] : failed) {
+        FailRoom(version, name, why);
+    }
+}
+
+void RoomServer::FailRoom(const std::string& version, const std::string& name, const std::string& why) {
+    Scope& scope = ScopeOf(version);
+    const auto it = scope.rooms.find(name);
+    if (it == scope.rooms.end()) {
+        return;
+    }
+    Log(LogLevel::Error, fmt::format("room \"{}\" failed and was closed: {}", Printable(name), why));
+    const Bytes notice = Encode(RoomClosed{"The room failed and was closed"});
+    const Bytes left = Encode(RoomLeft{});
+    const auto players = it->second->players;
+    for (const auto& [actor, peer] : players) {
+        Client* member = FindClient(peer);
+        if (member == nullptr) {
+            continue;
+        }
+        SendBytes(peer, notice, Delivery::Reliable);
+        SendBytes(peer, left, Delivery::Reliable);
+        member->room.clear();
+        member->actor = 0;
+        member->properties = Table{};
+    }
+    EndRoom(scope, name);
+}
+
+// --- the cluster: a registry shared with other servers, redirects and tickets ---------------------
+
+namespace {
+
+// Lobby pushes of a server in a cluster: at most this often, as the other servers' rooms change.
+constexpr std::int64_t kClusterLobbyIntervalMs = 50;
+
+}  // namespace
+
+void RoomServer::JoinCluster(ClusterRole role) {
+    m_cluster = std::move(role);
+    std::array<std::uint8_t, 4> random{};
+    randombytes_buf(random.data(), random.size());
+    m_roomPrefix = ToHex(random);
+    auto host = std::make_shared<HostRooms>();
+    host->id = m_cluster->hostId;
+    host->address = m_cluster->address;
+    host->port = m_transport->port();
+    host->local = true;
+    m_cluster->registry->Publish(std::move(host));
+    RefreshSnapshot();
+}
+
+void RoomServer::RefreshSnapshot() {
+    if (!m_cluster) {
+        return;
+    }
+    const std::uint64_t generation = m_cluster->registry->generation();
+    if (!m_snapshot || generation != m_snapshotGeneration) {
+        m_snapshot = m_cluster->registry->Snapshot();
+        m_snapshotGeneration = generation;
+    }
+}
+
+void RoomServer::PublishHost() {
+    bool changed = false;
+    for (const auto& [version, scope] : m_scopes) {
+        changed = changed || !scope->changedRooms.empty() || scope->statsChanged;
+    }
+    if (!changed) {
+        return;
+    }
+    auto host = std::make_shared<HostRooms>();
+    host->id = m_cluster->hostId;
+    host->address = m_cluster->address;
+    host->port = m_transport->port();
+    host->local = true;
+    for (auto& [version, scope] : m_scopes) {
+        scope->changedRooms.clear();
+        scope->statsChanged = false;
+        if (scope->online.empty() && scope->rooms.empty()) {
+            continue;
+        }
+        HostVersion& v = host->versions[version];
+        for (const auto& [name, room] : scope->rooms) {
+            v.rooms.emplace(name, ListedRoom{InfoOf(*room), room->options.isVisible});
+            v.playersInRooms += static_cast<std::int32_t>(room->players.size());
+        }
+        v.playersOnline = static_cast<std::int32_t>(scope->online.size());
+        v.playersInLobby = static_cast<std::int32_t>(scope->lobby.size());
+    }
+    m_cluster->registry->Publish(std::move(host));
+}
+
+std::vector<RoomInfo> RoomServer::ListedRooms(const std::string& version) const {
+    std::vector<RoomInfo> rooms;
+    if (const auto it = m_scopes.find(version); it != m_scopes.end()) {
+        for (const auto& [name, room] : it->second->rooms) {
+            if (room->options.isVisible) {
+                rooms.push_back(InfoOf(*room));
+            }
+        }
+    }
+    if (!m_cluster || !m_snapshot) {
+        return rooms;
+    }
+    for (const auto& host : *m_snapshot) {
+        if (host->id == m_cluster->hostId) {
+            continue;  // listed live above
+        }
+        const auto v = host->versions.find(version);
+        if (v == host->versions.end()) {
+            continue;
+        }
+        for (const auto& [name, listed] : v->second.rooms) {
+            if (listed.isVisible) {
+                rooms.push_back(listed.info);
+            }
+        }
+    }
+    return rooms;
+}
+
+void RoomServer::FlushClusterLobbies() {
+    if (m_snapshotGeneration == m_listedGeneration || Now() - m_lastLobbyPush < kClusterLobbyIntervalMs) {
+        return;
+    }
+    m_lastLobbyPush = Now();
+    m_listedGeneration = m_snapshotGeneration;
+    for (auto& [version, scope] : m_scopes) {
+        if (scope->lobby.empty()) {
+            // Nobody to tell: the next one to join the lobby gets the whole list.
+            m_listed.erase(version);
+            m_listedStats.erase(version);
+            continue;
+        }
+        std::map<std::string, RoomInfo> now;
+        for (auto& info : ListedRooms(version)) {
+            const std::string name = info.name;
+            now.emplace(name, std::move(info));
+        }
+        auto& before = m_listed[version];
+        std::vector<RoomInfo> changes;
+        for (const auto& [name, info] : now) {
+            const auto it = before.find(name);
+            if (it == before.end() || !(it->second == info)) {
+                changes.push_back(info);
+            }
+        }
+        for (const auto& [name, info] : before) {
+            if (now.count(name) == 0) {
+                RoomInfo gone;
+                gone.name = name;
+                gone.removed = true;
+                changes.push_back(std::move(gone));
+            }
+        }
+        before = std::move(now);
+        const Stats stats = StatsFor(version);
+        Stats& sent = m_listedStats[version];
+        if (changes.empty() && stats == sent) {
+            continue;
+        }
+        sent = stats;
+        if (!changes.empty()) {
+            for (const Bytes& page : RoomListPages(std::move(changes), false)) {
+                m_fanout.assign(scope->lobby.begin(), scope->lobby.end());
+                SendFanout(page, Delivery::Reliable);
+            }
+        }
+        m_fanout.assign(scope->lobby.begin(), scope->lobby.end());
+        SendFanout(Encode(stats), Delivery::Reliable);
+    }
+}
+
+const HostRooms* RoomServer::PlacementOf(const std::string& version, const std::string& name) const {
+    if (!m_snapshot) {
+        return nullptr;
+    }
+    std::vector<const HostRooms*> workers;
+    for (const auto& host : *m_snapshot) {
+        if (host->local) {
+            workers.push_back(host.get());
+        }
+    }
+    if (workers.empty()) {
+        return nullptr;
+    }
+    return workers[PlacementHash(version, name) % workers.size()];
+}
+
+const HostRooms* RoomServer::HostOf(const std::string& version, const std::string& name) const {
+    if (!m_snapshot) {
+        return nullptr;
+    }
+    for (const auto& host : *m_snapshot) {
+        if (host->id == m_cluster->hostId) {
+            continue;
+        }
+        const auto v = host->versions.find(version);
+        if (v != host->versions.end() && v->second.rooms.count(name) != 0) {
+            return host.get();
+        }
+    }
+    return nullptr;
+}
+
+std::pair<const HostRooms*, std::string> RoomServer::RandomCandidate(const std::string& version,
+                                                                     const JoinRandom& m) const {
+    if (!m_snapshot) {
+        return {nullptr, {}};
+    }
+    // The registry holds only what rooms publish to the lobby: a room that publishes every expected
+    // key with the expected value is a sure match, one that publishes none of them a likely one (its
+    // server checks every property before the join).
+    for (const bool strict : {true, false}) {
+        for (const auto& host : *m_snapshot) {
+            if (host->id == m_cluster->hostId) {
+                continue;
+            }
+            const auto v = host->versions.find(version);
+            if (v == host->versions.end()) {
+                continue;
+            }
+            for (const auto& [name, listed] : v->second.rooms) {
+                const RoomInfo& info = listed.info;
+                if (!info.isOpen || !listed.isVisible || info.isPrivate ||
+                    info.playerCount >= info.maxPlayers ||
+                    (m.maxPlayers != 0 && info.maxPlayers != m.maxPlayers)) {
+                    continue;
+                }
+                bool fits = true;
+                for (const auto& [key, value] : m.expectedProperties) {
+                    const Value* have = info.properties.Find(key);
+                    if (have ? !(*have == value) : strict) {
+                        fits = false;
+                        break;
+                    }
+                }
+                if (fits) {
+                    return {host.get(), name};
+                }
+            }
+        }
+    }
+    return {nullptr, {}};
+}
+
+void RoomServer::SendRedirect(Client& c, MessageType op, const HostRooms& host, const std::string& room) {
+    TicketClaims t;
+    t.operation = op;
+    t.gameVersion = c.version;
+    t.room = room;
+    t.userId = c.userId;
+    t.clientKey = c.publicKey;
+    t.target = host.id;
+    t.expiresAtMs = m_wallClock() + static_cast<std::int64_t>(m_cluster->ticketLifetimeMs);
+    randombytes_buf(t.nonce.data(), t.nonce.size());
+    Send(c.peer, Redirect{op, host.address, host.port, m_cluster->key.Sign(t)});
+}
+
+void RoomServer::OnRedeem(Client& c, const Redeem& m) {
+    // Until a good ticket says otherwise, the room request that follows is refused: a client that
+    // was sent here never ends up redirected again, nor handled as if it came with no ticket.
+    c.ticketState = Client::TicketState::Refused;
+    if (!m_cluster) {
+        Warn(c, "refused a ticket from {}: this server takes none", Who(c));
+        return;
+    }
+    const std::int64_t now = m_wallClock();
+    std::erase_if(m_usedTickets, [now](const auto& used) { return used.second < now; });
+    const auto claims = m_cluster->key.Open(m.ticket);
+    const char* why = nullptr;
+    if (!claims) {
+        why = "not signed with this fleet's key";
+    } else if (claims->target != m_cluster->hostId) {
+        why = "made out to another server";
+    } else if (claims->expiresAtMs < now) {
+        why = "expired";
+    } else if (claims->userId != c.userId || claims->clientKey != c.publicKey ||
+               claims->gameVersion != c.version) {
+        why = "made out to another client";
+    } else if (!IsRoomRequest(claims->operation)) {
+        why = "not for a room request";
+    } else if (m_usedTickets.count(claims->nonce) != 0) {
+        why = "already used";
+    }
+    if (why != nullptr) {
+        Warn(c, "refused a ticket from {}: {}", Who(c), why);
+        return;
+    }
+    m_usedTickets.emplace(claims->nonce, claims->expiresAtMs);
+    c.ticketState = Client::TicketState::Held;
+    c.ticket = *claims;
+}
+
+bool RoomServer::TakeTicket(Client& c, MessageType op, std::string& room, bool& ticketed) {
+    ticketed = false;
+    const Client::TicketState state = c.ticketState;
+    c.ticketState = Client::TicketState::None;
+    if (state == Client::TicketState::None) {
+        return true;
+    }
+    if (state == Client::TicketState::Refused) {
+        Fail(c, op, ErrorCode::NotAllowed, "The server refused the redirect's ticket");
+        return false;
+    }
+    const bool sameRoom = c.ticket.room == room || (op != MessageType::JoinRoom && room.empty());
+    if (c.ticket.operation != op || !sameRoom) {
+        Warn(c, "refused {} from {}: its ticket is for another request", MessageTypeName(op), Who(c));
+        Fail(c, op, ErrorCode::NotAllowed, "The redirect's ticket is for another request");
+        return false;
+    }
+    room = c.ticket.room;
+    ticketed = true;
+    return true;
 }
 
 // --- chat ------------------------------------------------------------------------------------------

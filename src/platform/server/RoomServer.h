@@ -13,6 +13,8 @@
 
 #include "platform/engine/Logger.h"
 #include "platform/server/RateLimit.h"
+#include "platform/server/RoomRegistry.h"
+#include "platform/server/RoomTicket.h"
 #include "platform/server/ServerConfig.h"
 #include "platform/server/StaffLoginPool.h"
 #include "platform/wire/Messages.h"
@@ -32,6 +34,18 @@ struct RoomState {
     bool isPrivate = false;
     std::size_t cacheSize = 0;
     std::size_t objectCount = 0;
+};
+
+// How a server takes part in a set of servers that share one room registry: the worker threads of a
+// process, and with Redis the servers of other processes. Each server's lobby lists every room of
+// the registry; a room request for a room that another server hosts (or, for a new room, that the
+// placement gives to another worker) is answered with a Redirect and a ticket signed with `key`.
+struct ClusterRole {
+    std::shared_ptr<RoomRegistry> registry;
+    std::string hostId;   // unique across the fleet
+    std::string address;  // told to clients of other processes; empty: the host they reached the lobby at
+    TicketKey key;
+    std::uint32_t ticketLifetimeMs = 10000;
 };
 
 // The authoritative room server: handshake, lobby, rooms, properties, events, calls, instantiation,
@@ -66,6 +80,17 @@ public:
     // Writes a line to the record and the sink.
     void Log(LogLevel level, const std::string& text);
 
+    // Joins a set of servers sharing a registry (before the first step); without it the server is
+    // alone and lists only its own rooms.
+    void JoinCluster(ClusterRole role);
+    // The wall clock tickets expire by (milliseconds since 1970); tests set it.
+    void SetWallClock(Clock clock) { m_wallClock = std::move(clock); }
+    // Runs before the server handles a member's message in its room and before the room's stream
+    // updates go out. Whatever it (or the handling) throws ends that room alone: its players are told
+    // and leave it, every other room goes on. For diagnostics and fault tests.
+    using RoomProbe = std::function<void(const std::string& gameVersion, const std::string& room)>;
+    void SetRoomProbe(RoomProbe probe) { m_probe = std::move(probe); }
+
     wire::Stats StatsFor(const std::string& gameVersion) const;
     std::optional<RoomState> FindRoom(const std::string& gameVersion, const std::string& name) const;
     std::size_t clientCount() const { return m_clients.size(); }
@@ -92,6 +117,7 @@ private:
     void Handle(Client& c, const std::vector<std::uint8_t>& bytes);
     void OnOversized(wire::PeerId peer);
     void Dispatch(Client& client, wire::Message&& message, bool sealed);
+    void Route(Client& c, wire::Message&& message, wire::MessageType type, bool sealed);
 
     void OnHello(Client& c, const wire::Hello& m);
     void OnSealed(Client& c, const wire::Sealed& m);
@@ -112,6 +138,24 @@ private:
     void OnInstantiate(Client& c, wire::Instantiate& m);
     void OnDestroy(Client& c, const wire::Destroy& m);
     void OnSendStream(Client& c, wire::SendStream& m);
+    void OnRedeem(Client& c, const wire::Redeem& m);
+    // Whether a room request may go on here: a ticket redeemed for it is used up (`ticketed` says
+    // so), a refused one fails the request.
+    bool TakeTicket(Client& c, wire::MessageType op, std::string& room, bool& ticketed);
+    void SendRedirect(Client& c, wire::MessageType op, const HostRooms& host, const std::string& room);
+    // The server of this process a new room of that name goes to.
+    const HostRooms* PlacementOf(const std::string& version, const std::string& name) const;
+    // A room of another server (nullptr: none known).
+    const HostRooms* HostOf(const std::string& version, const std::string& name) const;
+    // A room of another server a random join may take, and its server (nullptr: none).
+    std::pair<const HostRooms*, std::string> RandomCandidate(const std::string& version,
+                                                             const wire::JoinRandom& m) const;
+    void PublishHost();
+    void RefreshSnapshot();
+    void FlushClusterLobbies();
+    std::vector<wire::RoomInfo> ListedRooms(const std::string& version) const;
+    // Ends the room after a fault: its players are told why and leave it.
+    void FailRoom(const std::string& version, const std::string& name, const std::string& why);
     void OnChatJoin(Client& c, const wire::ChatJoin& m);
     void OnChatLeave(Client& c, const wire::ChatLeave& m);
     void OnChatSend(Client& c, const wire::ChatSend& m);
@@ -152,6 +196,11 @@ private:
     std::string Who(const Client& c) const;
 
     void FlushStreams();
+    // The room's record file, when the server records: opened as the room is made, fed with every
+    // message it relays, flushed once a step, closed with the room.
+    void StartRecording(Room& room);
+    void Record(Room& room, const wire::Bytes& bytes);
+    void FlushRecords();
     void FlushLobbies();
     void DropSilentPeers();
     void MarkRoomChanged(Room& room);
@@ -185,6 +234,18 @@ private:
     std::uint64_t m_messagesIn = 0;
     std::uint64_t m_messagesOut = 0;
     std::int64_t m_lastStreamFlush = std::numeric_limits<std::int64_t>::min() / 2;
+    RoomProbe m_probe;
+    Clock m_wallClock;
+    std::optional<ClusterRole> m_cluster;
+    std::shared_ptr<const HostList> m_snapshot;
+    std::uint64_t m_snapshotGeneration = 0;
+    std::uint64_t m_listedGeneration = 0;
+    std::int64_t m_lastLobbyPush = std::numeric_limits<std::int64_t>::min() / 2;
+    // What the lobby of each game version was last sent, to push only the changes of the registry.
+    std::map<std::string, std::map<std::string, wire::RoomInfo>> m_listed;
+    std::map<std::string, wire::Stats> m_listedStats;
+    std::map<std::array<std::uint8_t, 16>, std::int64_t> m_usedTickets;  // nonce -> expiry
+    std::string m_roomPrefix;  // the names this server gives rooms created without one
 };
 
 }  // namespace sky::server

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonReader.h"
+#include "platform/server/RoomTicket.h"
 
 namespace sky::server {
 
@@ -107,6 +108,19 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
         streams->Read("farMetres", c.streamRates.farMetres);
         streams->Read("farHz", c.streamRates.farHz);
         streams->Read("intervalMs", c.streamIntervalMs);
+    }
+    reader.Read("workers", c.workers);
+    reader.Read("redis", c.redis);
+    reader.Read("recordDir", c.recordDir);
+    reader.Read("publicAddress", c.publicAddress);
+    reader.Read("serverId", c.serverId);
+    reader.Read("ticketKey", c.ticketKey);
+    reader.Read("ticketLifetimeMs", c.ticketLifetimeMs);
+    if (c.workers > 256) {
+        reader.Fail("workers", "is more than 256");
+    }
+    if (!c.ticketKey.empty() && !TicketKey::FromHex(c.ticketKey)) {
+        reader.Fail("ticketKey", "is not 64 hex digits");  // the value itself is never repeated
     }
     return c;
 }

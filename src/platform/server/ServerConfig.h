@@ -83,6 +83,26 @@ struct ServerConfig {
     // client gets a tick's updates in one datagram however often the server steps.
     std::uint32_t streamIntervalMs = 0;
 
+    // Scale-out (docs/deploy.md). Room threads, each with its own transport: the lobby's port, then
+    // the ports after it (free ones with port 0). The process's lobby hands each client to the
+    // worker that hosts its room. 0: one per core.
+    std::size_t workers = 1;
+    // "HOST:PORT" of the Redis that servers of several processes share their room registry in;
+    // empty: this process is alone.
+    std::string redis;
+    // The address clients of other processes are sent to for this process's rooms; empty: the host
+    // they reached their own lobby at (every process on one machine or behind one address).
+    std::string publicAddress;
+    std::string serverId;  // unique in the fleet; empty: made up at start
+    // 64 hex digits: the key every server of the fleet signs and checks redirect tickets with. The
+    // environment's SKYDROP_TICKET_KEY overrides it; never logged. Required with Redis; a process
+    // alone makes a random one.
+    std::string ticketKey;
+    std::uint32_t ticketLifetimeMs = 10000;
+    // A directory every room's relayed traffic is written to as DIR/<room>-<start ms>.skyrec (the
+    // replay format, wire/RecordFile.h); empty: nothing is recorded.
+    std::string recordDir;
+
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);
     static ServerConfig FromJson(const nlohmann::json& json, const std::string& source);

@@ -32,7 +32,8 @@ class EnetTransport final : public Transport {
 public:
     // Throws std::runtime_error when the address cannot be bound.
     static std::unique_ptr<EnetTransport> Listen(const EnetOptions& options);
-    static std::unique_ptr<EnetTransport> Client(std::size_t maxPeers = 1, std::uint32_t timeoutMs = 10000,
+    // A client links to its lobby and, while following a redirect, to the room's server too.
+    static std::unique_ptr<EnetTransport> Client(std::size_t maxPeers = 2, std::uint32_t timeoutMs = 10000,
                                                  std::size_t batchBytes = PacketBatcher::kDefaultPacketBytes);
 
     ~EnetTransport() override;

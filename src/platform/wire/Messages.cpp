@@ -189,6 +189,18 @@ void Fields(V& v, ChatSend& m) {
     v(m.channel), v(m.text);
 }
 template <class V>
+void Fields(V& v, Redirect& m) {
+    v(m.operation), v(m.host), v(m.port), v(m.ticket);
+}
+template <class V>
+void Fields(V& v, Redeem& m) {
+    v(m.ticket);
+}
+template <class V>
+void Fields(V& v, RoomClosed& m) {
+    v(m.text);
+}
+template <class V>
 void Fields(V& v, ChatLine& m) {
     v(m.channel), v(m.sender), v(m.text);
 }
@@ -587,6 +599,12 @@ const char* MessageTypeName(MessageType type) {
             return "OperationFailed";
         case MessageType::RoomLeft:
             return "RoomLeft";
+        case MessageType::Redirect:
+            return "Redirect";
+        case MessageType::Redeem:
+            return "Redeem";
+        case MessageType::RoomClosed:
+            return "RoomClosed";
         case MessageType::PlayerJoined:
             return "PlayerJoined";
         case MessageType::PlayerLeft:

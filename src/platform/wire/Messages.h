@@ -18,7 +18,7 @@
 
 namespace sky::wire {
 
-inline constexpr std::uint32_t kProtocolVersion = 3;
+inline constexpr std::uint32_t kProtocolVersion = 4;
 
 // View ids: each actor owns the block [actor * kViewIdsPerActor, (actor + 1) * kViewIdsPerActor);
 // the block of actor 0 (ids 1..kViewIdsPerActor-1) holds the views of objects placed in a scene.
@@ -62,6 +62,9 @@ enum class MessageType : std::uint8_t {
     PlayerPropertiesChanged = 52,
     SetRoomProperties = 53,
     RoomPropertiesChanged = 54,
+    Redirect = 55,
+    Redeem = 56,
+    RoomClosed = 57,
     // in-room traffic
     RaiseEvent = 60,
     CustomEvent = 61,
@@ -358,6 +361,34 @@ struct RoomLeft {
     bool operator==(const RoomLeft&) const = default;
 };
 
+// The answer to a room request (CreateRoom, JoinRoom, JoinRandom) for a room that another server (a
+// worker thread of this process or another process) hosts or is to host. The client connects to
+// host:port, says Hello with the same public key, sends the ticket sealed (Redeem) and then its
+// request again. The ticket is the issuing server's, opaque to the client: short-lived, signed, and
+// bound to the client's public key, user id, game version, the room and the target server.
+struct Redirect {
+    static constexpr MessageType kType = MessageType::Redirect;
+    MessageType operation = MessageType::JoinRoom;  // the request being redirected
+    std::string host;                               // empty: the host this server was reached at
+    std::uint32_t port = 0;
+    Bytes ticket;
+    bool operator==(const Redirect&) const = default;
+};
+
+// A redirect's ticket, presented to the server it names; only accepted sealed.
+struct Redeem {
+    static constexpr MessageType kType = MessageType::Redeem;
+    Bytes ticket;
+    bool operator==(const Redeem&) const = default;
+};
+
+// The server ended the player's room for a reason of its own (the room failed); RoomLeft follows.
+struct RoomClosed {
+    static constexpr MessageType kType = MessageType::RoomClosed;
+    std::string text;
+    bool operator==(const RoomClosed&) const = default;
+};
+
 struct PlayerJoined {
     static constexpr MessageType kType = MessageType::PlayerJoined;
     PlayerInfo player;
@@ -561,8 +592,9 @@ using Message =
                  LeaveLobby, LobbyJoined, LobbyLeft, RoomList, GetStats, Stats, CreateRoom, JoinRoom,
                  JoinRandom, LeaveRoom, RoomJoined, OperationFailed, RoomLeft, PlayerJoined, PlayerLeft,
                  MasterChanged, SetMaster, SetPlayerProperties, PlayerPropertiesChanged, SetRoomProperties,
-                 RoomPropertiesChanged, RaiseEvent, CustomEvent, SendRpc, Rpc, Instantiate, Instantiated,
-                 Destroy, Destroyed, SendStream, Stream, ChatJoin, ChatLeave, ChatSend, ChatLine>;
+                 RoomPropertiesChanged, Redirect, Redeem, RoomClosed, RaiseEvent, CustomEvent, SendRpc, Rpc,
+                 Instantiate, Instantiated, Destroy, Destroyed, SendStream, Stream, ChatJoin, ChatLeave,
+                 ChatSend, ChatLine>;
 
 MessageType TypeOf(const Message& message);
 

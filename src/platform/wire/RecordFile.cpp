@@ -107,6 +107,9 @@ bool RecordWriter::Put(std::span<const std::uint8_t> bytes) {
     if (!ok()) {
         return false;
     }
+    if (bytes.empty()) {
+        return true;  // an empty span may carry no pointer at all
+    }
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         m_error = fmt::format("cannot write the record file {}: {}", m_path, std::strerror(errno));
         return false;

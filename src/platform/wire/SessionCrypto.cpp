@@ -45,6 +45,15 @@ SessionCrypto::~SessionCrypto() {
     sodium_memzero(m_tx.data(), m_tx.size());
 }
 
+void SessionCrypto::AdoptKeyPair(const SessionCrypto& other) {
+    m_public = other.m_public;
+    m_secret = other.m_secret;
+    sodium_memzero(m_rx.data(), m_rx.size());
+    sodium_memzero(m_tx.data(), m_tx.size());
+    m_sent = m_received = 0;
+    m_ready = false;
+}
+
 bool SessionCrypto::Derive(const PublicKey& remote) {
     const int rc = m_role == Role::Client
                        ? crypto_kx_client_session_keys(m_rx.data(), m_tx.data(), m_public.data(),

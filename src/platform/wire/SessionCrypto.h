@@ -23,6 +23,9 @@ public:
     SessionCrypto& operator=(const SessionCrypto&) = delete;
 
     const PublicKey& publicKey() const { return m_public; }
+    // Takes the other's key pair (no session keys): the same client speaking to a second server,
+    // which a redirect's ticket binds to that public key.
+    void AdoptKeyPair(const SessionCrypto& other);
 
     // Derives the session keys from the other side's public key; false for an unusable key.
     bool Derive(const PublicKey& remote);

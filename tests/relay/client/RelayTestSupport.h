@@ -39,6 +39,7 @@ public:
         Note(std::string("OnRelayRandomJoinFailed ") + sky::wire::ErrorCodeName(code));
     }
     void OnLeftRoom() override { Note("OnLeftRoom"); }
+    void OnRoomClosed(const std::string& notice) override { Note("OnRoomClosed " + notice); }
     void OnPlayerEnteredRoom(sky::RelayPlayer& p) override { Note("OnPlayerEnteredRoom " + p.nickName()); }
     void OnPlayerLeftRoom(sky::RelayPlayer& p) override { Note("OnPlayerLeftRoom " + p.nickName()); }
     void OnMasterClientSwitched(sky::RelayPlayer& p) override {

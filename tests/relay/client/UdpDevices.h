@@ -25,7 +25,7 @@ public:
             prepare(device);
         }
         auto connection = std::make_unique<sky::RelayWireConnection>(
-            sky::wire::EnetTransport::Client(1, timeoutMs), "127.0.0.1", port,
+            sky::wire::EnetTransport::Client(2, timeoutMs), "127.0.0.1", port,
             sky::RelayWireConnection::Mode::Threaded);
         device.With([&] { return device.client().ConnectWith(std::move(connection), "1.0"); });
         return device;
