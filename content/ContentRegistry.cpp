@@ -18,6 +18,7 @@
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/StoreScene.h"
+#include "content/scenes/TrainingGroundScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/scenes/ZoneScenes.h"
@@ -54,7 +55,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("load", 2, [] { BuildLoadScene(); });
     scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
     scenes.Register("GAME", 4, [] { BuildWaitingRoomScene(); });
-    scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    scenes.Register("GAMETREINO", 5, [] { BuildTrainingGroundScene(); });
     scenes.Register("gameplay", 6, [] { BuildGameplayScene(); });
     RegisterLobbyTemplates(app);
     RegisterMatchTemplates(app);

@@ -25,6 +25,7 @@
 #include "inventory/character/InventoryWeaponInput.h"
 #include "match/CharacterDescent.h"
 #include "match/NamedAfterOwner.h"
+#include "match/zk_CTFPlayerLogic.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
@@ -268,6 +269,7 @@ void BuildDescentUI(GameObject& root, CharacterDescent& descent) {
 void BuildPlayer(GameObject& root, const Outfit& outfit) {
     root.AddComponent<NamedAfterOwner>();
     CharacterDescent& descent = BuildCharacter(root, outfit, 0);
+    root.AddComponent<zk_CTFPlayerLogic>();  // tells the flags of capture the flag its team
     GameObject& fall =
         CameraObject(root, "CameraParachute", {0.0f, 5.0f, -7.0f}, {0.0f, -2.0f, 4.0f}, 2.0f, false);
     fall.SetActive(false);
