@@ -1,29 +1,39 @@
 #include "content/ContentRegistry.h"
 
 #include "content/player/FirstPersonPlayer.h"
+#include "content/player/NetworkPlayer.h"
+#include "content/scenes/CameraHelpersScene.h"
 #include "content/scenes/CharacterModelScene.h"
 #include "content/scenes/CharacterTestScene.h"
 #include "content/scenes/EndScreenScenes.h"
+#include "content/scenes/FighterArenaScene.h"
 #include "content/scenes/FirstPersonTestScene.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/InventoryPanelScene.h"
 #include "content/scenes/LoadingScenes.h"
+#include "content/scenes/LootScenes.h"
 #include "content/scenes/MainMenuScene.h"
+#include "content/scenes/NetworkArenaScene.h"
 #include "content/scenes/OutfitParadeScene.h"
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/StoreScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
+#include "content/scenes/ZoneScenes.h"
 #include "content/sounds/GameSounds.h"
 #include "content/templates/BotTemplates.h"
+#include "content/templates/HudTemplates.h"
 #include "content/templates/LobbyTemplates.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/MatchTemplates.h"
 #include "content/templates/OutfitTemplates.h"
 #include "lobby/LobbyScriptSteps.h"
+#include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/audio/SoundBank.h"
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/navigation/SceneNavigation.h"
 #include "platform/engine/ui/UiScriptSteps.h"
@@ -73,9 +83,28 @@ void RegisterAll(sky::App& app) {
     // The inventory panel's test scenes.
     scenes.Register("InventoryPanel", 114, [] { BuildInventoryPanelScene(true); });
     scenes.Register("InventoryPanelEmpty", 115, [] { BuildInventoryPanelScene(false); });
+    scenes.Register("CameraHelpers", 116, [] { BuildCameraHelpersScene(); });
     // The end of a match: the end screens of the fallen and of the winner.
     scenes.Register("telafinaljogo", 8, [] { BuildFallenEndScene(); });
     scenes.Register("telafinaldejogo", 9, [] { BuildVictoryEndScene(); });
+    // Loot: the item, crate and kit templates with their sounds, and the loot's own test scenes.
+    RegisterLootSounds(app.Service<sky::SoundBank>());
+    RegisterLootTemplates(app);
+    scenes.Register("LootParade", 111, [] { BuildLootParadeScene(); });
+    scenes.Register("LootGround", 112, [] { BuildLootGroundScene(); });
+    scenes.Register("LootIsland", 113, [] { BuildLootIslandScene(); });
+    // The battle-royale character's arena: weapons, a bot, heals, death and its crate.
+    scenes.Register("FighterArena", 117, [] { BuildFighterArenaScene(); });
+    RegisterHudTemplates(app);
+    RegisterEndMatchScriptSteps();
+    // The safe zone's wall as the player sees it from the aircraft and from the ground.
+    scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
+    scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
+    // The networked first-person player: its templates (over the first-person ones) and its arena.
+    RegisterNetworkPlayerTemplates(app);
+    scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
+    scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
+    scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
 }
 
 const char* AutoplayScript() {

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     std::string redis;
     std::string publicAddress;
     std::string serverId;
+    std::string record;
     cli.add_option("--config", configFile, "JSON configuration file")->check(CLI::ExistingFile);
     cli.add_option("--port", port, "UDP port (0: a free one, printed)")->check(CLI::Range(0, 65535));
     cli.add_option("--app-id", appId, "application id clients must present");
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
                    "address other processes' clients are sent to for this one's rooms (default: the "
                    "host they reached)");
     cli.add_option("--server-id", serverId, "this process's id in the fleet (default: a random one)");
+    cli.add_option("--record", record,
+                   "directory every room's traffic is recorded to, one DIR/<room>-<start>.skyrec per room");
     CLI11_PARSE(cli, argc, argv);
 
     sky::server::ServerConfig config;
@@ -97,6 +100,9 @@ int main(int argc, char** argv) {
     }
     if (!serverId.empty()) {
         config.serverId = serverId;
+    }
+    if (!record.empty()) {
+        config.recordDir = record;
     }
     const char* ticketKey = std::getenv("SKYDROP_TICKET_KEY");
     if (ticketKey != nullptr && *ticketKey != '\0' && !sky::server::TicketKey::FromHex(ticketKey)) {

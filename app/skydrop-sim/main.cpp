@@ -1,6 +1,7 @@
 // skydrop-sim: load and benchmark scenarios run without a window.
 //   skydrop-sim relay-bench [--rooms 1,10,100] [--clients 30] [--seconds 3] ...
 //   skydrop-sim soak [--minutes 10] [--rooms 10] ...
+//   skydrop-sim match --seed N --humans H --bots B [--loss P --delay MS --jitter MS] [--json PATH] [--bench]
 // prints, for each room count, the room server and the ENet floor (the transport alone) side by side, then a
 // run that offers more than one relay thread can deliver, and the ratios.
 
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "MatchCommand.h"
 #include "RelayBench.h"
 #include "Soak.h"
 
@@ -229,6 +231,8 @@ int main(int argc, char** argv) {
     soak->add_option("--clients", soakOptions.clientsPerRoom, "clients a room")->check(CLI::Range(2, 255));
     soak->add_option("--round-seconds", soakOptions.roundSeconds, "how long each round plays")
         ->check(CLI::Range(1.0, 3600.0));
+    sky::sim::MatchCommandOptions matchOptions;
+    auto* match = sky::sim::AddMatchCommand(cli, matchOptions);
     CLI11_PARSE(cli, argc, argv);
     if (unbatched) {
         options.batchBytes = 0;
@@ -242,6 +246,9 @@ int main(int argc, char** argv) {
     }
     if (soak->parsed()) {
         return sky::sim::RunSoak(soakOptions);
+    }
+    if (match->parsed()) {
+        return sky::sim::RunMatchCommand(matchOptions);
     }
     return 0;
 }

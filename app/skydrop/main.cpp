@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "SimMatchStep.h"
 #include "content/ContentRegistry.h"
 #include "platform/embedded/EmbeddedServer.h"
 #include "platform/engine/App.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/os/SystemUrlOpener.h"
 #ifdef SKYDROP_WINDOWED
+#include "platform/adsdk/MobileAds.h"
 #include "platform/render/FrontEnd.h"
 #include "platform/render/GlWindow.h"
 #endif
@@ -169,6 +171,18 @@ unsigned int WindowSeed(const Options& options) {
     return std::random_device{}();
 }
 
+// The full-screen ad on show covers the window; a tap closes it once the ad allows.
+void ShowAdOverlay(sky::App& app, sky::FrontEnd& frontEnd) {
+    sky::adsdk::MobileAds* ads = app.FindService<sky::adsdk::MobileAds>();
+    sky::FullScreenOverlay& overlay = frontEnd.overlay();
+    overlay.shown = ads != nullptr && ads->overlay().has_value();
+    if (!overlay.shown) {
+        return;
+    }
+    overlay.text = ads->overlayClosable() ? "ADVERTISEMENT\n\nTap to close" : "ADVERTISEMENT";
+    overlay.onTap = [ads] { ads->CloseOverlay(); };
+}
+
 // A script played in the window: every frame it steps is drawn and presented, at the fixed frame time,
 // and its "screenshot" steps ({"do": "screenshot", "path": "shot.png"}) write the next frame as PNG.
 int RunScriptInWindow(sky::App& app, sky::FrontEnd& frontEnd, const Options& options) {
@@ -240,6 +254,7 @@ int RunWindowed(const Options& options) {
         std::fprintf(stderr, "skydrop: no window (%s)\n", e.what());
         return -1;
     }
+    app.AddFrameEndHook([&app, front = frontEnd.get()] { ShowAdOverlay(app, *front); });
     std::printf("skydrop: window, store %s, scene \"%s\", seed %u\n", storePath.c_str(), scene.c_str(),
                 appOptions.seed);
     int status = 0;
@@ -275,6 +290,7 @@ int RunWindowed(const Options& options) {
 
 int main(int argc, char** argv) {
     sky::InstallEmbeddedServer();
+    sky::sim::RegisterSimMatchStep();
     CLI::App cli{"Skydrop: a multiplayer battle-royale shooter"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window");

@@ -36,7 +36,7 @@ struct Look {
 // A reward: a coloured crate with its caption, shown for its range of places.
 GameObject& Reward(GameObject& panel, const std::string& name, const std::string& caption,
                    const std::string& places, const sky::Color color) {
-    GameObject& reward = Place(panel, name, kBottom, {0.0f, 120.0f}, {420.0f, 120.0f});
+    GameObject& reward = Place(panel, name, kBottom, {0.0f, 20.0f}, {460.0f, 120.0f});
     Background(reward, {0.0f, 0.0f, 0.0f, 0.35f}).SetRaycastTarget(false);
     GameObject& crate = Place(reward, "Crate", kLeft, {20.0f, 0.0f}, {90.0f, 90.0f});
     Background(crate, color).SetRaycastTarget(false);
@@ -50,23 +50,28 @@ GameObject& Reward(GameObject& panel, const std::string& name, const std::string
 
 void StatBox(GameObject& panel, const std::string& name, const std::string& caption, const float x,
              sky::Ref<sky::Text>& value) {
-    GameObject& box = Place(panel, name, kTop, {x, -200.0f}, {200.0f, 120.0f});
+    GameObject& box = Place(panel, name, kTop, {x, -80.0f}, {220.0f, 130.0f});
     Background(box, {1.0f, 1.0f, 1.0f, 0.08f}).SetRaycastTarget(false);
-    Label(box, "Caption", caption, kTop, {0.0f, -10.0f}, {190.0f, 30.0f}, 20);
-    value = Label(box, "Value", "", kBottom, {0.0f, 12.0f}, {190.0f, 70.0f}, 52);
+    Label(box, "Caption", caption, kTop, {0.0f, -10.0f}, {210.0f, 30.0f}, 20);
+    value = Label(box, "Value", "", kBottom, {0.0f, 12.0f}, {210.0f, 76.0f}, 56);
 }
 
-// A small low-poly podium under the screen's title, lit from above.
-void Podium(const sky::Color color) {
+// Two low-poly crates either side of the result, lit from above.
+void Crates(const sky::Color color) {
     GameObject& light = GameObject::Create("Sun");
     light.AddComponent<sky::Light>().SetType(sky::LightType::Directional);
     light.transform().SetRotation(sky::Quat::Euler(50.0f, -30.0f, 0.0f));
-    GameObject& podium = GameObject::Create("Podium");
-    podium.transform().SetPosition({0.0f, -1.4f, 6.0f});
-    lowpoly::Part(podium, sky::PrimitiveType::Cylinder, "Step", {0.0f, 0.0f, 0.0f}, {3.0f, 0.5f, 3.0f},
-                  color);
-    lowpoly::Part(podium, sky::PrimitiveType::Cylinder, "Top", {0.0f, 0.6f, 0.0f}, {2.2f, 0.3f, 2.2f},
-                  {0.95f, 0.95f, 0.95f, 1.0f});
+    const sky::Color strap{0.95f, 0.95f, 0.95f, 1.0f};
+    for (const float side : {-1.0f, 1.0f}) {
+        GameObject& crate = GameObject::Create(side < 0.0f ? "CrateLeft" : "CrateRight");
+        crate.transform().SetPosition({side * 6.6f, -0.6f, 8.0f});
+        crate.transform().SetRotation(sky::Quat::Euler(-12.0f, side * 35.0f, 8.0f * side));
+        lowpoly::Part(crate, sky::PrimitiveType::Cube, "Box", {0.0f, 0.0f, 0.0f}, {1.6f, 1.6f, 1.6f}, color);
+        lowpoly::Part(crate, sky::PrimitiveType::Cube, "Band", {0.0f, 0.0f, 0.0f}, {1.66f, 0.3f, 1.66f},
+                      strap);
+        lowpoly::Part(crate, sky::PrimitiveType::Cube, "Strap", {0.0f, 0.0f, 0.0f}, {0.3f, 1.66f, 1.66f},
+                      strap);
+    }
 }
 
 void BuildEndScene(const Look& look, const bool victory) {
@@ -76,7 +81,7 @@ void BuildEndScene(const Look& look, const bool victory) {
     camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
     camera.SetBackgroundColor(look.sky);
     cameraObject.AddComponent<sky::AudioListener>();
-    Podium(look.banner);
+    Crates(look.banner);
 
     GameObject& canvas = MakeCanvas("Canvas");
     finaljogo& screen = canvas.AddComponent<finaljogo>();
@@ -85,7 +90,7 @@ void BuildEndScene(const Look& look, const bool victory) {
     Label(banner, "Title", look.title, kTop, {0.0f, -8.0f}, {880.0f, 64.0f}, 52);
     Label(banner, "Subtitle", look.subtitle, kBottom, {0.0f, 6.0f}, {880.0f, 34.0f}, 22);
 
-    GameObject& panel = Place(canvas, "Result", kCenter, {0.0f, -50.0f}, {720.0f, 460.0f});
+    GameObject& panel = Place(canvas, "Result", kCenter, {0.0f, -40.0f}, {720.0f, 420.0f});
     Background(panel, {0.05f, 0.07f, 0.10f, 0.85f}).SetRaycastTarget(false);
     screen.nometx = Label(panel, "Name", "", kTop, {0.0f, -20.0f}, {680.0f, 50.0f}, 36);
     screen.nometx->SetSupportRichText(false);

@@ -2,6 +2,8 @@
 
 #include "content/island/IslandBuilder.h"
 #include "content/island/IslandFlyCamera.h"
+#include "content/scenes/InventoryPanelScene.h"
+#include "content/scenes/LootPiece.h"
 #include "core/zk_UpdateManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
@@ -35,6 +37,8 @@ void BuildGameplayScene() {
     BuildMatchPiece();
     BuildMatchHudPiece();
     BuildZonePiece();
+    BuildLootPiece();
+    BuildInventoryPiece();
     // Last: it looks only while no camera of the match is on (IslandFlyCamera steps aside).
     AddFreeCamera(seaLevel);
 }
@@ -45,6 +49,7 @@ void BuildFlatGameplayScene() {
     BuildMatchPiece();
     BuildMatchHudPiece();
     BuildZonePiece();
+    BuildInventoryPiece();
 }
 
 }  // namespace content

@@ -14,7 +14,8 @@ void BuildIslandMatchMarkers();
 void BuildMatchPiece();
 // The match HUD's read-outs and notices, the round clock and the match status.
 void BuildMatchHudPiece();
-// The safe zone: its circle, the wall's look, the damage outside and the zone's health bar.
+// The safe zone (its circle, the wall's look, the damage outside, the zone's health bar) and the
+// device's match record.
 void BuildZonePiece();
 
 // The flat test ground the match was first played on, with its markers under the names the match reads.

@@ -3,8 +3,11 @@
 #include <array>
 #include <string>
 
+#include "charkit/Gun.h"
+#include "charkit/WeaponHolder.h"
 #include "content/scenes/MenuWidgets.h"
 #include "inventory-ui/ItemIcon.h"
+#include "inventory-ui/municaomochila.h"
 #include "inventory-ui/uiplayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -24,8 +27,9 @@ using sky::Color;
 using sky::GameObject;
 using sky::Vector2;
 
-// The panel stands a little left of the middle, clear of the touch controls' jump button.
-constexpr Vector2 kAnchor{0.47f, 0.0f};
+// The panel stands left of the middle, in the band the touch controls leave free: below the movement
+// stick on the left, below the look stick and left of the jump button on the right.
+constexpr Vector2 kAnchor{0.42f, 0.0f};
 constexpr Vector2 kBottomMiddle{0.5f, 0.0f};
 constexpr float kMargin = 12.0f;
 constexpr float kCardHeight = 88.0f;
@@ -35,6 +39,11 @@ constexpr float kGap = 10.0f;
 constexpr float kBarWidth = 2.0f * kMainWidth + 2.0f * kSideWidth + 3.0f * kGap;
 constexpr float kTrashSize = 40.0f;
 constexpr float kSideBox = 84.0f;
+constexpr float kAmmoWidth = 96.0f;
+constexpr float kAmmoHeight = 28.0f;
+constexpr float kAmmoGap = 8.0f;
+constexpr float kStripWidth = 5.0f * kAmmoWidth + 4.0f * kAmmoGap;
+constexpr float kCounterHeight = 28.0f;
 
 constexpr Color kCardBack{0.08f, 0.10f, 0.14f, 0.78f};
 constexpr Color kCardFace{0.17f, 0.21f, 0.28f, 1.0f};
@@ -133,17 +142,18 @@ SlotParts Slot(GameObject& bar, uiplayer& ui, const int number, const float x, c
 // The counter of one ammunition type: a white badge with its rounds and their number.
 void AmmoCounter(GameObject& strip, uiplayer& ui, const int type, sky::Ref<GameObject>& group,
                  sky::Ref<sky::Text>& text, sky::Ref<sky::Image>& badge) {
-    constexpr float kWidth = 100.0f;
-    GameObject& counter = At(strip, "Ammo" + std::to_string(type), kBottomLeft, kBottomLeft,
-                             {static_cast<float>(type - 1) * (kWidth + 8.0f), 0.0f}, {kWidth, 30.0f});
+    GameObject& counter =
+        At(strip, "Ammo" + std::to_string(type), kBottomLeft, kBottomLeft,
+           {static_cast<float>(type - 1) * (kAmmoWidth + kAmmoGap), 0.0f}, {kAmmoWidth, kAmmoHeight});
     Background(counter, kCardBack).SetRaycastTarget(false);
-    GameObject& mark = Place(counter, "Badge", kLeft, {3.0f, 0.0f}, {26.0f, 26.0f});
+    GameObject& mark = Place(counter, "Badge", kLeft, {2.0f, 0.0f}, {24.0f, 24.0f});
     sky::Image& markImage = Background(mark, sky::Color::White());
     markImage.SetRaycastTarget(false);
-    Icon(mark, "Icon", ItemIcon::AmmoSprite(type), kCenter, {0.0f, 0.0f}, {24.0f, 24.0f});
-    Background(Place(counter, "Stripe", kBottomLeft, {0.0f, 0.0f}, {kWidth, 3.0f}), ItemIcon::AmmoColor(type))
+    Icon(mark, "Icon", ItemIcon::AmmoSprite(type), kCenter, {0.0f, 0.0f}, {22.0f, 22.0f});
+    Background(Place(counter, "Stripe", kBottomLeft, {0.0f, 0.0f}, {kAmmoWidth, 3.0f}),
+               ItemIcon::AmmoColor(type))
         .SetRaycastTarget(false);
-    sky::Text& count = SmallLabel(counter, "Count", "", kRight, {-8.0f, 0.0f}, {64.0f, 28.0f}, 19,
+    sky::Text& count = SmallLabel(counter, "Count", "", kRight, {-6.0f, 0.0f}, {62.0f, kAmmoHeight}, 18,
                                   sky::TextAnchor::MiddleRight);
     count.SetFontStyle(sky::FontStyle::Bold);
     group = counter;
@@ -155,11 +165,11 @@ void AmmoCounter(GameObject& strip, uiplayer& ui, const int type, sky::Ref<GameO
 // A small read-out: an icon and a count.
 GameObject& Counter(GameObject& parent, const std::string& name, const std::string& sprite, const float y,
                     sky::Ref<sky::Text>& text) {
-    GameObject& box = At(parent, name, kBottomLeft, kBottomLeft, {0.0f, y}, {kSideBox, 40.0f});
+    GameObject& box = At(parent, name, kBottomLeft, kBottomLeft, {0.0f, y}, {kSideBox, kCounterHeight});
     Background(box, kCardBack).SetRaycastTarget(false);
-    Icon(box, "Icon", sprite, kLeft, {4.0f, 0.0f}, {32.0f, 32.0f});
-    sky::Text& count =
-        SmallLabel(box, "Count", "", kRight, {-8.0f, 0.0f}, {40.0f, 36.0f}, 20, sky::TextAnchor::MiddleRight);
+    Icon(box, "Icon", sprite, kLeft, {4.0f, 0.0f}, {24.0f, 24.0f});
+    sky::Text& count = SmallLabel(box, "Count", "", kRight, {-8.0f, 0.0f}, {44.0f, kCounterHeight}, 18,
+                                  sky::TextAnchor::MiddleRight);
     count.SetFontStyle(sky::FontStyle::Bold);
     text = count;
     return box;
@@ -192,29 +202,93 @@ void HealButton(GameObject& panel, uiplayer& ui) {
     ui.curatx = count;
     ui.usecura = on;
     on.SetActive(false);
+}
 
-    // The helmet and vest worn, above the heal button.
-    GameObject& gear =
-        At(panel, "Gear", kAnchor, kBottomMiddle, {x, kMargin + kSideBox + 8.0f}, {kSideBox, 36.0f});
-    GameObject& helmet = At(gear, "Helmet", kLeft, kLeft, {0.0f, 0.0f}, {38.0f, 36.0f});
+// The healing items and grenades carried, in a low column right of the bar (under the jump button's
+// reach on a touch screen).
+void ItemCounters(GameObject& panel, uiplayer& ui) {
+    const float x = kBarWidth * 0.5f + kGap + kSideBox * 0.5f;
+    GameObject& items =
+        At(panel, "Items", kAnchor, kBottomMiddle, {x, kMargin}, {kSideBox, 2.0f * kCounterHeight + 4.0f});
+    ui.energyc = Counter(items, "Healing", std::string(ItemIcon::kHeal), kCounterHeight + 4.0f, ui.energytx);
+    ui.granadac = Counter(items, "Grenades", std::string(ItemIcon::kGrenade), 0.0f, ui.granadatx2);
+}
+
+// The weapon in hand over the ammunition, between the helmet and the vest worn.
+void InHand(GameObject& panel, uiplayer& ui) {
+    constexpr float kWidth = 220.0f;
+    constexpr float kHeight = 28.0f;
+    const float y = kMargin + kCardHeight + 4.0f + kAmmoHeight + 6.0f;
+    GameObject& hand = At(panel, "InHand", kAnchor, kBottomMiddle, {0.0f, y}, {kWidth, kHeight});
+    Background(hand, kCardBack).SetRaycastTarget(false);
+    sky::Text& name = SmallLabel(hand, "Name", "", kCenter, {0.0f, 0.0f}, {kWidth - 4.0f, kHeight}, 19,
+                                 sky::TextAnchor::MiddleCenter);
+    name.SetFontStyle(sky::FontStyle::Bold);
+    name.SetColor(kButton);
+    ui.nomearma = name;
+    SmallLabel(hand, "Rounds", "", kRight, {-8.0f, 0.0f}, {70.0f, kHeight}, 15, sky::TextAnchor::MiddleRight)
+        .SetColor(kHint);
+
+    GameObject& gear = At(panel, "Gear", kAnchor, kBottomMiddle, {0.0f, y}, {kWidth + 2.0f * 36.0f, kHeight});
+    GameObject& helmet = At(gear, "Helmet", kLeft, kLeft, {0.0f, 0.0f}, {kHeight + 4.0f, kHeight});
     Background(helmet, kCardBack).SetRaycastTarget(false);
-    Icon(helmet, "Icon", std::string(ItemIcon::kHelmet), kCenter, {0.0f, 0.0f}, {30.0f, 30.0f});
-    GameObject& vest = At(gear, "Vest", kRight, kRight, {0.0f, 0.0f}, {38.0f, 36.0f});
+    Icon(helmet, "Icon", std::string(ItemIcon::kHelmet), kCenter, {0.0f, 0.0f}, {24.0f, 24.0f});
+    GameObject& vest = At(gear, "Vest", kRight, kRight, {0.0f, 0.0f}, {kHeight + 4.0f, kHeight});
     Background(vest, kCardBack).SetRaycastTarget(false);
-    Icon(vest, "Icon", std::string(ItemIcon::kVest), kCenter, {0.0f, 0.0f}, {30.0f, 30.0f});
+    Icon(vest, "Icon", std::string(ItemIcon::kVest), kCenter, {0.0f, 0.0f}, {24.0f, 24.0f});
     ui.minicapacete = helmet;
     ui.minicolete = vest;
 }
 
-void ItemCounters(GameObject& panel, uiplayer& ui) {
-    const float x = kBarWidth * 0.5f + kGap + kSideBox * 0.5f;
-    GameObject& items = At(panel, "Items", kAnchor, kBottomMiddle, {x, kMargin}, {kSideBox, kSideBox});
-    ui.energyc = Counter(items, "Healing", std::string(ItemIcon::kHeal), 44.0f, ui.energytx);
-    ui.granadac = Counter(items, "Grenades", std::string(ItemIcon::kGrenade), 0.0f, ui.granadatx2);
-}
-
 }  // namespace inventory_panel
 }  // namespace
+
+void BindWeaponSwitch(uiplayer& panel, sky::Behaviour& weaponSwitch) {
+    const std::array<std::pair<const char*, const char*>, 4> bindings{{{"Slot1Button", "chamarbase1"},
+                                                                       {"Slot2Button", "chamarbase2"},
+                                                                       {"Slot5Button", "chamarPistola"},
+                                                                       {"Slot6Button", "chamarMelee"}}};
+    for (sky::Button* button : panel.gameObject().GetComponentsInChildren<sky::Button>(true)) {
+        for (const auto& [name, operation] : bindings) {
+            if (button->gameObject().name() == name) {
+                button->onClick().AddPersistentCall(weaponSwitch, operation);
+            }
+        }
+    }
+}
+
+void AddBackpackAmmo(sky::GameObject& character, uiplayer& panel) {
+    sky::WeaponHolder* holder = character.GetComponent<sky::WeaponHolder>();
+    if (holder == nullptr) {
+        return;
+    }
+    // The ammunition type of each class, melee first (none).
+    constexpr std::array<int, sky::WeaponHolder::kClassCount> kTypes{0, 1, 3, 4, 2, 5};
+    sky::Transform* rounds = panel.transform().Find("InHand/Rounds");
+    for (int c = 0; c < sky::WeaponHolder::kClassCount && c < holder->count(); ++c) {
+        sky::GameObject* weapon = holder->Weapons[static_cast<std::size_t>(c)].get();
+        if (weapon == nullptr || kTypes[static_cast<std::size_t>(c)] == 0) {
+            continue;
+        }
+        for (sky::Gun* gun : weapon->GetComponentsInChildren<sky::Gun>(true)) {
+            municaomochila& ammo = gun->gameObject().AddComponent<municaomochila>();
+            ammo.tipomunicao = kTypes[static_cast<std::size_t>(c)];
+            if (rounds != nullptr) {
+                ammo.totalbala1 = rounds->gameObject().GetComponent<sky::Text>();
+            }
+        }
+    }
+}
+
+uiplayer& BuildCharacterInventory(sky::GameObject& canvas, sky::GameObject& character,
+                                  sky::Behaviour* weaponSwitch) {
+    uiplayer& panel = BuildInventoryPanel(canvas, &character);
+    if (weaponSwitch != nullptr) {
+        BindWeaponSwitch(panel, *weaponSwitch);
+    }
+    AddBackpackAmmo(character, panel);
+    return panel;
+}
 
 sky::GameObject& MakeInventoryCanvas() {
     return widgets::MakeCanvas("InventoryCanvas", 5);
@@ -269,24 +343,15 @@ uiplayer& BuildInventoryPanel(sky::GameObject& canvas, sky::GameObject* jogador)
         parts->highlight->SetActive(false);
     }
 
-    GameObject& strip =
-        At(panel, "AmmoStrip", kAnchor, kBottomMiddle, {0.0f, kMargin + kCardHeight + 8.0f}, {532.0f, 30.0f});
+    GameObject& strip = At(panel, "AmmoStrip", kAnchor, kBottomMiddle, {0.0f, kMargin + kCardHeight + 4.0f},
+                           {kStripWidth, kAmmoHeight});
     AmmoCounter(strip, ui, 1, ui.bala1c, ui.bala1tx, ui.bala1cor);
     AmmoCounter(strip, ui, 2, ui.bala2c, ui.bala2tx, ui.bala2cor);
     AmmoCounter(strip, ui, 3, ui.bala3c, ui.bala3tx, ui.bala3cor);
     AmmoCounter(strip, ui, 4, ui.bala4c, ui.bala4tx, ui.bala4cor);
     AmmoCounter(strip, ui, 5, ui.bala5c, ui.bala5tx, ui.bala5cor);
 
-    // The weapon in hand, over the ammunition.
-    GameObject& hand =
-        At(panel, "InHand", kAnchor, kBottomMiddle, {0.0f, kMargin + kCardHeight + 46.0f}, {220.0f, 28.0f});
-    Background(hand, kCardBack).SetRaycastTarget(false);
-    sky::Text& inHand = SmallLabel(hand, "Name", "", kCenter, {0.0f, 0.0f}, {216.0f, 28.0f}, 19,
-                                   sky::TextAnchor::MiddleCenter);
-    inHand.SetFontStyle(sky::FontStyle::Bold);
-    inHand.SetColor(kButton);
-    ui.nomearma = inHand;
-
+    InHand(panel, ui);
     HealButton(panel, ui);
     ItemCounters(panel, ui);
     return ui;

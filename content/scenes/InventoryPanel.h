@@ -1,6 +1,7 @@
 #pragma once
 
 namespace sky {
+class Behaviour;
 class GameObject;
 }  // namespace sky
 
@@ -18,6 +19,22 @@ namespace content {
 // The slot buttons are named "Slot1Button", "Slot2Button", "Slot5Button" and "Slot6Button" and call
 // uiplayer's chamarslot1, 2, 5 and 6; the character's own weapon switch may add its calls to them.
 uiplayer& BuildInventoryPanel(sky::GameObject& canvas, sky::GameObject* jogador);
+
+// Makes the panel's slot buttons also work the character's weapon switch: the two main slots call
+// `weaponSwitch`'s "chamarbase1" and "chamarbase2", the pistol slot "chamarPistola" and the melee slot
+// "chamarMelee" (the operations the battle-royale character's weapon input registers), after the
+// panel's own choice.
+void BindWeaponSwitch(uiplayer& panel, sky::Behaviour& weaponSwitch);
+
+// Makes the guns of `character` (a kit character) player's guns that draw their reserve from the
+// backpack: pistols ammunition type 1, rifles 2, snipers 3, shotguns 4, automatics 5. The gun in hand
+// shows its rounds beside the weapon's name on the panel.
+void AddBackpackAmmo(sky::GameObject& character, uiplayer& panel);
+
+// All of the above for a battle-royale character in one call: the panel on `canvas`, its slot buttons
+// bound to `weaponSwitch` (when given) and the character's guns on the backpack's rounds.
+uiplayer& BuildCharacterInventory(sky::GameObject& canvas, sky::GameObject& character,
+                                  sky::Behaviour* weaponSwitch);
 
 // The screen canvas the panel is built on.
 sky::GameObject& MakeInventoryCanvas();

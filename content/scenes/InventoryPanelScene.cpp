@@ -12,6 +12,7 @@
 #include "inventory-ui/InventoryWeapons.h"
 #include "inventory-ui/resetar.h"
 #include "inventory-ui/uiplayer.h"
+#include "inventory/BackpackSpace.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Store.h"
@@ -105,7 +106,7 @@ void WriteSampleInventory() {
         sky::Store::SetInt(entry.slotKey, entry.weapon);
         sky::Store::SetInt(InventoryWeapons::ClassFlagKey(InventoryWeapons::ClassOf(entry.weapon)), 1);
         sky::Store::SetInt(StoreKeys::WeaponKey(entry.weapon), 1);
-        load += InventoryWeapons::SpaceOfWeapon(entry.weapon);
+        load += BackpackSpace::PickupSpace(entry.weapon);
     }
     const int rounds[] = {45, 120, 0, 16, 90};
     for (int type = 1; type <= 5; ++type) {
@@ -119,6 +120,10 @@ void WriteSampleInventory() {
     StoreKeys::Write(StoreKeys::mochila_use, 2);
     StoreKeys::Write(StoreKeys::basechoose, 7);
     StoreKeys::Write(StoreKeys::arma_use, 14);
+}
+
+void BuildInventoryPiece() {
+    sky::GameObject::Create("InventoryReset").AddComponent<resetar>();
 }
 
 void BuildInventoryPanelScene(const bool filled) {
@@ -147,15 +152,15 @@ void BuildInventoryPanelScene(const bool filled) {
     cameraObject.AddComponent<sky::AudioListener>();
     auto& follow = cameraObject.AddComponent<sky::ThirdPersonCamera>();
     follow.Target = player.GetComponent<sky::CharacterMotor>();
-    follow.yaw = 20.0f;
+    follow.yaw = -35.0f;
     follow.pitch = 10.0f;
     follow.Snap();
 
     // The match-start reset runs first; the filled scene then packs the backpack.
-    GameObject::Create("InventoryReset").AddComponent<resetar>();
+    BuildInventoryPiece();
 
     GameObject& canvas = MakeInventoryCanvas();
-    BuildInventoryPanel(canvas, &player);
+    BuildCharacterInventory(canvas, player, nullptr);
     auto& demo = GameObject::Create("InventoryDemo").AddComponent<InventoryPanelDemo>();
     demo.holder = player.GetComponent<sky::WeaponHolder>();
     demo.fill = filled;

@@ -34,6 +34,10 @@ private:
 // "InventoryPanel") or as a match starts, empty but for the starting ammunition ("InventoryPanelEmpty").
 void BuildInventoryPanelScene(bool filled);
 
+// The inventory's piece of "gameplay": the reset of the local player's inventory keys as the match
+// scene starts. It holds no networked object.
+void BuildInventoryPiece();
+
 // Writes the sample inventory the filled scene starts with.
 void WriteSampleInventory();
 

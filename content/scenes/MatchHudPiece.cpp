@@ -4,17 +4,27 @@
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/MenuWidgets.h"
 #include "core/zk_RoomSettings.h"
+#include "hud/Compass.h"
+#include "hud/MiniMapFollow.h"
+#include "hud/zk_ChatRoom.h"
+#include "hud/zk_KillFeed.h"
 #include "match/gerenciar_partida.h"
+#include "match/zk_AFK.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_RoomMenu.h"
 #include "match/zk_RoundTime.h"
 #include "match/zk_UIReferences.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/audio/SoundBank.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RawImage.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayView.h"
@@ -132,7 +142,7 @@ void RoundNotices(GameObject& hud, zk_UIReferences& ui) {
 }
 
 // The match status: kills, the death notice, the victory music and the fade of the first seconds.
-void MatchStatus(GameObject& hud) {
+GameObject& MatchStatus(GameObject& hud) {
     GameObject& status = GameObject::Create("MatchStatus");
     sky::RelayView& view = status.AddComponent<sky::RelayView>();
     gerenciar_partida& match = status.AddComponent<gerenciar_partida>();
@@ -163,6 +173,166 @@ void MatchStatus(GameObject& hud) {
     match.controleparachute = Child(hud, "ParachuteControlSet");
     match.controleArma = Child(hud, "WeaponControls");
     match.controleMao = Child(hud, "HandControls");
+    return status;
+}
+
+// A panel whose lines stack top down, newest first.
+GameObject& LinePanel(GameObject& hud, const std::string& name, const sky::Vector2 anchor,
+                      const sky::Vector2 offset, const sky::Vector2 size, const float spacing) {
+    GameObject& panel = Place(hud, name, anchor, offset, size);
+    sky::VerticalLayoutGroup& layout = panel.AddComponent<sky::VerticalLayoutGroup>();
+    layout.SetSpacing(spacing);
+    layout.SetChildAlignment(anchor.x > 0.5f ? sky::TextAnchor::UpperRight : sky::TextAnchor::UpperLeft);
+    return panel;
+}
+
+// Kill feed, kill notices, left notices, the pickup prompt and the chat.
+void Feeds(GameObject& status, GameObject& hud, zk_UIReferences& ui) {
+    ui.KillfeedPanel = LinePanel(hud, "KillFeed", kTopLeft, {30.0f, -316.0f}, {440.0f, 160.0f}, 2.0f);
+    ui.LocalKillPanel = LinePanel(hud, "LocalKills", kCenter, {-160.0f, -120.0f}, {320.0f, 110.0f}, 4.0f);
+    ui.LeftNotifierPanel =
+        LinePanel(hud, "LeftNotices", kTopRight, {-30.0f, -400.0f}, {300.0f, 130.0f}, 4.0f);
+    status.AddComponent<zk_KillFeed>();
+
+    GameObject& pickup = Place(hud, "PickUpUI", kCenter, {0.0f, -60.0f}, {620.0f, 44.0f});
+    Background(pickup, kReadout).SetRaycastTarget(false);
+    ui.PickUpText = Label(pickup, "Text", "", kCenter, {0.0f, 0.0f}, {600.0f, 40.0f}, 24);
+    pickup.SetActive(false);
+    ui.PickUpUI = pickup;
+
+    zk_ChatRoom& chat = status.AddComponent<zk_ChatRoom>();
+    sky::Text& lines = Label(hud, "ChatText", "", kTopLeft, {30.0f, -486.0f}, {460.0f, 120.0f}, 16);
+    lines.SetAlignment(sky::TextAnchor::UpperLeft);
+    lines.SetSupportRichText(false);
+    lines.SetRaycastTarget(false);
+    chat.ChatText = lines;
+    chat.MsnSound = sky::SoundBank::Current().Get(sky::SoundNames::kChatMessage);
+    chat.MsnSource = status.AddComponent<sky::AudioSource>();
+    MakeButton(hud, "ChatButton", "CHAT", kTopLeft, {180.0f, -246.0f}, {140.0f, 56.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(chat, "OpenChat");
+    if (GameObject* manager = GameObject::Find("GameManager")) {
+        if (zk_GameManager* game = manager->GetComponent<zk_GameManager>()) {
+            for (const std::string& line : game->chatLines()) {
+                chat.AddLine(line);
+            }
+            chat.Refresh();
+        }
+    }
+}
+
+// The scoreboard: a button on the left and the board over the middle of the screen.
+void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
+    MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -246.0f}, {140.0f, 56.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(ui, "ToggleScoreboard");
+    GameObject& board = Place(hud, "ScoreboardUI", kCenter, {0.0f, 20.0f}, {760.0f, 500.0f});
+    Background(board, {0.05f, 0.07f, 0.10f, 0.92f});
+    ui.RoomNameText = Label(board, "RoomName", "", kTop, {-180.0f, -12.0f}, {380.0f, 36.0f}, 24);
+    ui.GameModeText = Label(board, "GameMode", "", kTop, {120.0f, -12.0f}, {160.0f, 36.0f}, 20);
+    ui.MaxPlayerText = Label(board, "MaxPlayers", "", kTop, {290.0f, -12.0f}, {160.0f, 36.0f}, 20);
+    GameObject& header = Place(board, "Header", kTop, {0.0f, -52.0f}, {700.0f, 28.0f});
+    const auto column = [&header](const char* name, const char* caption, const float x) {
+        Label(header, name, caption, kLeft, {x, 0.0f}, {80.0f, 26.0f}, 16);
+    };
+    column("Name", "PLAYER", 12.0f);
+    column("Kills", "KILLS", 330.0f);
+    column("Deaths", "DEATHS", 420.0f);
+    column("Score", "SCORE", 510.0f);
+    ui.TeamFFAPanel = LinePanel(board, "Rows", kTop, {0.0f, -86.0f}, {700.0f, 400.0f}, 0.0f);
+    ui.TeamFFAPanel->GetComponent<sky::VerticalLayoutGroup>()->SetChildAlignment(
+        sky::TextAnchor::UpperCenter);
+    board.SetActive(false);
+    ui.ScoreboardUI = board;
+}
+
+// The compass over the top and the minimap: a top-down camera drawing into a texture the HUD shows.
+void CompassAndMap(GameObject& hud) {
+    GameObject& strip = Place(hud, "Compass", kTop, {0.0f, -84.0f}, {240.0f, 34.0f});
+    Background(strip, kReadout).SetRaycastTarget(false);
+    Compass& compass = strip.AddComponent<Compass>();
+    compass.CompassDirectionText = Label(strip, "Heading", "N", kCenter, {0.0f, 0.0f}, {200.0f, 32.0f}, 24);
+
+    GameObject& frame = Place(hud, "MiniMap", kTopRight, {-30.0f, -170.0f}, {220.0f, 220.0f});
+    Background(frame, {0.0f, 0.0f, 0.0f, 0.6f}).SetRaycastTarget(false);
+    GameObject& picture = Stretch(frame, "Picture", 4.0f);
+    sky::RawImage& image = picture.AddComponent<sky::RawImage>("minimap");
+    image.SetRaycastTarget(false);
+    GameObject& dot = Place(frame, "Player", kCenter, {0.0f, 0.0f}, {12.0f, 12.0f});
+    Background(dot, {1.0f, 0.9f, 0.2f, 1.0f}).SetRaycastTarget(false);
+
+    const GameObject* jump = GameObject::Find("spawn1");
+    const float height = (jump != nullptr ? jump->transform().position().y : 0.0f) + 80.0f;
+    GameObject& cameraObject = GameObject::Create("MiniMapCamera");
+    cameraObject.transform().SetPosition({0.0f, height, 0.0f});
+    cameraObject.transform().SetRotation(sky::Quat::Euler(90.0f, 0.0f, 0.0f));
+    sky::Camera& camera = cameraObject.AddComponent<sky::Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(90.0f);
+    camera.SetNearClipPlane(1.0f);
+    camera.SetFarClipPlane(2500.0f);
+    camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor({0.15f, 0.35f, 0.55f, 1.0f});
+    camera.SetTargetTexture(sky::Texture::Create("minimap", 256, 256));
+    MiniMapFollow& follow = cameraObject.AddComponent<MiniMapFollow>();
+    follow.MiniMapHeight = height;
+}
+
+// Ammunition and fire mode of the first-person player, the ladder's jump-off button and the scope.
+void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
+    GameObject& panel = Place(hud, "Ammo", kTopRight, {-260.0f, -100.0f}, {170.0f, 60.0f});
+    Background(panel, kReadout).SetRaycastTarget(false);
+    ui.AmmoText = Label(panel, "Ammo", "--", kLeft, {8.0f, 0.0f}, {70.0f, 56.0f}, 30);
+    ui.AmmoText->SetAlignment(sky::TextAnchor::MiddleRight);
+    ui.ClipText = Label(panel, "Clips", "/ --", kLeft, {82.0f, 0.0f}, {80.0f, 56.0f}, 20);
+    ui.ClipText->SetAlignment(sky::TextAnchor::MiddleLeft);
+    ui.FireTypeText = Label(panel, "FireType", "", kTop, {0.0f, 14.0f}, {160.0f, 16.0f}, 12);
+    sky::Button& ladder =
+        MakeButton(hud, "JumpLadder", "JUMP OFF", kBottom, {-300.0f, 40.0f}, {200.0f, 70.0f});
+    ladder.gameObject().SetActive(false);
+    ui.JumpLadder = ladder.gameObject();
+    GameObject& scope = Place(hud, "SniperScope", kCenter, {0.0f, 0.0f}, {8.0f, 8.0f});
+    ui.SniperScope = Background(scope, {0.95f, 0.1f, 0.1f, 0.0f});
+    ui.SniperScope->SetRaycastTarget(false);
+    ui.ScopeDistanceText = Label(scope, "Distance", "", kCenter, {0.0f, -30.0f}, {160.0f, 30.0f}, 18);
+    scope.SetActive(false);
+}
+
+// The settings panel with controls a thumb can take: rows 44 units high, 52 apart.
+void SettingsLayout(GameObject& hud) {
+    GameObject* options = Child(hud, "Options");
+    if (options == nullptr) {
+        return;
+    }
+    if (sky::RectTransform* rect = options->GetComponent<sky::RectTransform>()) {
+        rect->SetSizeDelta({640.0f, 640.0f});
+    }
+    struct Row {
+        const char* name;
+        float x;
+        float y;
+        float width;
+    };
+    static constexpr Row kRows[] = {
+        {"Quality", 0.0f, -80.0f, 420.0f},
+        {"Aniso", 0.0f, -132.0f, 420.0f},
+        {"Volume", 0.0f, -184.0f, 420.0f},
+        {"Sensitivity", 0.0f, -236.0f, 420.0f},
+        {"SensitivityAim", 0.0f, -288.0f, 420.0f},
+        {"Fov", 0.0f, -340.0f, 420.0f},
+        {"InvertVertical", -150.0f, -400.0f, 280.0f},
+        {"InvertHorizontal", 150.0f, -400.0f, 280.0f},
+        {"FrameRate", 0.0f, -452.0f, 280.0f},
+    };
+    for (const Row& row : kRows) {
+        GameObject* control = Child(*options, row.name);
+        sky::RectTransform* rect = control != nullptr ? control->GetComponent<sky::RectTransform>() : nullptr;
+        if (rect != nullptr) {
+            rect->SetAnchoredPosition({row.x, row.y});
+            rect->SetSizeDelta({row.width, 44.0f});
+        }
+    }
+    Replace(Child(*options, "Close"), kBottom, {0.0f, 20.0f});
 }
 
 }  // namespace
@@ -176,9 +346,23 @@ void BuildMatchHudPiece() {
     zk_UIReferences& ui = *hud->GetComponent<zk_UIReferences>();
     RoundClock(*manager, *hud, ui);
     RoundNotices(*hud, ui);
-    MatchStatus(*hud);
+    GameObject& status = MatchStatus(*hud);
+    Feeds(status, *hud, ui);
+    Scoreboard(*hud, ui);
+    CompassAndMap(*hud);
+    WeaponReadouts(*hud, ui);
+    manager->AddComponent<zk_AFK>();
     // Bottom centre, clear of the touch sticks and buttons round the corners.
     Replace(Child(*hud, "JumpButton"), kBottom, {0.0f, 40.0f});
+    // Below the zone's health bar, which sits under the settings button.
+    Replace(Child(*hud, "Leave"), kTopLeft, {30.0f, -176.0f});
+    SettingsLayout(*hud);
+    // Panels opened over the rest are drawn over it.
+    for (const char* over : {"FinalUI", "ScoreboardUI", "Options"}) {
+        if (GameObject* panel = Child(*hud, over)) {
+            panel->transform().SetAsLastSibling();
+        }
+    }
 }
 
 }  // namespace content

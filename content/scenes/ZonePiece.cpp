@@ -1,11 +1,14 @@
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "content/island/LowPolyMesh.h"
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/MenuWidgets.h"
 #include "match/Kelt_ChangeCircle.h"
 #include "match/Kelt_PlayerHealthManager.h"
 #include "match/Kelt_ZoneDamage.h"
+#include "match/MatchRecorder.h"
 #include "match/ZoneCharacterDamage.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
@@ -42,10 +45,12 @@ constexpr int kSecondsToShrink = 60;
 std::shared_ptr<sky::Mesh> WallMesh() {
     constexpr int kSides = 48;
     constexpr float kPi = 3.14159265358979f;
-    const sky::Color deep{0.10f, 0.45f, 1.00f, 1.0f};
-    const sky::Color light{0.30f, 0.75f, 1.00f, 1.0f};
-    const sky::Color glow{0.65f, 0.95f, 1.00f, 1.0f};
-    // Height bands (from, to, alpha at from, alpha at to, bright).
+    const sky::Color deep{0.12f, 0.30f, 1.00f, 1.0f};
+    const sky::Color light{0.40f, 0.72f, 1.00f, 1.0f};
+    const sky::Color glow{0.75f, 0.95f, 1.00f, 1.0f};
+    // Height bands from the foot (from, to, alpha at from, alpha at to, bright). The foot stands below
+    // the ground, so the strong part runs high enough to show over hills; higher up the wall fades so
+    // the sky stays clear from the aircraft.
     struct Band {
         float from;
         float to;
@@ -53,13 +58,22 @@ std::shared_ptr<sky::Mesh> WallMesh() {
         float alphaTo;
         bool bright;
     };
-    std::vector<Band> bands = {{0.0f, 3.0f, 0.75f, 0.6f, true}, {3.0f, 30.0f, 0.42f, 0.30f, false}};
-    for (float y = 30.0f; y < kWallHeight; y += 60.0f) {
-        const float fade = 1.0f - y / kWallHeight;
-        bands.push_back({y, y + 2.0f, 0.5f * fade + 0.08f, 0.5f * fade + 0.08f, true});
+    std::vector<Band> bands;
+    float y = 0.0f;
+    // Strong and banded every 15 m over the first 100 m: what a player on the ground sees.
+    while (y < 100.0f) {
+        bands.push_back({y, y + 1.5f, 0.8f, 0.8f, true});
+        const float top = std::min(y + 15.0f, 100.0f);
+        bands.push_back({y + 1.5f, top, 0.5f - y * 0.0012f, 0.5f - top * 0.0012f, false});
+        y = top;
+    }
+    // Fading above, banded every 60 m.
+    for (; y < kWallHeight; y += 60.0f) {
+        const float fade = 1.0f - (y - 100.0f) / (kWallHeight - 100.0f);
         const float top = std::min(y + 60.0f, kWallHeight);
-        bands.push_back(
-            {y + 2.0f, top, 0.30f * fade + 0.03f, 0.30f * (1.0f - top / kWallHeight) + 0.03f, false});
+        const float fadeTop = 1.0f - (top - 100.0f) / (kWallHeight - 100.0f);
+        bands.push_back({y, y + 2.0f, 0.6f * fade + 0.1f, 0.6f * fade + 0.1f, true});
+        bands.push_back({y + 2.0f, top, 0.38f * fade + 0.04f, 0.38f * fadeTop + 0.04f, false});
     }
     LowPolyMesh wall;
     for (int i = 0; i < kSides; ++i) {
@@ -67,6 +81,7 @@ std::shared_ptr<sky::Mesh> WallMesh() {
         const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSides;
         const Vector3 p0{std::cos(a0) * kModelRadius, 0.0f, std::sin(a0) * kModelRadius};
         const Vector3 p1{std::cos(a1) * kModelRadius, 0.0f, std::sin(a1) * kModelRadius};
+        // Facets alternate in tint, so the wall's curve and its closing read from afar.
         const sky::Color facet = i % 2 == 0 ? deep : light;
         for (const Band& band : bands) {
             const sky::Color base = band.bright ? glow : facet;
@@ -79,21 +94,31 @@ std::shared_ptr<sky::Mesh> WallMesh() {
             wall.Triangle(p1 + from, p0 + to, p0 + from, MixColor(lower, upper, 0.33f));
         }
     }
-    return wall.Finish(kWallMesh);
+    std::shared_ptr<sky::Mesh> mesh = wall.Finish(kWallMesh);
+    // Facets lit as if tilted to the sky: a field glows from inside and out, never goes dark on the
+    // side away from the sun, yet keeps the facets' shading.
+    std::vector<Vector3> normals = mesh->normals();
+    for (Vector3& n : normals) {
+        n = glm::normalize(n + Vector3(0.0f, 1.6f, 0.0f));
+    }
+    mesh->SetNormals(std::move(normals));
+    return mesh;
 }
 
-GameObject& Wall() {
+// that stays as it is unless its waits are set.
+GameObject& Wall(bool& still) {
+    still = false;
     if (GameObject* wall = GameObject::FindWithTag("ZoneWall")) {
         return *wall;
     }
-    // A map without one (the flat test ground): round the field's middle.
+    still = true;
     GameObject& wall = GameObject::Create("ZoneWall");
     wall.SetTag("ZoneWall");
     if (GameObject* ground = GameObject::Find("Ground")) {
         const Vector3 at = ground->transform().position();
         wall.transform().SetPosition({at.x, at.y - 5.0f, at.z});
     }
-    wall.transform().SetLocalScale({4.0f, 1.0f, 4.0f});
+    wall.transform().SetLocalScale({8.6f, 1.0f, 8.6f});
     return wall;
 }
 
@@ -136,7 +161,8 @@ Kelt_PlayerHealthManager& HealthBar() {
 }  // namespace
 
 void BuildZonePiece() {
-    GameObject& wall = Wall();
+    bool still = false;
+    GameObject& wall = Wall(still);
     DressWall(wall);
     const float radius = wall.transform().localScale().x * kModelRadius;
     const Vector3 foot = wall.transform().position();
@@ -151,7 +177,9 @@ void BuildZonePiece() {
     circle.Segments = 128;
     circle.XRadius = radius;
     circle.YRadius = radius;
-    circle.ZoneTimes = kZoneTimes;
+    if (!still) {
+        circle.ZoneTimes = kZoneTimes;
+    }
     circle.timeToShrink = kSecondsToShrink;
     circleObject.AddComponent<ZoneCharacterDamage>();
 
@@ -174,6 +202,9 @@ void BuildZonePiece() {
     outside->colorGrading = {true, 0.7f};
     outside->chromaticAberration = {true, 0.4f};
     damage.outsideZonePPP = outside;
+
+    // What this device decides of the match goes into its record.
+    GameObject::Create("MatchRecorder").AddComponent<MatchRecorder>();
 }
 
 }  // namespace content

@@ -1,5 +1,8 @@
 #include "content/templates/MatchTemplates.h"
 
+#include <utility>
+
+#include "charkit/CharacterAI.h"
 #include "charkit/CharacterBuilder.h"
 #include "charkit/CharacterHealth.h"
 #include "charkit/CharacterModel.h"
@@ -11,10 +14,14 @@
 #include "charkit/ThirdPersonInput.h"
 #include "charkit/WeaponHolder.h"
 #include "content/models/OutfitModels.h"
+#include "content/scenes/InventoryPanel.h"
 #include "content/scenes/MenuWidgets.h"
+#include "content/templates/CarriedWeapons.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/LowPoly.h"
 #include "inventory/character/CharacterCombat.h"
 #include "inventory/character/CharacterHealing.h"
+#include "inventory/character/InventoryWeaponInput.h"
 #include "match/CharacterDescent.h"
 #include "match/NamedAfterOwner.h"
 #include "platform/engine/App.h"
@@ -47,6 +54,13 @@ constexpr const char* kBulletTemplate = "bala";
 // The muzzle's push on a bullet: its speed is 15 times this, in metres a second.
 constexpr float kBulletForce = 10.0f;
 constexpr float kBulletSpeed = 15.0f * kBulletForce;
+// The inventory panel's slot buttons and the character's weapon switch each of them makes.
+const std::pair<const char*, const char*> kSlotSwitches[] = {
+    {"Slot1Button", "chamarbase1"},
+    {"Slot2Button", "chamarbase2"},
+    {"Slot5Button", "chamarPistola"},
+    {"Slot6Button", "chamarMelee"},
+};
 // Health a second while a heal runs (a full heal gives back half the health).
 constexpr float kHealRate = 10.0f;
 
@@ -150,6 +164,7 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     options.colors.skin = outfit.skin;
     options.projectileTemplate = kBulletTemplate;
     options.networkProjectiles = true;
+    options.weaponModel = WeaponClassMuzzles();
     sky::CharacterBuilder::Build(root, options);
     for (sky::Gun* gun : root.GetComponentsInChildren<sky::Gun>(true)) {
         gun->ProjectileSpeed = kBulletSpeed;
@@ -161,6 +176,7 @@ CharacterDescent& BuildCharacter(GameObject& root, const Outfit& outfit, const i
     combat.tipobot = tipobot;
     combat.tipohero = tipobot == 1 ? 0 : 1;
     root.AddComponent<CharacterHealing>();
+    BuildCarriedWeapons(root);
     // Dressed as the store dressed the player (a bot: at random), and streamed to the other clients.
     if (sky::CharacterModel* model = root.GetComponentInChildren<sky::CharacterModel>(true)) {
         AddOutfitItems(*model, OutfitSet::Match);
@@ -266,6 +282,20 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     }
     descent.windSound = Sound(root, sky::SoundNames::kWindFall, true, 0.6f);
     BuildDescentUI(root, descent);
+    AddBackpackPickup(root);
+    InventoryWeaponInput& weapons = root.AddComponent<InventoryWeaponInput>();
+    if (descent.ownUI) {
+        // The inventory panel's slot buttons also put the slot's weapon in the character's hand.
+        BuildInventoryPanel(*descent.ownUI, &root);
+        for (sky::Button* button : descent.ownUI->GetComponentsInChildren<sky::Button>(true)) {
+            for (const auto& [name, operation] : kSlotSwitches) {
+                if (button->gameObject().name() == name) {
+                    button->onClick().AddPersistentCall(weapons, operation);
+                }
+            }
+        }
+        BuildWeaponButtons(*descent.ownUI, weapons);
+    }
 }
 
 }  // namespace
@@ -299,9 +329,18 @@ void RegisterMatchTemplates(sky::App& app) {
     const std::vector<std::string>& names = BotTemplateNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Outfit outfit = BotOutfits()[i];
-        app.templates().Register(names[i], [outfit](GameObject& root) {
+        // Each bot comes with a gun of its own class (the kit's pistol ... automatic), drawn only 30
+        // seconds after it appears, when it has landed.
+        const int gun = sky::WeaponHolder::Pistol + 1 + static_cast<int>(i) % 5;
+        app.templates().Register(names[i], [outfit, gun](GameObject& root) {
             root.SetTag("Bot");
             BuildCharacter(root, outfit, 1);
+            if (sky::CharacterAI* ai = root.GetComponent<sky::CharacterAI>()) {
+                ai->StartWeapon = gun;
+            }
+            if (CharacterCombat* combat = root.GetComponent<CharacterCombat>()) {
+                combat->sistemabatalahabots = 1;
+            }
         });
     }
 }

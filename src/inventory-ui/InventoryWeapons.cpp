@@ -11,25 +11,24 @@ struct ClassRow {
     int first;
     int last;
     int flagIndex;
-    float space;
     std::string_view name;
 };
 
 constexpr std::array<ClassRow, 6> kClasses{{
-    {WeaponClass::Melee, 1, 5, 1, 15.0f, "MELEE"},
-    {WeaponClass::Pistol, 6, 9, 2, 22.0f, "PISTOL"},
-    {WeaponClass::Sniper, 10, 11, 3, 45.0f, "SNIPER"},
-    {WeaponClass::Shotgun, 12, 12, 4, 45.0f, "SHOTGUN"},
-    {WeaponClass::Rifle, 13, 21, 5, 35.0f, "RIFLE"},
-    {WeaponClass::Automatic, 22, 29, 6, 35.0f, "SMG"},
+    {WeaponClass::Melee, 1, 5, 1, "MELEE"},
+    {WeaponClass::Pistol, 6, 9, 2, "PISTOL"},
+    {WeaponClass::Sniper, 10, 11, 3, "SNIPER"},
+    {WeaponClass::Shotgun, 12, 12, 4, "SHOTGUN"},
+    {WeaponClass::Rifle, 13, 21, 5, "RIFLE"},
+    {WeaponClass::Automatic, 22, 29, 6, "SMG"},
 }};
 
-// The weapons share the names of their models.
+// The weapons share the names of their models and of their pickups.
 constexpr std::array<std::string_view, kLastWeapon + 1> kNames{
-    "",         "Combat Knife", "Machete", "Baseball Bat", "Crowbar", "Fire Axe",  "Glock 17", "Desert Eagle",
-    "Revolver", "USP",          "AWP",     "Kar98",        "M870",    "M4A1",      "AK-47",    "FAMAS",
-    "SCAR",     "AUG",          "G36",     "M16",          "SKS",     "Groza",     "MP5",      "UMP",
-    "Vector",   "Uzi",          "P90",     "MP5K",         "UMP45",   "Micro Uzi",
+    "",         "Combat Knife", "Machete", "Baseball Bat", "Crowbar",  "Fire Axe", "Glock 17", "Desert Eagle",
+    "Revolver", "USP",          "AWP",     "Kar98",        "M870",     "M4A1",     "AK-47",    "FAMAS",
+    "SCAR",     "AUG",          "G36",     "M16",          "SKS",      "Groza",    "MP5",      "UMP",
+    "Vector",   "Uzi",          "P90",     "PP-19 Bizon",  "Thompson", "MAC-10",
 };
 
 const ClassRow* Row(const WeaponClass weaponClass) {
@@ -65,15 +64,6 @@ int LastOf(const WeaponClass weaponClass) {
 std::string ClassFlagKey(const WeaponClass weaponClass) {
     const ClassRow* row = Row(weaponClass);
     return row != nullptr ? "slot" + std::to_string(row->flagIndex) : std::string();
-}
-
-float SpaceOf(const WeaponClass weaponClass) {
-    const ClassRow* row = Row(weaponClass);
-    return row != nullptr ? row->space : 0.0f;
-}
-
-float SpaceOfWeapon(const int weaponId) {
-    return SpaceOf(ClassOf(weaponId));
 }
 
 bool IsMainWeapon(const int weaponId) {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 // The battle-royale inventory numbers its weapons 1 to 29 in six classes. Each class has one flag
-// key ("slot1".."slot6") and takes a fixed share of the backpack; the two main slots ("base1",
-// "base2") hold the four long classes, "base5" the pistol and "base6" the melee weapon.
+// key ("slot1".."slot6"); the two main slots ("base1", "base2") hold the four long classes, "base5"
+// the pistol and "base6" the melee weapon. (What a weapon takes of the backpack is BackpackSpace's.)
 namespace InventoryWeapons {
 
 enum class WeaponClass { None = 0, Melee, Pistol, Sniper, Shotgun, Rifle, Automatic };
@@ -20,10 +20,6 @@ int FirstOf(WeaponClass weaponClass);
 int LastOf(WeaponClass weaponClass);
 // "slot1" for melee … "slot6" for automatics; empty for None.
 std::string ClassFlagKey(WeaponClass weaponClass);
-// The backpack space a weapon of that class takes when picked up: melee 15, pistol 22, sniper and
-// shotgun 45, rifle and automatic 35; 0 for None.
-float SpaceOf(WeaponClass weaponClass);
-float SpaceOfWeapon(int weaponId);
 // A long weapon goes into a main slot.
 bool IsMainWeapon(int weaponId);
 

@@ -39,6 +39,12 @@ void municaomochila::Update() {
     }
 }
 
+void municaomochila::OnDisable() {
+    if (sky::Text* text = totalbala1.get()) {
+        text->SetText(std::string());
+    }
+}
+
 std::string municaomochila::AmmoText(const sky::Gun& gun) {
     const int shown = gun.BulletInventory >= gun.MagazineSize ? gun.MagazineSize : 0;
     return std::to_string(gun.LoadedBullets) + " / " + std::to_string(shown);

@@ -29,6 +29,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // A gun put away leaves its text empty for the next one in hand.
+    void OnDisable() override;
 
     // The reload that replaces the kit's own on a player's gun.
     void Reload(sky::Gun& gun);

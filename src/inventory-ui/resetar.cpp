@@ -1,11 +1,15 @@
 #include "inventory-ui/resetar.h"
 
 #include "core/StoreKeys.h"
+#include "inventory/BackpackSpace.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/Time.h"
 
-void resetar::Start() {
+void resetar::Awake() {
     sky::Time::setTimeScale(1.0f);
+}
+
+void resetar::Start() {
     ResetInventory();
 }
 
@@ -31,4 +35,6 @@ void resetar::ResetInventory() {
     for (int id = 0; id <= lastWeaponId; ++id) {
         sky::Store::SetInt(WeaponKey(id), 0);
     }
+    // The slots are empty: nothing they held is owed back any more.
+    BackpackSpace::Clear();
 }

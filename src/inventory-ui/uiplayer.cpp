@@ -4,6 +4,8 @@
 
 #include "core/StoreKeys.h"
 #include "inventory-ui/InventoryWeapons.h"
+#include "inventory/BackpackSpace.h"
+#include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -63,19 +65,6 @@ sky::GameObject* FindDescendant(sky::Transform& root, const std::string_view nam
         }
     }
     return nullptr;
-}
-
-const char* SlotKeyName(const int slotNumber) {
-    switch (slotNumber) {
-        case 1:
-            return "base1";
-        case 2:
-            return "base2";
-        case 5:
-            return "base5";
-        default:
-            return "base6";
-    }
 }
 
 }  // namespace
@@ -312,18 +301,22 @@ void uiplayer::usarcura() {
     StoreKeys::Write(StoreKeys::cura, totalcura);
 }
 
-int uiplayer::HeldIn(const Slot slot) const {
+StoreKeys::IntKey uiplayer::KeyOf(const Slot slot) {
     switch (slot) {
         case Slot::Main1:
-            return StoreKeys::Read(StoreKeys::base1);
+            return StoreKeys::base1;
         case Slot::Main2:
-            return StoreKeys::Read(StoreKeys::base2);
+            return StoreKeys::base2;
         case Slot::Pistol:
-            return StoreKeys::Read(StoreKeys::base5);
+            return StoreKeys::base5;
         case Slot::Melee:
-            return StoreKeys::Read(StoreKeys::base6);
+            break;
     }
-    return 0;
+    return StoreKeys::base6;
+}
+
+int uiplayer::HeldIn(const Slot slot) const {
+    return StoreKeys::Read(KeyOf(slot));
 }
 
 void uiplayer::Discard(const Slot slot) {
@@ -343,7 +336,7 @@ void uiplayer::Discard(const Slot slot) {
     const sky::GameObject* player = jogador.get();
     const sky::Vector3 anchor = player != nullptr ? player->transform().position() : transform().position();
     const auto index = static_cast<std::size_t>(weapon);
-    if (index < drops.size() && !drops[index].empty()) {
+    if (index < drops.size() && app().templates().Has(drops[index])) {
         sky::Templates::Instantiate(drops[index], anchor + sky::Vector3(localx, 5.0f, localz));
     } else {
         sky::Debug::LogWarning("uiplayer: no discard template for weapon " + std::to_string(weapon));
@@ -360,18 +353,19 @@ sky::Routine uiplayer::zerarbase(const Slot slot, const int weapon) {
 }
 
 void uiplayer::ClearSlot(const Slot slot, const int weapon) {
+    const StoreKeys::IntKey key = KeyOf(slot);
     // The weapon gives back exactly the space its pickup took.
-    const float load = StoreKeys::Read(StoreKeys::espacomochila) - InventoryWeapons::SpaceOfWeapon(weapon);
+    const float load = StoreKeys::Read(StoreKeys::espacomochila) - BackpackSpace::Release(key.name, weapon);
     espacomochila = std::max(load, 0.0f);
     StoreKeys::Write(StoreKeys::espacomochila, espacomochila);
     const int twin = slot == Slot::Main1   ? StoreKeys::Read(StoreKeys::base2)
                      : slot == Slot::Main2 ? StoreKeys::Read(StoreKeys::base1)
                                            : 0;
     ClearClassFlags(weapon, twin);
-    const int slotNumber = slot == Slot::Main1 ? 1 : slot == Slot::Main2 ? 2 : slot == Slot::Pistol ? 5 : 6;
-    sky::Store::SetInt(SlotKeyName(slotNumber), 0);
-    // Throwing out a weapon that is not in hand leaves the hand as it is.
-    if (StoreKeys::Read(StoreKeys::arma_use) == weapon) {
+    StoreKeys::Write(key, 0);
+    // Throwing out a weapon that is not in hand leaves the hand as it is, and so does throwing out one of
+    // two alike.
+    if (StoreKeys::Read(StoreKeys::arma_use) == weapon && twin != weapon) {
         StoreKeys::Write(StoreKeys::arma_use, 0);
     }
 }

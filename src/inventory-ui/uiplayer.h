@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoreKeys.h"
 #include "core/zk_RelayHelper.h"
 #include "platform/engine/Ref.h"
 
@@ -116,6 +117,7 @@ private:
     sky::Routine zerarbase(Slot slot, int weapon);
     void ClearSlot(Slot slot, int weapon);
     void ClearClassFlags(int weaponId, int otherMainWeapon);
+    static StoreKeys::IntKey KeyOf(Slot slot);
     int HeldIn(Slot slot) const;
 
     void RefreshCounters();

@@ -672,7 +672,10 @@ void zk_Lobby::CreateRoom() {
 }
 
 void zk_Lobby::CreateRandomPublicRoom() {
-    const int time = RoomTime.empty() ? 0 : RoomTime[static_cast<std::size_t>(RandomIndex(RoomTime))];
+    // A battle royale runs the round its zone and announcements are laid out for.
+    const int time = Lobby().modojogo == 0 ? kBattleRoyaleRoundSeconds
+                     : RoomTime.empty()    ? 0
+                                           : RoomTime[static_cast<std::size_t>(RandomIndex(RoomTime))];
     const std::string mode =
         GameModes.empty() ? std::string() : GameModes[static_cast<std::size_t>(RandomIndex(GameModes))];
     const AllScenes map =

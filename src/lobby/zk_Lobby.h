@@ -72,6 +72,8 @@ public:
     // --- room options ---
     std::vector<int> maxPlayers{6, 2, 4, 8};
     int players = 0;
+    // The round of an auto-matched battle royale, in seconds.
+    static constexpr int kBattleRoyaleRoundSeconds = 1800;
     std::vector<int> RoomTime{600, 300, 900, 1200};
     int r_Time = 0;
     std::vector<int> RoomKills{50, 100, 150, 200};

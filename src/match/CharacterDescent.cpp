@@ -256,6 +256,9 @@ void CharacterDescent::Update() {
     }
     if (now == kLanded) {
         Set(parachute, false);
+        // Also after a landing straight from the free fall, which never showed the canopy's phase.
+        ForLocal(controlavoo, false);
+        ForLocal(botaoparaquedas, false);
         ForLocal(saltaUI, false);
         ForLocal(minipara, false);
         ForLocal(miniPulo, false);

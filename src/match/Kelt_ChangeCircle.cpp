@@ -124,7 +124,6 @@ void Kelt_ChangeCircle::BeginShrink() {
     centerPoint = kNoCentre;
     ZoneState& state = ZoneState::Current();
     state.PhaseChanged.Invoke(m_shrinks, true);
-    MatchRecord::Current().Zone(MatchRecord::Now(), m_shrinks, true, transform().position(), shrinkRadius);
 }
 
 void Kelt_ChangeCircle::StepShrink(const float dt) {
@@ -133,7 +132,10 @@ void Kelt_ChangeCircle::StepShrink(const float dt) {
         centerPoint = NewCenterPoint(c, XRadius);
         distanceToMoveCenter = sky::Vec3::Distance(c, centerPoint);
         newCenterObtained = centerPoint != kNoCentre;
-        if (!newCenterObtained) {
+        if (newCenterObtained) {
+            // The shrink as the record keeps it: where it is going and how small.
+            MatchRecord::Current().Zone(MatchRecord::Now(), m_shrinks, true, centerPoint, shrinkRadius);
+        } else {
             m_lateFrom = c;
             m_lateRadius = XRadius;
         }
@@ -220,8 +222,11 @@ std::optional<sky::Vector3> Kelt_ChangeCircle::RoomCentre(const int shrink, cons
     // Half the radius away at most, as drawn; a little more for the last unit of a shrink.
     if (value->kind() != sky::wire::ValueKind::Vector || !Finite(point) ||
         Flat(point, centre) > radius * 0.5f + 1.0f) {
-        sky::Debug::LogWarning(
-            fmt::format("The room's zone centre {} is not inside the circle; ignored", shrink));
+        if (m_warnedShrink != shrink) {
+            m_warnedShrink = shrink;
+            sky::Debug::LogWarning(
+                fmt::format("The room's zone centre {} is not inside the circle; ignored", shrink));
+        }
         return std::nullopt;
     }
     return sky::Vector3(point.x, centre.y, point.z);
@@ -279,6 +284,16 @@ void Kelt_ChangeCircle::UpdateState() const {
     state.targetCentre = state.targetKnown ? centerPoint : state.centre;
     state.targetRadius = Shrinking ? shrinkRadius : XRadius;
     const bool coming = zoneTimesIndex < static_cast<int>(ZoneTimes.size()) - 1;
+    if (!Shrinking && coming) {
+        // The next shrink's centre is in the room well before it starts.
+        if (const std::optional<sky::Vector3> next = RoomCentre(m_shrinks + 1, state.centre, XRadius)) {
+            state.targetKnown = true;
+            state.targetCentre = *next;
+            state.targetRadius = std::max(
+                (circle ? circle->yradius : XRadius) - static_cast<float>(ZoneRadiusFactor) * 0.01f * XRadius,
+                0.0f);
+        }
+    }
     if (Shrinking) {
         state.secondsToShrink = 0.0f;
     } else if (coming) {

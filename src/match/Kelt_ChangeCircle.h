@@ -87,4 +87,6 @@ private:
     float m_wallY = 0.0f;
     sky::Vector3 m_lateFrom{0.0f};
     float m_lateRadius = 0.0f;
+    // The last shrink whose unusable room centre was reported (once is enough).
+    mutable int m_warnedShrink = 0;
 };

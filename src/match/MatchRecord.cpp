@@ -210,13 +210,23 @@ MatchRecord MatchRecord::Merge(const std::vector<const MatchRecord*>& records) {
     return merged;
 }
 
-void MatchRecord::Finish(const double time) {
+void MatchRecord::Finish(const double time, const int participants) {
     std::vector<std::string> joined;
     for (const MatchEvent& e : m_events) {
         if (e.kind == MatchEvent::Kind::Join &&
             std::find(joined.begin(), joined.end(), e.who) == joined.end()) {
             joined.push_back(e.who);
         }
+    }
+    for (int i = static_cast<int>(joined.size()); i < participants; ++i) {
+        const std::string name = std::string(kNotDropped) + " " + std::to_string(i + 1);
+        MatchEvent never;
+        never.kind = MatchEvent::Kind::Join;
+        never.time = 0.0;
+        never.who = name;
+        never.bot = true;
+        m_events.insert(m_events.begin(), never);
+        joined.push_back(name);
     }
     int place = static_cast<int>(joined.size());
     std::vector<MatchEvent> events;

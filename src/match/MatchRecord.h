@@ -30,8 +30,8 @@ struct MatchEvent {
         Death,
         // `who` picked up the item `other`.
         Pickup,
-        // The safe zone: phase `place` began (`cause` "waiting" or "closing"), centre `position`, radius
-        // `amount`.
+        // The safe zone: shrink `place` closes on centre `position` to radius `amount` (`cause` "closing")
+        // or has ended there (`cause` "waiting", until the next).
         Zone,
         // `place` participants were alive.
         Alive,
@@ -106,7 +106,10 @@ public:
 
     // Fills the places of the deaths from their order (the first to die takes the last place) and ranks
     // the living by kills, then damage dealt, then name; ends the record with the winner when it has none.
-    void Finish(double time);
+    // With `participants` above the number who joined, the rest join as bots that never came down
+    // (kNotDropped): the match counts them among the living, as its places out of all participants do.
+    void Finish(double time, int participants = 0);
+    static constexpr std::string_view kNotDropped = "Bot (not dropped)";
     // Every participant, by place (1 first).
     std::vector<MatchStanding> Standings() const;
     // The standings and the winner as JSON: {"winner", "duration", "players": [...]} .

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/MatchRecord.h"
+#include "platform/engine/Color.h"
 #include "platform/engine/MathTypes.h"
 
 namespace sky {

@@ -1,8 +1,10 @@
 #include "match/ZoneCharacterDamage.h"
 
+#include "charkit/CharacterAI.h"
 #include "charkit/CharacterHealth.h"
 #include "charkit/HitInfo.h"
 #include "match/CharacterDescent.h"
+#include "match/ZoneSeeker.h"
 #include "match/ZoneState.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -34,6 +36,11 @@ void ZoneCharacterDamage::Tick() {
         if (const CharacterDescent* descent = character.GetComponent<CharacterDescent>();
             descent != nullptr && descent->passo != CharacterDescent::kLanded) {
             continue;
+        }
+        // Whoever the bot mind drives also heeds the zone.
+        if (character.GetComponent<sky::CharacterAI>() != nullptr &&
+            character.GetComponent<ZoneSeeker>() == nullptr) {
+            character.AddComponent<ZoneSeeker>();
         }
         const sky::Vector3 at = character.transform().position();
         if (zone.Inside(at)) {

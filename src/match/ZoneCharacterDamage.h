@@ -7,7 +7,8 @@
 // Hurts every character standing outside the safe zone: each `Interval` seconds, `Damage` to each
 // living, landed character outside the circle. The client that owns a character decides (the
 // player's own client, the master for the bots) and deals the hit on every copy at once, so every
-// client counts the same hits and the same deaths whatever its own view of the edge.
+// client counts the same hits and the same deaths whatever its own view of the edge. The characters
+// the bot mind drives get a ZoneSeeker, so that they walk in before it hurts.
 class ZoneCharacterDamage : public sky::Behaviour {
 public:
     // The hit kind the zone's hits carry, apart from every weapon's.

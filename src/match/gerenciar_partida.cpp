@@ -2,6 +2,7 @@
 
 #include "charkit/CharacterHealth.h"
 #include "core/StoreKeys.h"
+#include "hud/zk_HudFeed.h"
 #include "match/zk_GameManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -77,6 +78,7 @@ void gerenciar_partida::Update() {
         if (!m_clearingNotice) {
             m_clearingNotice = true;
             StartRoutine(desliga());
+            FeedDeath(StoreKeys::Read(StoreKeys::morreu));
         }
     } else {
         Show(alertando, false);
@@ -91,6 +93,18 @@ void gerenciar_partida::Update() {
     if (modomobile == 1) {
         TouchControls();
     }
+}
+
+void gerenciar_partida::FeedDeath(const std::string& name) const {
+    const auto& show = zk_HudFeed::Current().SetKillFeed;
+    if (!show || name.empty()) {
+        return;
+    }
+    KillFeed line;
+    line.Killer = name;
+    line.HowKill = "eliminated";
+    line.KillerColor = {1.0f, 0.55f, 0.45f, 1.0f};
+    show(line);
 }
 
 void gerenciar_partida::TouchControls() {

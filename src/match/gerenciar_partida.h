@@ -56,6 +56,8 @@ private:
     sky::Routine desliga();
     sky::Routine encerra();
     void TouchControls();
+    // A participant's death also goes into the kill feed, under the names the feed already shows.
+    void FeedDeath(const std::string& name) const;
 
     bool m_victory = false;
     bool m_clearingNotice = false;

@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/zk_HudLinks.h"
 #include "core/DeviceSettings.h"
+#include "core/PlayerProperties.h"
+#include "core/PropertiesKeys.h"
 #include "core/StoreKeys.h"
 #include "core/zk_EventHandler.h"
 #include "core/zk_GameData.h"
 #include "core/zk_GameTexts.h"
+#include "hud/KillFeed.h"
+#include "hud/zk_HudFeed.h"
+#include "hud/zk_KillFeedUI.h"
+#include "hud/zk_LocalKillUI.h"
+#include "hud/zk_PlayerScoreboardUI.h"
+#include "hud/zk_UILeftNotifier.h"
 #include "lobby/zk_UtilityHelper.h"
 #include "match/MatchRoomKeys.h"
 #include "match/MatchStatics.h"
@@ -16,11 +25,13 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/QualitySettings.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -71,6 +82,8 @@ zk_UIReferences::zk_UIReferences() {
     RegisterOperation("SetIMH", &zk_UIReferences::SetIMH);
     RegisterOperation("OpenOptions", &zk_UIReferences::OpenOptions);
     RegisterOperation("CloseOptions", &zk_UIReferences::CloseOptions);
+    RegisterOperation("UpdateScoreboard", &zk_UIReferences::UpdateScoreboard);
+    RegisterOperation("ToggleScoreboard", &zk_UIReferences::ToggleScoreboard);
 }
 
 namespace {
@@ -149,6 +162,190 @@ void zk_UIReferences::SetAFKCount(const float seconds) {
         sky::TextFormat::Format(zk_GameTexts::AFKWarning, sky::TextFormat::ToString(seconds, "F2")));
 }
 
+void zk_UIReferences::OnEnable() {
+    zk_PulseBehaviour::OnEnable();
+    zk_HudFeed& feed = zk_HudFeed::Current();
+    feed.SetKillFeed = [this](const KillFeed& line) { SetKillFeed(line); };
+    feed.AddLeftNotifier = [this](const std::string& text) { AddLeftNotifier(text); };
+    zk_HudLinks& links = zk_HudLinks::Current();
+    links.JumpLadder = JumpLadder;
+    links.FireTypeText = FireTypeText;
+    links.SniperScope = SniperScope;
+    links.ScopeDistanceText = ScopeDistanceText;
+    links.AmmoText = AmmoText;
+    links.ClipText = ClipText;
+    zk_EventHandler& hub = zk_EventHandler::Instance();
+    m_hub.Keep(hub.OnLocalPlayerSpawn.Subscribe([this] { ShowOnly(KillCamUI, false); }));
+    m_hub.Keep(hub.OnLocalPlayerDeath.Subscribe([this] {
+        ShowOnly(PickUpUI, false);
+        ShowOnly(JumpLadder, false);
+    }));
+    m_hub.Keep(hub.OnPickUp.Subscribe(
+        [this](const int amount) { AddLeftNotifier(sky::TextFormat::Format("+{0} Health", amount)); }));
+    m_hub.Keep(hub.OnKitAmmo.Subscribe(
+        [this](const int clips) { AddLeftNotifier(sky::TextFormat::Format("+{0} Ammo", clips)); }));
+    m_hub.Keep(hub.OnKill.Subscribe(
+        [this](const std::string& type, const float score) { SetLocalKillFeed(type, score); }));
+    InvokeRepeating("UpdateScoreboard", 1.0f, 1.0f);
+}
+
+void zk_UIReferences::OnDisable() {
+    CancelInvoke("UpdateScoreboard");
+    m_hub.Clear();
+    zk_HudFeed::Current() = {};
+    zk_HudLinks::Current() = {};
+    zk_PulseBehaviour::OnDisable();
+}
+
+sky::GameObject* zk_UIReferences::NewLine(const std::string& prefab, const sky::Ref<sky::GameObject>& panel,
+                                          const int maxLines) const {
+    if (!panel) {
+        return nullptr;
+    }
+    sky::GameObject* line = sky::Templates::Instantiate(prefab);
+    if (line == nullptr) {
+        return nullptr;
+    }
+    line->transform().SetParent(&panel->transform(), false);
+    line->transform().SetAsFirstSibling();
+    // The oldest lines go when the panel is full, rather than spill out of it.
+    const std::vector<sky::Transform*> lines = panel->transform().children();
+    for (std::size_t i = static_cast<std::size_t>(std::max(maxLines, 1)); i < lines.size(); ++i) {
+        lines[i]->gameObject().SetActive(false);
+        sky::Object::Destroy(lines[i]->gameObject());
+    }
+    return line;
+}
+
+void zk_UIReferences::SetKillFeed(const KillFeed& feed) {
+    if (sky::GameObject* line = NewLine(KillfeedPrefab, KillfeedPanel, kFeedLines)) {
+        if (zk_KillFeedUI* ui = line->GetComponent<zk_KillFeedUI>()) {
+            ui->Init(feed);
+        }
+    }
+}
+
+void zk_UIReferences::SetLocalKillFeed(const std::string& type, const float amount) {
+    if (sky::GameObject* line = NewLine(LocalKillPrefab, LocalKillPanel, kLocalKillLines)) {
+        if (zk_LocalKillUI* ui = line->GetComponent<zk_LocalKillUI>()) {
+            ui->InitInfo(type, amount);
+        }
+    }
+}
+
+void zk_UIReferences::AddLeftNotifier(const std::string& text) {
+    if (sky::GameObject* line = NewLine(LeftNotifierPrefab, LeftNotifierPanel, kLeftLines)) {
+        if (zk_UILeftNotifier* ui = line->GetComponent<zk_UILeftNotifier>()) {
+            ui->SetInfo(text);
+        }
+    }
+}
+
+void zk_UIReferences::SetPickUp(const bool show, const int id) {
+    if (!show) {
+        ShowOnly(PickUpUI, false);
+        return;
+    }
+    const zk_GameData* data = zk_GameData::Instance();
+    std::string name;
+    if (data != nullptr && id >= 0 && static_cast<std::size_t>(id) < data->AllWeapons.size()) {
+        name = sky::TextFormat::ToUpper(data->AllWeapons[static_cast<std::size_t>(id)].Name);
+    }
+    if (PickUpText) {
+        PickUpText->SetText(sky::TextFormat::Format(zk_GameTexts::PickUpWeapon, name));
+    }
+    ShowOnly(PickUpUI, true);
+}
+
+void zk_UIReferences::GetRoomInfo() {
+    const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+    if (room == nullptr) {
+        return;
+    }
+    if (RoomNameText) {
+        RoomNameText->SetSupportRichText(false);
+        RoomNameText->SetText(sky::TextFormat::ToUpper(room->name()));
+    }
+    const sky::Value* mode = room->Property(PropertiesKeys::GameModeKey);
+    if (GameModeText) {
+        GameModeText->SetText(mode != nullptr ? mode->AsString() : std::string());
+    }
+    if (MaxPlayerText) {
+        const int max = room->maxPlayers();
+        MaxPlayerText->SetText(GetGameMode() == GameMode::FFA
+                                   ? sky::TextFormat::Format("1 VS {0}", max - 1)
+                                   : sky::TextFormat::Format("{0} VS {1}", max / 2, max / 2));
+    }
+}
+
+bool zk_UIReferences::ExistPlayerOnList(const sky::RelayPlayer& player) const {
+    return GetPlayerScoreboardUI(player) != nullptr;
+}
+
+zk_PlayerScoreboardUI* zk_UIReferences::GetPlayerScoreboardUI(const sky::RelayPlayer& player) const {
+    const std::string name = zk_PlayerScoreboardUI::RowName(player);
+    for (zk_PlayerScoreboardUI* row : cachePlayerScoreboard) {
+        if (row->gameObject().name() == name) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+void zk_UIReferences::RemoveUIPlayer(zk_PlayerScoreboardUI& row) {
+    std::erase(cachePlayerScoreboard, &row);
+}
+
+void zk_UIReferences::UpdateScoreboard() {
+    if (!sky::RelayNetwork::InRoom() || !TeamFFAPanel) {
+        return;
+    }
+    // Rows first, so one that removes itself does not leave a stale entry for the new one.
+    for (zk_PlayerScoreboardUI* row : std::vector<zk_PlayerScoreboardUI*>(cachePlayerScoreboard)) {
+        row->Refresh();
+    }
+    for (sky::RelayPlayer* player : sky::RelayNetwork::PlayerList()) {
+        if (PlayerProperties::GetPlayerTeam(player) == Team::None || ExistPlayerOnList(*player)) {
+            continue;
+        }
+        // The board holds as many rows as fit; the rest of a full room is left out.
+        if (static_cast<int>(cachePlayerScoreboard.size()) >= kScoreboardRows) {
+            break;
+        }
+        sky::GameObject* line = NewLine(PlayerScoreboardPrefab, TeamFFAPanel, kScoreboardRows + 1);
+        zk_PlayerScoreboardUI* row = line != nullptr ? line->GetComponent<zk_PlayerScoreboardUI>() : nullptr;
+        if (row == nullptr) {
+            continue;
+        }
+        line->transform().SetAsLastSibling();
+        row->OnRemoved = [this](zk_PlayerScoreboardUI& gone) { RemoveUIPlayer(gone); };
+        row->Init(*player);
+        cachePlayerScoreboard.push_back(row);
+    }
+}
+
+void zk_UIReferences::OnPlayerPropertiesUpdate(sky::RelayPlayer& /*player*/, const sky::Table& /*changed*/) {
+    UpdateScoreboard();
+}
+
+void zk_UIReferences::OnPlayerLeftRoom(sky::RelayPlayer& player) {
+    if (zk_PlayerScoreboardUI* row = GetPlayerScoreboardUI(player)) {
+        RemoveUIPlayer(*row);
+        sky::Object::Destroy(row->gameObject());
+    }
+}
+
+void zk_UIReferences::ShowScoreboard(const bool active) {
+    ShowOnly(ScoreboardUI, active);
+    if (active) {
+        UpdateScoreboard();
+    }
+}
+
+void zk_UIReferences::ToggleScoreboard() {
+    ShowScoreboard(!(ScoreboardUI && ScoreboardUI->activeSelf()));
+}
+
 void zk_UIReferences::Awake() {
     zk_PulseBehaviour::Awake();
     StoreKeys::Write(StoreKeys::alertamorreu, 0);
@@ -162,6 +359,9 @@ void zk_UIReferences::Awake() {
 }
 
 void zk_UIReferences::Start() {
+    if (m_inRoom) {
+        GetRoomInfo();
+    }
     LoadSettings();
     if (treinando != 0) {
         JoinTeam(1);

@@ -7,9 +7,13 @@
 #include "core/zk_PulseBehaviour.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Subscriptions.h"
 
 namespace sky {
 class Dropdown;
+class Image;
+class RelayPlayer;
+class Table;
 class GameObject;
 class RelayView;
 class Slider;
@@ -17,6 +21,8 @@ class Text;
 class Toggle;
 }  // namespace sky
 class zk_GameManager;
+class zk_PlayerScoreboardUI;
+struct KillFeed;
 class zk_RoomMenu;
 
 enum class RoomMenuState { Scoreboard = 0, Options = 1, Full = 2, Hidde = 3, Init = 4 };
@@ -28,6 +34,12 @@ enum class RoomMenuState { Scoreboard = 0, Options = 1, Full = 2, Hidde = 3, Ini
 class zk_UIReferences : public zk_PulseBehaviour {
 public:
     std::string TypeName() const override { return "zk_UIReferences"; }
+
+    // Lines each panel holds; a new line pushes the oldest out.
+    static constexpr int kFeedLines = 5;
+    static constexpr int kLocalKillLines = 3;
+    static constexpr int kLeftLines = 4;
+    static constexpr int kScoreboardRows = 10;
 
     // --- match start ---
     int treinando = 0;
@@ -81,6 +93,31 @@ public:
     sky::Ref<sky::Text> KillCamNameText;
     sky::Ref<sky::Text> KillCamSpectatingText;
     sky::Ref<sky::Text> AFKText;
+    sky::Ref<sky::GameObject> PickUpUI;
+    sky::Ref<sky::Text> PickUpText;
+    // Line templates and the panels they stack in, newest on top.
+    std::string KillfeedPrefab = "HudKillFeedLine";
+    sky::Ref<sky::GameObject> KillfeedPanel;
+    std::string LocalKillPrefab = "HudLocalKill";
+    sky::Ref<sky::GameObject> LocalKillPanel;
+    std::string LeftNotifierPrefab = "HudLeftNotice";
+    sky::Ref<sky::GameObject> LeftNotifierPanel;
+    // Scoreboard: its panel, the row template and the rows' parent.
+    sky::Ref<sky::GameObject> ScoreboardUI;
+    std::string PlayerScoreboardPrefab = "HudScoreboardRow";
+    sky::Ref<sky::GameObject> TeamFFAPanel;
+    std::vector<zk_PlayerScoreboardUI*> cachePlayerScoreboard;
+    // Room panel.
+    sky::Ref<sky::Text> RoomNameText;
+    sky::Ref<sky::Text> GameModeText;
+    sky::Ref<sky::Text> MaxPlayerText;
+    // What the first-person player writes (handed on through zk_HudLinks).
+    sky::Ref<sky::GameObject> JumpLadder;
+    sky::Ref<sky::Text> FireTypeText;
+    sky::Ref<sky::Image> SniperScope;
+    sky::Ref<sky::Text> ScopeDistanceText;
+    sky::Ref<sky::Text> AmmoText;
+    sky::Ref<sky::Text> ClipText;
 
     // --- settings panel ---
     sky::Ref<sky::Dropdown> QualityDropdown;
@@ -145,6 +182,25 @@ public:
     void OnKillCam(bool active, const std::string& killer);
     // The idle warning with the seconds left before the removal.
     void SetAFKCount(float seconds);
+    void SetKillFeed(const KillFeed& feed);
+    void SetLocalKillFeed(const std::string& type, float amount);
+    void AddLeftNotifier(const std::string& text);
+    void OnLeftNotifier(const std::string& text) { AddLeftNotifier(text); }
+    // The pickup prompt for the weapon `id` of the game data.
+    void SetPickUp(bool show, int id);
+    void GetRoomInfo();
+    void UpdateScoreboard();
+    void RemoveUIPlayer(zk_PlayerScoreboardUI& row);
+    bool ExistPlayerOnList(const sky::RelayPlayer& player) const;
+    zk_PlayerScoreboardUI* GetPlayerScoreboardUI(const sky::RelayPlayer& player) const;
+    void ShowScoreboard(bool active);
+    // The scoreboard button: open when closed, closed when open.
+    void ToggleScoreboard();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnPlayerPropertiesUpdate(sky::RelayPlayer& player, const sky::Table& changed) override;
+    void OnPlayerLeftRoom(sky::RelayPlayer& player) override;
 
     // Whether this client creates the room's bots: the master client alone does.
     static bool CreatesBots();
@@ -163,6 +219,10 @@ private:
     void RaiseEffects() const;
     void ShowOnly(const sky::Ref<sky::GameObject>& object, bool show) const;
 
+    sky::GameObject* NewLine(const std::string& prefab, const sky::Ref<sky::GameObject>& panel,
+                             int maxLines) const;
+
     bool m_inRoom = false;
+    sky::Subscriptions m_hub;
     bool m_started = false;
 };

@@ -30,8 +30,12 @@
 #include "platform/engine/render/LineRenderer.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/render/ParticleSystem.h"
+#include "platform/engine/render/Renderer.h"
+#include "platform/engine/render/TrailRenderer.h"
+#include "weapons/zk_Bullet.h"
 #include "weapons/zk_DamageReceiver.h"
 #include "weapons/zk_DelaySmooth.h"
+#include "weapons/zk_Grenade.h"
 #include "weapons/zk_GunBob.h"
 #include "weapons/zk_GunManager.h"
 #include "weapons/zk_Recoil.h"
@@ -699,6 +703,20 @@ sky::Routine zk_Gun::DelayFireSound() {
     }
 }
 
+zk_BulletSettings zk_Gun::ShotSettings() const {
+    zk_BulletSettings settings;
+    settings.Damage = static_cast<float>(Info->Damage);
+    settings.ImpactForce = static_cast<float>(impactForce);
+    settings.MaxSpread = maxSpread;
+    settings.Spread = spread;
+    settings.Speed = bulletSpeed;
+    settings.WeaponName = Info->Name;
+    settings.Position = Root().position();
+    settings.isNetwork = false;
+    settings.WeaponID = GunID;
+    return settings;
+}
+
 void zk_Gun::FireOneShot() {
     sky::Vector3 origin = transform().position();
     if (const sky::Camera* camera = MainCamera()) {
@@ -706,15 +724,47 @@ void zk_Gun::FireOneShot() {
     }
     const sky::Quaternion rotation = ParentRotation();
     const sky::Vector3 forward = rotation * sky::Vec3::forward;
-    // The path a bullet of this gun would fly: its speed along the view plus a deviation drawn within
-    // the spread, in the view's own axes.
-    const float r1 = sky::Random::Range(-maxSpread, maxSpread);
-    const float r2 = sky::Random::Range(-maxSpread, maxSpread);
-    const sky::Vector3 deviation = rotation * sky::Vector3(r1 * spread, r2 * spread, 1.0f);
-    const sky::Vector3 direction = glm::normalize(forward * bulletSpeed + deviation);
-    m_lastShotDirection = direction;
     m_lastShotForward = forward;
     ++m_shotsSent;
+    const bool tracer = type() != GunType::Grenade && shotsFired >= roundsPerTracer;
+    if (tracer) {
+        shotsFired = 0;
+    }
+    if (!bullet.empty() && app().templates().Has(bullet)) {
+        if (sky::GameObject* shot = sky::Templates::Instantiate(bullet, origin, rotation)) {
+            if (zk_Bullet* flight = shot->GetComponent<zk_Bullet>()) {
+                zk_BulletSettings settings = ShotSettings();
+                settings.LifeTime = static_cast<float>(Info->Range);
+                flight->SetUp(settings);
+                m_lastShotDirection = glm::normalize(flight->velocity + flight->direction);
+            }
+            for (sky::Renderer* renderer : shot->GetComponentsInChildren<sky::Renderer>(true)) {
+                if (dynamic_cast<sky::TrailRenderer*>(renderer) == nullptr) {
+                    renderer->SetEnabled(tracer);
+                }
+            }
+        }
+    } else {
+        // The path a bullet of this gun would fly: its speed along the view plus a deviation drawn
+        // within the spread, in the view's own axes.
+        const float r1 = sky::Random::Range(-maxSpread, maxSpread);
+        const float r2 = sky::Random::Range(-maxSpread, maxSpread);
+        const sky::Vector3 deviation = rotation * sky::Vector3(r1 * spread, r2 * spread, 1.0f);
+        m_lastShotDirection = glm::normalize(forward * bulletSpeed + deviation);
+        FireOneRay(origin, m_lastShotDirection, tracer);
+    }
+    if (zk_UCrosshair* crosshair = zk_UCrosshair::Instance()) {
+        crosshair->OnFire();
+    }
+    if (type() != GunType::Grenade) {
+        PlayFire(false);
+    }
+    if (bulletsLeft == 0) {
+        StartReload(0.2f);
+    }
+}
+
+void zk_Gun::FireOneRay(const sky::Vector3& origin, const sky::Vector3& direction, const bool tracer) {
     const float reach =
         std::min(kMaxShotDistance, bulletSpeed * static_cast<float>(std::max(Info->Range, 1)));
     sky::RaycastHit hit;
@@ -734,18 +784,8 @@ void zk_Gun::FireOneShot() {
         }
         MarkImpact(hit);
     }
-    if (zk_UCrosshair* crosshair = zk_UCrosshair::Instance()) {
-        crosshair->OnFire();
-    }
-    if (type() != GunType::Grenade) {
-        if (shotsFired >= roundsPerTracer) {
-            DrawTracer(MuzzlePosition(), end);
-            shotsFired = 0;
-        }
-        PlayFire(false);
-    }
-    if (bulletsLeft == 0) {
-        StartReload(0.2f);
+    if (tracer) {
+        DrawTracer(MuzzlePosition(), end);
     }
 }
 
@@ -753,8 +793,13 @@ void zk_Gun::FireOneProjectile(const sky::Vector3& spin) {
     if (!grenade.empty() && app().templates().Has(grenade)) {
         if (sky::GameObject* launched =
                 sky::Templates::Instantiate(grenade, MuzzlePosition(), ParentRotation())) {
-            if (sky::Rigidbody* body = launched->GetComponent<sky::Rigidbody>()) {
+            sky::Rigidbody* body = launched->GetComponent<sky::Rigidbody>();
+            if (body != nullptr) {
                 body->SetAngularVelocity(spin);
+            }
+            if (zk_Grenade* launchedShell = launched->GetComponent<zk_Grenade>()) {
+                launchedShell->SetUp(ShotSettings());
+            } else if (body != nullptr) {
                 // Lobbed a little above the line of the view.
                 const sky::Vector3 lob = glm::normalize(sky::Vec3::forward + sky::Vector3(0.0f, 0.25f, 0.0f));
                 body->SetVelocity(ParentRotation() * lob * bulletSpeed * 0.1f);

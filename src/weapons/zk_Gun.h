@@ -18,6 +18,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/ParticleSystem.h"
+#include "weapons/zk_BulletSettings.h"
 
 class zk_DelaySmooth;
 class zk_FirstPersonController;
@@ -32,7 +33,7 @@ class zk_WeaponSyncView;
 // automatic, single shot, burst, grenade launcher, knife), spends and reloads its clips, moves between
 // the hip and the sights with the camera's field of view, grows and settles its spread, plays its
 // sounds and effects, and reports each shot to the weapon sync when the player has one. Its shots are
-// ray casts along the spread cone a bullet would fly; whatever they hit that takes damage is told.
+// bullets that find their own hits (zk_Bullet); whatever they hit that takes damage is told.
 class zk_Gun final : public zk_PulseBehaviour {
 public:
     using Clip = std::shared_ptr<const sky::AudioClip>;
@@ -99,7 +100,9 @@ public:
     bool SoundReloadByAnim = false;
 
     // --- objects ---
-    // Templates by name: the launched grenade of a launcher. Shots are ray casts.
+    // Templates by name: the bullet of each shot (a zk_Bullet) and the launched grenade of a launcher
+    // (a zk_Grenade, or any body). A gun without a bullet template shoots rays.
+    std::string bullet;
     std::string grenade;
     sky::Ref<sky::Transform> muzzlePoint;
     sky::Ref<sky::ParticleSystem> muzzleFlash;
@@ -185,6 +188,8 @@ private:
     sky::Routine ReloadSoundIE();
 
     void FireOneShot();
+    void FireOneRay(const sky::Vector3& origin, const sky::Vector3& direction, bool tracer);
+    zk_BulletSettings ShotSettings() const;
     void FireOneProjectile(const sky::Vector3& spin);
     void StartReload(float waitTime);
     void AutoReloadCheck(float waitTime);

@@ -22,7 +22,8 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 
 // A run of the client with no script and no display walks the shipped autoplay script: name,
 // agreements, the embedded server, the auto-match, the waiting room, the map, the aircraft, the jump,
-// the parachute, the landing and back, each step printed once, whether or not the log is echoed too.
+// the parachute, the landing, the fight, the end screen and home, each step printed once, whether or not the
+// log is echoed too.
 struct Echo {
     const char* name;
     const char* arguments;
@@ -54,10 +55,12 @@ TEST_P(AutoplayRunTest, AHeadlessRunWithoutAScriptWalksIntoAMatchAndBack) {
          {"autoplay: typing the name", "autoplay: in the lobby", "autoplay: reached \"GAME\"",
           "autoplay: on the map \"gameplay\"", "autoplay: aboard the aircraft", "autoplay: jumped",
           "autoplay: the parachute is open", "autoplay: Skydiver landed at",
-          "autoplay: back in the main menu"}) {
+          "autoplay: Skydiver opens fire on", "is down; kills 1", "autoplay: Skydiver is down; place",
+          "autoplay: the end screen", "autoplay: back in the main menu",
+          "autoplay: a whole match headless, seed", "autoplay: the whole match ended after"}) {
         EXPECT_EQ(Occurrences(output, line), 1u) << line << "\n" << output;
     }
-    for (const char* line : {"store (memory)", "passed (53 steps)"}) {
+    for (const char* line : {"store (memory)", "passed (73 steps)"}) {
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     }
 }

@@ -156,3 +156,36 @@ TEST_F(FighterTest, AHealAfterAHealRunsInFullAndAHitEndsOne) {
     Seconds(1.0f, 1.0f);
     EXPECT_FLOAT_EQ(health.Health, after);
 }
+
+TEST_F(FighterTest, ABotsDeathIsCountedOnEveryPhoneButItsCountAndCrateAreTheMasters) {
+    sky::GameObject* bot = a->With([&] {
+        return a->client().InstantiateRoomObject("Bot01", {-90.0f, kGroundY, -223.0f},
+                                                 sky::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    });
+    ASSERT_NE(bot, nullptr);
+    const Fighter robot{a, bot};
+    ASSERT_TRUE(TickUntil([&] { return On(*b, robot) != nullptr; }));
+    Seconds(0.5f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        device->SetStore("botslive", 8);
+        device->With([&] {
+            Part<CharacterCombat>(*device, robot).saude = 0.0f;
+            return 0;
+        });
+    }
+    Seconds(0.5f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        SCOPED_TRACE(device->app.name());
+        EXPECT_TRUE(Part<CharacterCombat>(*device, robot).dead());
+        EXPECT_EQ(Read(*device, StoreKeys::totalusers), 29);
+        EXPECT_EQ(Read(*device, StoreKeys::meurank), 0) << "a bot's place is no one's";
+        EXPECT_EQ(Crates(*device), 1);
+    }
+    EXPECT_EQ(Read(*a, StoreKeys::botslive), 7);
+    EXPECT_EQ(Read(*b, StoreKeys::botslive), 8);
+    // Three seconds on its master takes it out of the room; both players live on.
+    Seconds(3.0f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        EXPECT_EQ(Characters(*device).size(), 2u) << device->app.name();
+    }
+}

@@ -1,6 +1,11 @@
+#include "charkit/CharacterBuilder.h"
 #include "charkit/Gun.h"
+#include "charkit/WeaponHolder.h"
+#include "content/scenes/InventoryPanel.h"
 #include "inventory-ui/municaomochila.h"
+#include "inventory-ui/uiplayer.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/inventory-ui/InventoryFixture.h"
 
@@ -109,6 +114,46 @@ TEST_F(BackpackReloadTest, ABotsGunKeepsTheKitsOwnCounts) {
     EXPECT_EQ(botGun.LoadedBullets, 10);
     EXPECT_EQ(botGun.BulletInventory, 10000 - 8);
     EXPECT_EQ(Int("balas2"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InventoryTest, ACharactersGunsReloadFromTheBackpackAndTheGunInHandShowsItsRounds) {
+    sky::GameObject& hero = sky::GameObject::Create("Hero");
+    sky::CharacterOptions options;
+    options.networked = false;
+    sky::CharacterBuilder::Build(hero, options);
+    uiplayer& panel = content::BuildInventoryPanel(content::MakeInventoryCanvas(), &hero);
+    content::AddBackpackAmmo(hero, panel);
+    Frames(1);
+    sky::WeaponHolder& holder = *hero.GetComponent<sky::WeaponHolder>();
+    const sky::Text& rounds =
+        *panel.transform().Find("InHand/Rounds")->gameObject().GetComponent<sky::Text>();
+
+    // The rifle draws on type 2.
+    Set("balas2", 45);
+    ASSERT_TRUE(holder.Select(sky::WeaponHolder::Rifle + 1));
+    Frames(2);
+    sky::Gun& rifle = *holder.currentGun();
+    EXPECT_EQ(rifle.BulletInventory, 45);
+    rifle.LoadedBullets = rifle.MagazineSize - 4;
+    ASSERT_TRUE(rifle.Reload());
+    Frames(150);
+    EXPECT_EQ(rifle.LoadedBullets, rifle.MagazineSize);
+    EXPECT_EQ(Int("balas2"), 41);
+    EXPECT_EQ(rounds.text(), std::to_string(rifle.MagazineSize) + " / " + std::to_string(rifle.MagazineSize));
+
+    // Put away, the rifle leaves the read-out to the next gun; the pistol draws on type 1.
+    Set("balas1", 3);
+    ASSERT_TRUE(holder.Select(sky::WeaponHolder::Pistol + 1));
+    Frames(2);
+    EXPECT_EQ(holder.currentGun()->BulletInventory, 3);
+    EXPECT_EQ(rounds.text(), std::to_string(holder.currentGun()->LoadedBullets) + " / 0");
+    ASSERT_TRUE(holder.Select(0));
+    Frames(1);
+    EXPECT_EQ(rounds.text(), "");
 }
 
 }  // namespace

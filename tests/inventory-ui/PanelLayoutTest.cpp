@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "content/scenes/InventoryPanelScene.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiRaycast.h"
+#include "platform/touch/TouchControls.h"
 #include "tests/inventory-ui/PanelFixture.h"
 
 namespace {
@@ -84,6 +86,51 @@ TEST_P(PanelLayoutTest, AFullPanelFitsTheScreenAndNoTwoControlsOverlap) {
         const sky::Vector2 centre = a.center();
         EXPECT_EQ(sky::UiRaycast(centre), controls[i]) << Path(controls[i]->gameObject());
     }
+}
+
+// Every drawn object of the panel that a touch control's circle covers (window pixels, y from the top).
+void UnderTouch(sky::GameObject& object, const sky::TouchControls& touch, const float screenHeight,
+                std::vector<std::string>& out) {
+    if (!object.activeInHierarchy()) {
+        return;
+    }
+    const sky::RectTransform* rect = object.GetComponent<sky::RectTransform>();
+    if (rect != nullptr && object.GetComponent<sky::Graphic>() != nullptr) {
+        const sky::UiRect r = rect->screenRect();
+        const float top = screenHeight - r.y - r.height;
+        auto covered = [&](const sky::Vector2& centre, const float radius) {
+            const float x = std::clamp(centre.x, r.x, r.x + r.width);
+            const float y = std::clamp(centre.y, top, top + r.height);
+            return (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) < radius * radius;
+        };
+        for (const sky::VirtualJoystick& stick : touch.joysticks()) {
+            if (covered(stick.center(), stick.radius())) {
+                out.push_back(object.name() + " under a stick");
+            }
+        }
+        for (const sky::TouchButton& button : touch.buttons()) {
+            if (covered(button.center(), button.radius())) {
+                out.push_back(object.name() + " under " + button.button());
+            }
+        }
+    }
+    for (sky::Transform* child : object.transform().children()) {
+        UnderTouch(child->gameObject(), touch, screenHeight, out);
+    }
+}
+
+TEST_P(PanelLayoutTest, TheTouchControlsCoverNothingOfTheFullPanel) {
+    const auto [width, height] = GetParam();
+    app.Service<sky::ScreenState>().SetSize(width, height);
+    content::WriteSampleInventory();
+    Set("granada", 3);
+    Frames(3);
+    sky::Canvas::ForceUpdateCanvases();
+    sky::TouchControls touch;
+    touch.Layout({static_cast<float>(width), static_cast<float>(height)});
+    std::vector<std::string> covered;
+    UnderTouch(*canvas, touch, static_cast<float>(height), covered);
+    EXPECT_EQ(covered, std::vector<std::string>{});
 }
 
 // A phone in landscape at 16:9 and at 20:9.

@@ -1,4 +1,5 @@
 #include "inventory-ui/resetar.h"
+#include "inventory/BackpackSpace.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "tests/inventory-ui/InventoryFixture.h"
@@ -17,6 +18,7 @@ TEST_F(InventoryTest, TheMatchStartResetEmptiesTheInventoryButKeepsTheStartingAm
         Set(key, 4);
     }
     StoreKeys::Write(StoreKeys::espacomochila, 220.0f);
+    BackpackSpace::Took("base1", 10, 40.0f);
     sky::Time::setTimeScale(0.5f);
 
     sky::GameObject::Create("Reset").AddComponent<resetar>();
@@ -34,6 +36,7 @@ TEST_F(InventoryTest, TheMatchStartResetEmptiesTheInventoryButKeepsTheStartingAm
         EXPECT_EQ(Int(key), 0) << key;
     }
     EXPECT_FLOAT_EQ(Load(), 0.0f);
+    EXPECT_FLOAT_EQ(BackpackSpace::Taken("base1", 10), 45.0f);
     const int start[] = {20, 60, 20, 20, 60};
     for (int type = 1; type <= 5; ++type) {
         EXPECT_EQ(Int(StoreKeys::AmmoKey(type)), start[type - 1]) << type;

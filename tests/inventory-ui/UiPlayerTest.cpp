@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "inventory-ui/InventoryWeapons.h"
+#include "inventory/BackpackSpace.h"
 #include "platform/engine/Templates.h"
 #include "tests/inventory-ui/PanelFixture.h"
 
@@ -24,7 +25,9 @@ void PanelTest::Give(const std::string& slotKey, const int id) {
     Set(slotKey, id);
     Set(ClassFlagKey(ClassOf(id)), 1);
     Set(StoreKeys::WeaponKey(id), 1);
-    StoreKeys::Write(StoreKeys::espacomochila, Load() + InventoryWeapons::SpaceOfWeapon(id));
+    const float space = BackpackSpace::PickupSpace(id);
+    BackpackSpace::Took(slotKey, id, space);
+    StoreKeys::Write(StoreKeys::espacomochila, Load() + space);
 }
 
 namespace {
@@ -86,6 +89,39 @@ INSTANTIATE_TEST_SUITE_P(Slots, WeaponChoiceTest,
                                            Choice{kMain2, 8, "WeaponBar/Slot2/Highlight", 99},
                                            Choice{kPistol, 5, "WeaponBar/Slot5/Highlight", 8},
                                            Choice{kMelee, 6, "WeaponBar/Slot6/Highlight", 4}));
+
+// Records which of the character's weapon-switch operations the panel called.
+class SwitchRecorder : public sky::Behaviour {
+public:
+    SwitchRecorder() {
+        RegisterOperation("chamarbase1", &SwitchRecorder::Main1);
+        RegisterOperation("chamarbase2", &SwitchRecorder::Main2);
+        RegisterOperation("chamarPistola", &SwitchRecorder::Pistol);
+        RegisterOperation("chamarMelee", &SwitchRecorder::Melee);
+    }
+    void Main1() { calls.push_back("chamarbase1"); }
+    void Main2() { calls.push_back("chamarbase2"); }
+    void Pistol() { calls.push_back("chamarPistola"); }
+    void Melee() { calls.push_back("chamarMelee"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(PanelTest, TheSlotButtonsAlsoWorkTheCharactersWeaponSwitch) {
+    SwitchRecorder& weaponSwitch = player.AddComponent<SwitchRecorder>();
+    content::BindWeaponSwitch(*ui, weaponSwitch);
+    Give("base1", 13);
+    Give("base2", 22);
+    Give("base5", 8);
+    Give("base6", 4);
+    Frames(1);
+    for (const char* button : {kMain2, kMelee, kMain1, kPistol}) {
+        ASSERT_TRUE(Tap(button)) << button;
+    }
+    EXPECT_EQ(weaponSwitch.calls,
+              (std::vector<std::string>{"chamarbase2", "chamarMelee", "chamarbase1", "chamarPistola"}));
+    // The panel's own choice still comes first.
+    EXPECT_EQ(Int("basechoose"), 5);
+}
 
 TEST_F(PanelTest, ChoicesWithoutAButtonOfTheirOwnLightNothing) {
     for (const int code : {0, 3, 4}) {
@@ -155,7 +191,8 @@ TEST_P(DiscardTest, ADiscardGivesBackTheSpaceTakenAndKeepsWhatTheOtherSlotHolds)
 
     EXPECT_FLOAT_EQ(Load(), before - d.spaceBack);
     EXPECT_EQ(Int(d.slotKey), 0);
-    EXPECT_EQ(Int("arma_use"), 0);
+    // The hand empties, unless the other slot holds the same weapon.
+    EXPECT_EQ(Int("arma_use"), d.weapon == d.other ? d.weapon : 0);
     const std::string flag = ClassFlagKey(ClassOf(d.weapon));
     EXPECT_EQ(Int(flag), d.classKept ? 1 : 0) << flag;
     EXPECT_EQ(Int(StoreKeys::WeaponKey(d.weapon)), d.weapon == d.other ? 1 : 0);
@@ -185,6 +222,19 @@ INSTANTIATE_TEST_SUITE_P(Slots, DiscardTest,
                                            Discard{"base2", kDiscard2, 23, "base1", 22, 35.0f, true},
                                            Discard{"base5", kDiscard5, 7, "base1", 0, 22.0f, false},
                                            Discard{"base6", kDiscard6, 3, "base1", 0, 15.0f, false}));
+
+TEST_F(PanelTest, ADiscardGivesBackWhatThePickupOfThatSlotRecorded) {
+    StoreKeys::Write(StoreKeys::espacomochila, 100.0f);
+    Set("base2", 12);
+    Set("slot4", 1);
+    BackpackSpace::Took("base2", 12, 40.0f);
+    Frames(1);
+    ASSERT_TRUE(Tap(kDiscard2));
+    Frames(10);
+    EXPECT_FLOAT_EQ(Load(), 60.0f);
+    EXPECT_FLOAT_EQ(BackpackSpace::Taken("base2", 12), BackpackSpace::PickupSpace(12))
+        << "the record is gone";
+}
 
 TEST_F(PanelTest, DiscardingAWeaponNotInHandLeavesTheHandAlone) {
     Give("base1", 14);

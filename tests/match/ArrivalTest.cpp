@@ -197,8 +197,9 @@ TEST_F(ArrivalTest, WhenTheMasterLeavesTheNewMasterCarriesTheCountdownOn) {
 
 TEST_F(ArrivalTest, BotsOutliveTheMasterAndTheNewMasterKeepsTheBudget) {
     TwoOnTheMap();
-    Seconds(110.0f, 5.0f);
-    ASSERT_EQ(ana->Tagged("Bot"), 8);
+    // Until every bot is in; the first ones are not yet armed long enough to bring another down.
+    TimeScale(5.0f);
+    ASSERT_TRUE(TickUntil([&] { return ana->Tagged("Bot") == 8 && bia->Tagged("Bot") == 8; }, 1100));
     ASSERT_EQ(bia->Tagged("Bot"), 8);
     ana->With([] { return sky::RelayNetwork::LeaveRoom(); });
     ASSERT_TRUE(TickUntil([&] { return bia->client().isMasterClient(); }, 200));

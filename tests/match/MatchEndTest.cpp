@@ -1,15 +1,20 @@
+#include <regex>
 #include <string>
 
 #include "ads/AdNetController.h"
 #include "charkit/CharacterHealth.h"
 #include "core/PropertiesKeys.h"
 #include "core/zk_EventHandler.h"
+#include "core/zk_GameData.h"
+#include "core/zk_RelayGame.h"
 #include "match/MatchFixture.h"
 #include "match/finaljogo.h"
 #include "match/gerenciar_partida.h"
+#include "match/zk_AFK.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_RoundTime.h"
 #include "match/zk_UIReferences.h"
+#include "platform/engine/InputState.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayNetwork.h"
@@ -233,6 +238,58 @@ TEST_F(MatchEndTest, ADeathShowsItsNoticeForThreeSecondsAndTheCountOfTheLiving) 
     Seconds(3.1f, 1.0f);
     EXPECT_FALSE(ana->Shown("HUD/DeathNotice"));
     EXPECT_EQ(ana->StoreInt(Key(StoreKeys::alertamorreu)), 0);
+}
+
+TEST_F(MatchEndTest, AnIdlePlayerIsWarnedForTenSecondsThenRemovedAndATouchStartsTheTimeAgain) {
+    ana = &AddDevice("Ana");
+    ana->With([] {
+        zk_GameData::Instance()->DetectAFK = true;
+        sky::GameObject::Create("RelayGame").AddComponent<zk_RelayGame>();
+        return 0;
+    });
+    EnterTimedRoom(*ana, "idle", true, 0);
+    ana->Load("gameplay");
+    Ticks(2);
+    zk_AFK* afk = ana->Get<zk_AFK>();
+    ASSERT_NE(afk, nullptr);
+    EXPECT_FLOAT_EQ(afk->AFKTimeLimit, 60.0f);
+    Seconds(31.0f, 5.0f);
+    EXPECT_TRUE(afk->Watching);
+    EXPECT_FALSE(ana->Shown("HUD/AFKText"));
+    Seconds(20.0f, 5.0f);
+    EXPECT_TRUE(ana->Shown("HUD/AFKText"));
+    EXPECT_TRUE(std::regex_match(Label(*ana, "HUD/AFKText"),
+                                 std::regex("You are AFK, you will be kicked in: [89]\\.[0-9][0-9]")))
+        << Label(*ana, "HUD/AFKText");
+
+    // A touch at 55 seconds hides the warning and restarts the minute.
+    Seconds(4.0f, 5.0f);
+    ana->app.input().SetButton("Fire", true);
+    Ticks(1);
+    ana->app.input().SetButton("Fire", false);
+    Ticks(1);
+    EXPECT_FALSE(ana->Shown("HUD/AFKText"));
+    EXPECT_FALSE(afk->Watching);
+    Seconds(50.0f, 5.0f);
+    EXPECT_TRUE(ana->client().inRoom()) << "55 + 50 seconds, but only 50 of them idle";
+
+    // A pointer that only moves counts as input too.
+    ana->app.input().SetMousePosition({300.0f, 200.0f, 0.0f});
+    Seconds(50.0f, 5.0f);
+    EXPECT_TRUE(ana->client().inRoom());
+    Seconds(11.0f, 5.0f);
+    EXPECT_TRUE(afk->Leaving);
+    EXPECT_TRUE(ana->Get<zk_RelayGame>()->hasAFKKick);
+    ASSERT_TRUE(TickUntil([&] { return !ana->client().inRoom(); }, 50));
+}
+
+TEST_F(MatchEndTest, WithoutIdleDetectionNobodyIsRemoved) {
+    ana = &AddDevice("Ana");
+    EnterTimedRoom(*ana, "idle", true, 0);
+    ana->Load("gameplay");
+    Seconds(130.0f, 10.0f);
+    EXPECT_FALSE(ana->Get<zk_AFK>()->isActiveAndEnabled());
+    EXPECT_TRUE(ana->client().inRoom());
 }
 
 class EndScreenTest : public MatchTest {};

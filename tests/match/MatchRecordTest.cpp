@@ -73,4 +73,19 @@ TEST(MatchRecordTest, MergingDevicesKeepsEachDeathAndItsKillOnce) {
     EXPECT_EQ(merged.Living().size(), 2u);
 }
 
+TEST(MatchRecordTest, ParticipantsWhoNeverCameDownCountAmongTheLiving) {
+    MatchRecord record;
+    record.Join(0.0, "Ana", false);
+    record.Join(0.0, "Bot01", true);
+    record.Death(9.0, "Ana", "Bot01", "rifle", {});
+    record.Finish(10.0, 4);
+    const std::vector<MatchStanding> standings = record.Standings();
+    ASSERT_EQ(standings.size(), 4u);
+    // Ana was the first of four to die: last place, as the match's own count has it.
+    EXPECT_EQ(standings[3].name, "Ana");
+    EXPECT_EQ(standings[3].place, 4);
+    EXPECT_EQ(standings[0].name, "Bot01");
+    EXPECT_TRUE(standings[1].bot);
+}
+
 }  // namespace

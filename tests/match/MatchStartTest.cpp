@@ -86,7 +86,9 @@ TEST_F(MatchStartTest, TheRoomClosesAtThirtySecondsAndOnlyTheMasterFillsItWithBo
     EXPECT_EQ(ana->Get<zk_UIReferences>()->saltado, 1);
 
     // The first wave: eight bots of the master, seen by both; the other client's budget is untouched.
-    Seconds(70.0f, 5.0f);
+    // (Looked at as soon as it is in: soon after, the first bots are armed and fight one another.)
+    TimeScale(5.0f);
+    ASSERT_TRUE(TickUntil([&] { return Bots(*ana) == 8 && Bots(*bia) == 8; }, 800));
     EXPECT_EQ(Bots(*ana), 8);
     EXPECT_EQ(Bots(*bia), 8) << "one wave for the room, not one a client";
     EXPECT_EQ(ana->StoreInt(Key(bots)), 20);
@@ -124,8 +126,10 @@ TEST_F(MatchStartTest, TheBudgetIsTheFreePlacesAndAnEmptyOneMakesNoBot) {
         MatchDevice& solo = AddDevice("Solo");
         EnterRoom(solo, "b" + std::to_string(c.totalusers), true, c.totalusers);
         solo.Load("gameplay");
-        // The whole first wave is in by then, before the bots that landed first have fought one another
-        // to a death, which a replacement would follow.
+        // The match scene starts at normal time; the test speeds it up once it stands. The whole first
+        // wave is in by then, before the bots that landed first have fought one another to a death,
+        // which a replacement would follow.
+        Tick();
         Seconds(90.0f, 10.0f);
         EXPECT_EQ(Bots(solo), c.created) << "totalusers " << c.totalusers;
         EXPECT_EQ(solo.StoreInt(Key(bots)), c.left) << "totalusers " << c.totalusers;

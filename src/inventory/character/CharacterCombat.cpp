@@ -186,7 +186,8 @@ void CharacterCombat::Die(const bool val) {
             DropCrate();
         }
     }
-    if (tipobot == 1) {
+    // The bots' count is the master's, which owns them and creates their replacements.
+    if (tipobot == 1 && isOwner()) {
         botslive = StoreKeys::Read(StoreKeys::botslive) - 1;
         StoreKeys::Write(StoreKeys::botslive, botslive);
     }

@@ -1,10 +1,12 @@
 #include "platform/server/RoomServer.h"
 #include "platform/server/RateLimit.h"
 #include "platform/server/StaffLoginPool.h"
+#include "platform/wire/RecordFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <sodium.h>
@@ -184,6 +186,8 @@ struct RoomServer::Room {
     // Only for ids a member or the scene can own, so no peer can grow it with made-up views.
     std::unordered_map<std::int32_t, ViewOrder> viewOrder;
     StreamInterest interest;  // where spatial views are: far players get their updates less often
+    // Everything the room relays, kept on disk when the server records (ServerConfig::recordDir).
+    std::unique_ptr<RecordWriter> record;
     std::size_t capacity() const { return options.maxPlayers; }
 };
 
@@ -301,6 +305,7 @@ void RoomServer::Service(std::uint32_t maxWaitMs) {
     }
     // What the step's own sends overflowed goes before the flush.
     SendAwayLeavers();
+    FlushRecords();
     m_transport->Flush();
 }
 
@@ -1110,7 +1115,11 @@ void RoomServer::JoinPlayer(Client& c, Room& room, Table playerProperties, bool 
     for (const auto& entry : room.cache) {
         SendShared(c.peer, entry.bytes, Delivery::Reliable);
     }
+    if (created) {
+        StartRecording(room);
+    }
     const Bytes entered = Encode(PlayerJoined{infoOf(c)});
+    Record(room, entered);
     for (const auto& [actor, peer] : room.players) {
         if (peer != c.peer) {
             SendBytes(peer, entered, Delivery::Reliable);
@@ -1169,6 +1178,7 @@ void RoomServer::RemovePlayer(Client& c, bool notifyLeaver) {
         RecountCache(room);
     }
     const Bytes left = Encode(PlayerLeft{actor});
+    Record(room, left);
     for (const auto& [other, peer] : room.players) {
         SendBytes(peer, left, Delivery::Reliable);
     }
@@ -1188,6 +1198,7 @@ void RoomServer::EndRoom(Scope& scope, std::string name) {
 void RoomServer::ChangeMaster(Room& room, std::int32_t actor) {
     room.master = actor;
     const Bytes bytes = Encode(MasterChanged{actor});
+    Record(room, bytes);
     for (const auto& [other, peer] : room.players) {
         SendBytes(peer, bytes, Delivery::Reliable);
     }
@@ -1286,7 +1297,9 @@ void RoomServer::OnSetPlayerProperties(Client& c, const SetPlayerProperties& m) 
     for (const auto& [actor, peer] : room->players) {
         m_fanout.push_back(peer);
     }
-    SendFanout(Encode(PlayerPropertiesChanged{c.actor, changed}), Delivery::Reliable);
+    const Bytes bytes = Encode(PlayerPropertiesChanged{c.actor, changed});
+    Record(*room, bytes);
+    SendFanout(bytes, Delivery::Reliable);
 }
 
 void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
@@ -1326,7 +1339,9 @@ void RoomServer::OnSetRoomProperties(Client& c, const SetRoomProperties& m) {
     for (const auto& [actor, peer] : room->players) {
         m_fanout.push_back(peer);
     }
-    SendFanout(Encode(changed), Delivery::Reliable);
+    const Bytes bytes = Encode(changed);
+    Record(*room, bytes);
+    SendFanout(bytes, Delivery::Reliable);
     bool listed = changed.isOpen.has_value() || changed.isVisible.has_value();
     for (const auto& key : room->options.lobbyProperties) {
         listed = listed || changed.properties.Contains(key);
@@ -1382,6 +1397,7 @@ void RoomServer::OnRaiseEvent(Client& c, RaiseEvent& m) {
             return;
         }
     }
+    Record(*room, bytes);
     const Delivery delivery = m.reliable ? Delivery::Reliable : Delivery::UnreliableSequenced;
     if (!m.targetActors.empty()) {
         std::set<std::int32_t> sent;
@@ -1441,6 +1457,7 @@ void RoomServer::OnSendRpc(Client& c, SendRpc& m) {
             return;
         }
     }
+    Record(*room, bytes);
     // A stream update of this view still waiting would now arrive after the call: drop it.
     room->pendingStreams.erase(viewId);
     for (const auto& [actor, peer] : room->players) {
@@ -1546,6 +1563,7 @@ void RoomServer::OnInstantiate(Client& c, Instantiate& m) {
         }
         room->objects[object.root] = std::move(object);
     }
+    Record(*room, bytes);
     for (const auto& [actor, peer] : room->players) {
         if (actor != c.actor) {
             SendBytes(peer, bytes, Delivery::Reliable);
@@ -1596,6 +1614,7 @@ void RoomServer::DestroyObject(Room& room, std::int32_t root, std::int32_t sende
     });
     RecountCache(room);
     const Bytes bytes = Encode(Destroyed{root, sender});
+    Record(room, bytes);
     for (const auto& [actor, peer] : room.players) {
         if (peer != skip) {
             SendBytes(peer, bytes, Delivery::Reliable);
@@ -1627,6 +1646,94 @@ void RoomServer::OnSendStream(Client& c, SendStream& m) {
         c.actor, Encode(Stream{m.viewId, c.actor, std::move(m.values), Now(), sequence})};
 }
 
+namespace {
+
+// A room's file is named for the room, but a room's name is anyone's to choose: only letters, digits,
+// '-' and '_' reach the path, so no name leaves the directory or makes a name the system treats apart.
+std::string RecordFileStem(const std::string& room) {
+    std::string stem;
+    for (const char ch : room) {
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                           ch == '-' || ch == '_';
+        stem.push_back(plain ? ch : '_');
+        if (stem.size() == 64) {
+            break;
+        }
+    }
+    return stem.empty() ? std::string("room") : stem;
+}
+
+}  // namespace
+
+void RoomServer::StartRecording(Room& room) {
+    if (m_config.recordDir.empty()) {
+        return;
+    }
+    const std::int64_t startMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
+    std::error_code error;
+    const std::filesystem::path dir(m_config.recordDir);
+    std::filesystem::create_directories(dir, error);
+    const std::string stem = RecordFileStem(room.name) + "-" + std::to_string(startMs);
+    std::filesystem::path file = dir / (stem + ".skyrec");
+    for (int n = 2; std::filesystem::exists(file, error) && n < 1000; ++n) {
+        file = dir / (stem + "-" + std::to_string(n) + ".skyrec");
+    }
+    RecordHeader header;
+    header.protocolVersion = kProtocolVersion;
+    header.gameVersion = room.version;
+    header.roomName = room.name;
+    header.startUnixMs = startMs;
+    std::string why;
+    room.record = RecordWriter::Create(file.string(), header, why);
+    if (!room.record) {
+        Log(LogLevel::Warning, fmt::format("room \"{}\" is not recorded: {}", Printable(room.name), why));
+        return;
+    }
+    // What a watcher joining at the start would be told: the room with no one in it yet, then every
+    // arrival as it comes.
+    RoomJoined joined;
+    joined.name = room.name;
+    joined.actor = 0;
+    joined.masterActor = room.master;
+    joined.created = false;
+    joined.maxPlayers = room.options.maxPlayers;
+    joined.isOpen = room.options.isOpen;
+    joined.isVisible = room.options.isVisible;
+    joined.cleanupCacheOnLeave = room.options.cleanupCacheOnLeave;
+    joined.publishUserId = room.options.publishUserId;
+    joined.isPrivate = !room.options.password.empty();
+    joined.properties = room.properties;
+    joined.lobbyProperties = room.options.lobbyProperties;
+    joined.serverTimeMs = Now();
+    Record(room, Encode(joined));
+    Log(LogLevel::Message, fmt::format("room \"{}\" is recorded to {}", Printable(room.name), file.string()));
+}
+
+void RoomServer::Record(Room& room, const Bytes& bytes) {
+    if (!room.record) {
+        return;
+    }
+    if (!room.record->Write(static_cast<double>(Now()) / 1000.0, bytes)) {
+        Log(LogLevel::Warning, fmt::format("room \"{}\" stops being recorded: {}", Printable(room.name),
+                                           room.record->ok() ? "a message too large" : room.record->error()));
+        room.record.reset();
+    }
+}
+
+void RoomServer::FlushRecords() {
+    for (auto& [version, scope] : m_scopes) {
+        for (auto& [name, room] : scope->rooms) {
+            if (room->record && !room->record->Flush()) {
+                Log(LogLevel::Warning, fmt::format("room \"{}\" stops being recorded: {}", Printable(name),
+                                                   room->record->error()));
+                room->record.reset();
+            }
+        }
+    }
+}
+
 void RoomServer::FlushStreams() {
     std::vector<std::tuple<std::string, std::string, std::string>> failed;
     for (auto& [version, scope] : m_scopes) {
@@ -1642,6 +1749,7 @@ void RoomServer::FlushStreams() {
                             m_fanout.push_back(peer);
                         }
                     }
+                    Record(*room, pending.second);
                     SendFanout(pending.second, Delivery::Unsequenced, kStreamChannel);
                 }
             } catch (const std::exception& e) {

@@ -198,6 +198,11 @@ private:
     std::string Who(const Client& c) const;
 
     void FlushStreams();
+    // The room's record file, when the server records: opened as the room is made, fed with every
+    // message it relays, flushed once a step, closed with the room.
+    void StartRecording(Room& room);
+    void Record(Room& room, const wire::Bytes& bytes);
+    void FlushRecords();
     void FlushLobbies();
     void DropSilentPeers();
     void MarkRoomChanged(Room& room);

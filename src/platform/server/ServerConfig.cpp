@@ -111,6 +111,7 @@ ServerConfig ServerConfig::FromJson(const nlohmann::json& json, const std::strin
     }
     reader.Read("workers", c.workers);
     reader.Read("redis", c.redis);
+    reader.Read("recordDir", c.recordDir);
     reader.Read("publicAddress", c.publicAddress);
     reader.Read("serverId", c.serverId);
     reader.Read("ticketKey", c.ticketKey);

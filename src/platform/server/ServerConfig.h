@@ -99,6 +99,9 @@ struct ServerConfig {
     // alone makes a random one.
     std::string ticketKey;
     std::uint32_t ticketLifetimeMs = 10000;
+    // A directory every room's relayed traffic is written to as DIR/<room>-<start ms>.skyrec (the
+    // replay format, wire/RecordFile.h); empty: nothing is recorded.
+    std::string recordDir;
 
     // Reads the file; throws ConfigError naming the file and the offending key.
     static ServerConfig Load(const std::filesystem::path& file);

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace content {
+
+// The island with its safe zone drawn in to a few hundred metres, seen from the aircraft's height
+// ("ZoneFromAir") or from the ground just inside the wall ("ZoneFromGround").
+void BuildZoneViewScene(bool fromAir);
+
+}  // namespace content

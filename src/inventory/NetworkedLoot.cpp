@@ -1,0 +1,57 @@
+#include "inventory/NetworkedLoot.h"
+
+#include "inventory/LootItem.h"
+#include "inventory/controleview.h"
+#include "platform/engine/GameObject.h"
+#include "platform/relay/RelayNetwork.h"
+#include "platform/relay/RelayPlayer.h"
+#include "platform/relay/RelayView.h"
+
+void NetworkedLoot::Awake() {
+    RegisterRpc("PedirItem", &NetworkedLoot::PedirItem);
+    RegisterRpc("DarItem", &NetworkedLoot::DarItem);
+}
+
+void NetworkedLoot::Ask() {
+    sky::RelayView* view = relayView();
+    if (m_asked || m_given || view == nullptr) {
+        return;
+    }
+    m_asked = true;
+    if (view->isMine()) {
+        Give(nullptr);
+        return;
+    }
+    if (sky::RelayPlayer* owner = view->owner()) {
+        view->RPC("PedirItem", *owner);
+    } else {
+        view->RPC("PedirItem", sky::RpcTarget::MasterClient);
+    }
+}
+
+void NetworkedLoot::PedirItem(const sky::RelayMessageInfo& info) {
+    const sky::RelayView* view = relayView();
+    if (view == nullptr || !view->isMine() || m_given) {
+        return;
+    }
+    Give(&info);
+}
+
+void NetworkedLoot::Give(const sky::RelayMessageInfo* to) {
+    sky::RelayView* view = relayView();
+    m_given = true;
+    if (to == nullptr || to->sender == nullptr || to->sender->isLocal()) {
+        DarItem();
+    } else {
+        view->RPC("DarItem", *to->sender);
+    }
+    // The hand-over goes first on the same ordered channel, so the taker hears it before the destroy.
+    sky::RelayNetwork::Destroy(gameObject());
+}
+
+void NetworkedLoot::DarItem() {
+    m_given = true;
+    if (controleview* taker = controleview::Local()) {
+        taker->TakeGranted(LootItem::ItemNumber(gameObject().tag()));
+    }
+}

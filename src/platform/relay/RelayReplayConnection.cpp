@@ -1,0 +1,199 @@
+#include "platform/relay/RelayReplayConnection.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "platform/engine/App.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Logger.h"
+#include "platform/relay/RoomDelivery.h"
+#include "platform/wire/Messages.h"
+
+namespace sky {
+
+std::unique_ptr<RelayReplayConnection> RelayReplayConnection::Open(const std::string& path,
+                                                                   std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot open the replay {}", path);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromBytes(std::move(bytes), error);
+}
+
+std::unique_ptr<RelayReplayConnection> RelayReplayConnection::FromBytes(std::vector<std::uint8_t> bytes,
+                                                                        std::string& error) {
+    // Read through once for where the recording starts and ends.
+    double start = 0.0;
+    double end = 0.0;
+    {
+        auto scan = wire::RecordReader::FromBytes(bytes, error);
+        if (!scan) {
+            return nullptr;
+        }
+        if (scan->header().protocolVersion != wire::kProtocolVersion) {
+            error =
+                fmt::format("the replay was recorded with protocol version {}; this build speaks version {}",
+                            scan->header().protocolVersion, wire::kProtocolVersion);
+            return nullptr;
+        }
+        wire::RecordFrame frame;
+        bool first = true;
+        while (scan->Next(frame) == wire::RecordReader::Status::Frame) {
+            if (first) {
+                start = frame.serverTime;
+                first = false;
+            }
+            end = frame.serverTime;
+        }
+    }
+    auto reader = wire::RecordReader::FromBytes(std::move(bytes), error);
+    if (!reader) {
+        return nullptr;
+    }
+    std::unique_ptr<RelayReplayConnection> replay(new RelayReplayConnection(std::move(reader)));
+    replay->m_start = start;
+    replay->m_end = end;
+    replay->m_time = start;
+    replay->ReadAhead();
+    if (!replay->m_hasNext) {
+        error = replay->m_error.empty() ? std::string("the replay holds no frame") : replay->m_error;
+        return nullptr;
+    }
+    if (!std::holds_alternative<wire::RoomJoined>(wire::Decode(replay->m_next.message))) {
+        error = "the replay does not begin with its room";
+        return nullptr;
+    }
+    return replay;
+}
+
+RelayReplayConnection::RelayReplayConnection(std::unique_ptr<wire::RecordReader> reader)
+    : m_reader(std::move(reader)) {}
+
+bool RelayReplayConnection::ReadAhead() {
+    m_hasNext = false;
+    if (!m_error.empty()) {
+        return false;
+    }
+    switch (m_reader->Next(m_next)) {
+        case wire::RecordReader::Status::Frame:
+            m_hasNext = true;
+            return true;
+        case wire::RecordReader::Status::End:
+            return false;
+        case wire::RecordReader::Status::Truncated:
+        case wire::RecordReader::Status::Damaged:
+            m_error = m_reader->error();
+            return false;
+    }
+    return false;
+}
+
+void RelayReplayConnection::Open(RelayInbox& inbox, const Identity& /*identity*/) {
+    m_inbox = &inbox;
+    inbox.Enqueue([&inbox, t = m_start] {
+        inbox.HandleTime(t, 0);
+        inbox.HandleConnected("replay");
+    });
+}
+
+void RelayReplayConnection::Deliver(RelayInbox& inbox, std::vector<std::uint8_t> bytes) {
+    wire::Message message;
+    try {
+        message = wire::Decode(bytes);
+    } catch (const std::exception& e) {
+        inbox.app().log().Write(LogLevel::Warning,
+                                fmt::format("The replay skipped a frame it cannot read: {}", e.what()));
+        return;
+    }
+    if (auto* joined = std::get_if<wire::RoomJoined>(&message)) {
+        joined->actor = 0;
+        joined->created = false;
+        inbox.Enqueue([&inbox, joined = std::move(*joined)] { inbox.HandleJoinedRoom(joined); });
+        return;
+    }
+    if (!DeliverRoomMessage(inbox, message)) {
+        inbox.app().log().Write(LogLevel::Warning, fmt::format("The replay skipped a {} message",
+                                                               wire::MessageTypeName(wire::TypeOf(message))));
+    }
+}
+
+void RelayReplayConnection::Poll(RelayInbox& inbox) {
+    if (!m_joined || m_left) {
+        return;
+    }
+    const double real = inbox.app().clock().unscaledTimeAsDouble();
+    if (m_lastReal >= 0.0 && !paused) {
+        m_time += (real - m_lastReal) * speed;
+    }
+    m_lastReal = real;
+    while (m_hasNext && (m_toEnd || m_next.serverTime <= m_time)) {
+        const double at = m_next.serverTime;
+        inbox.Enqueue([&inbox, at] { inbox.HandleTime(at, 0); });
+        Deliver(inbox, std::move(m_next.message));
+        ++m_frames;
+        ReadAhead();
+    }
+    if (m_toEnd) {
+        m_time = std::max(m_time, m_end);
+    }
+    if (!m_hasNext && !m_finished) {
+        m_finished = true;
+        if (!m_error.empty()) {
+            inbox.app().log().Write(
+                LogLevel::Warning,
+                fmt::format("The replay stopped early: {}; what came before it played", m_error));
+        }
+    }
+}
+
+void RelayReplayConnection::Close() {
+    m_left = true;
+}
+
+void RelayReplayConnection::JoinLobby() {
+    if (m_inbox != nullptr) {
+        RelayInbox* inbox = m_inbox;
+        inbox->Enqueue([inbox] { inbox->HandleJoinedLobby(); });
+    }
+}
+
+void RelayReplayConnection::LeaveLobby() {}
+
+void RelayReplayConnection::CreateRoom(const std::string& /*name*/, const RoomOptions& /*options*/,
+                                       const Table& playerProperties) {
+    JoinRoom({}, {}, playerProperties);
+}
+
+// Whatever room is asked for, the recorded one is joined: a replay has no other.
+void RelayReplayConnection::JoinRoom(const std::string& /*name*/, const std::string& /*password*/,
+                                     const Table& /*playerProperties*/) {
+    if (m_inbox == nullptr || m_joined || !m_hasNext) {
+        return;
+    }
+    m_joined = true;
+    RelayInbox& inbox = *m_inbox;
+    inbox.Enqueue([&inbox, t = m_next.serverTime] { inbox.HandleTime(t, 0); });
+    Deliver(inbox, std::move(m_next.message));
+    ++m_frames;
+    ReadAhead();
+}
+
+void RelayReplayConnection::JoinRandomRoom(const Table& /*expected*/, int /*maxPlayers*/,
+                                           const Table& playerProperties) {
+    JoinRoom({}, {}, playerProperties);
+}
+
+void RelayReplayConnection::LeaveRoom() {
+    if (m_inbox == nullptr || m_left) {
+        return;
+    }
+    m_left = true;
+    RelayInbox* inbox = m_inbox;
+    inbox->Enqueue([inbox] { inbox->HandleLeftRoom(); });
+}
+
+}  // namespace sky
