@@ -18,6 +18,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/gui/GUI.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayReplayConnection.h"
@@ -263,9 +264,12 @@ void ReplayDirector::OnGUI() {
     }
     const std::string state = m_paused ? "paused" : fmt::format("{}×", m_speed);
     const std::string view = m_free ? "free camera" : (m_followName.empty() ? "—" : m_followName);
-    sky::GUI::Box({10.0f, 10.0f, 520.0f, 56.0f},
-                  fmt::format("REPLAY  {} / {}   {}   following: {}", Clock(elapsed()), Clock(duration()),
-                              state, view));
-    sky::GUI::Label({20.0f, 40.0f, 520.0f, 24.0f},
-                    "Space pause   ← → speed   Tab next   Shift+Tab previous   F free camera");
+    // Along the bottom, between the match HUD's corners.
+    const float width = 560.0f;
+    const float left = (static_cast<float>(sky::Screen::width()) - width) / 2.0f;
+    const float top = static_cast<float>(sky::Screen::height()) - 66.0f;
+    sky::GUI::Box({left, top, width, 56.0f}, fmt::format("REPLAY  {} / {}   {}   following: {}",
+                                                         Clock(elapsed()), Clock(duration()), state, view));
+    sky::GUI::Label({left + 12.0f, top + 30.0f, width - 24.0f, 24.0f},
+                    "Space pause   Left/Right slower/faster   Tab next   Shift+Tab previous   F free camera");
 }
