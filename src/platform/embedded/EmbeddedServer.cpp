@@ -12,16 +12,18 @@ namespace {
 
 class EmbeddedServer final : public RelayLocalServer {
 public:
-    explicit EmbeddedServer(const std::string& applicationId) : m_runner(Config(applicationId)) {}
+    EmbeddedServer(const std::string& applicationId, const std::string& recordDir)
+        : m_runner(Config(applicationId, recordDir)) {}
 
     std::uint16_t port() const override { return m_runner.port(); }
 
 private:
-    static server::ServerConfig Config(const std::string& applicationId) {
+    static server::ServerConfig Config(const std::string& applicationId, const std::string& recordDir) {
         server::ServerConfig config;
         config.address = "127.0.0.1";
         config.port = 0;
         config.appId = applicationId;
+        config.recordDir = recordDir;
         return config;
     }
 
@@ -31,10 +33,10 @@ private:
 }  // namespace
 
 void InstallEmbeddedServer() {
-    RelayClient::SetLocalServerFactory(
-        [](const std::string& applicationId) -> std::unique_ptr<RelayLocalServer> {
-            return std::make_unique<EmbeddedServer>(applicationId);
-        });
+    RelayClient::SetLocalServerFactory([](const std::string& applicationId,
+                                          const std::string& recordDir) -> std::unique_ptr<RelayLocalServer> {
+        return std::make_unique<EmbeddedServer>(applicationId, recordDir);
+    });
 }
 
 }  // namespace sky

@@ -75,6 +75,7 @@ Settings Settings::FromJson(const nlohmann::json& json, const std::string& sourc
         r.Fail("productName", "must not be empty");
     }
     r.Read("defaultRegion", s.m_defaultRegion);
+    r.Read("recordDir", s.m_recordDir);
 
     if (const auto regions = r.Object("regions")) {
         s.m_regions.clear();

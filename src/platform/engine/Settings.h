@@ -33,6 +33,8 @@ public:
     const std::string& gameVersion() const { return m_gameVersion; }
     // Prefixes the saved player-class key.
     const std::string& productName() const { return m_productName; }
+    // Where the embedded room server records every room it hosts (replay files); empty: nowhere.
+    const std::string& recordDir() const { return m_recordDir; }
     const std::map<std::string, RegionEndpoint>& regions() const { return m_regions; }
     const std::string& defaultRegion() const { return m_defaultRegion; }
     const std::string& termsLink() const { return m_termsLink; }
@@ -49,6 +51,7 @@ private:
     std::string m_applicationId = "skydrop-dev";
     std::string m_gameVersion = "1.0";
     std::string m_productName = "skydrop";
+    std::string m_recordDir;
     std::map<std::string, RegionEndpoint> m_regions;
     std::string m_defaultRegion;
     std::string m_termsLink;

@@ -231,7 +231,7 @@ std::unique_ptr<RelayConnection> RelayClient::MakeLocalConnection() {
     }
     try {
         if (!m_localServer) {
-            m_localServer = LocalServers()(m_app.settings().applicationId());
+            m_localServer = LocalServers()(m_app.settings().applicationId(), m_app.settings().recordDir());
             Log(fmt::format("Embedded room server on 127.0.0.1:{}", m_localServer->port()));
         }
         return std::make_unique<RelayWireConnection>(wire::EnetTransport::Client(), "127.0.0.1",

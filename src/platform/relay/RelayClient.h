@@ -43,8 +43,8 @@ public:
 class RelayClient final : private RelayInbox {
 public:
     // Starts a local server for an application id; throws when it cannot.
-    using LocalServerFactory =
-        std::function<std::unique_ptr<RelayLocalServer>(const std::string& applicationId)>;
+    using LocalServerFactory = std::function<std::unique_ptr<RelayLocalServer>(
+        const std::string& applicationId, const std::string& recordDir)>;
     // Process-wide, set once at start-up before any client connects.
     static void SetLocalServerFactory(LocalServerFactory factory);
 
