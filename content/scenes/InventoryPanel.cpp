@@ -33,8 +33,8 @@ constexpr Vector2 kAnchor{0.42f, 0.0f};
 constexpr Vector2 kBottomMiddle{0.5f, 0.0f};
 constexpr float kMargin = 12.0f;
 constexpr float kCardHeight = 88.0f;
-constexpr float kMainWidth = 170.0f;
-constexpr float kSideWidth = 150.0f;
+constexpr float kMainWidth = 164.0f;
+constexpr float kSideWidth = 146.0f;
 constexpr float kGap = 10.0f;
 constexpr float kBarWidth = 2.0f * kMainWidth + 2.0f * kSideWidth + 3.0f * kGap;
 constexpr float kTrashSize = 40.0f;
@@ -204,10 +204,10 @@ void HealButton(GameObject& panel, uiplayer& ui) {
     on.SetActive(false);
 }
 
-// The healing items and grenades carried, in a low column right of the bar (under the jump button's
-// reach on a touch screen).
+// The healing items and grenades carried, in a low column left of the heal button (under the movement
+// stick's reach on a touch screen; the right of the bar is the backpack load's).
 void ItemCounters(GameObject& panel, uiplayer& ui) {
-    const float x = kBarWidth * 0.5f + kGap + kSideBox * 0.5f;
+    const float x = -(kBarWidth * 0.5f + 2.0f * kGap + kSideBox * 1.5f);
     GameObject& items =
         At(panel, "Items", kAnchor, kBottomMiddle, {x, kMargin}, {kSideBox, 2.0f * kCounterHeight + 4.0f});
     ui.energyc = Counter(items, "Healing", std::string(ItemIcon::kHeal), kCounterHeight + 4.0f, ui.energytx);

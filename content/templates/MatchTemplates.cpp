@@ -303,7 +303,7 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     InventoryWeaponInput& weapons = root.AddComponent<InventoryWeaponInput>();
     if (descent.ownUI) {
         // The inventory panel's slot buttons also put the slot's weapon in the character's hand.
-        BuildInventoryPanel(*descent.ownUI, &root);
+        AddBackpackAmmo(root, BuildInventoryPanel(*descent.ownUI, &root));
         for (sky::Button* button : descent.ownUI->GetComponentsInChildren<sky::Button>(true)) {
             for (const auto& [name, operation] : kSlotSwitches) {
                 if (button->gameObject().name() == name) {
