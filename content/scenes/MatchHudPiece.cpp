@@ -138,6 +138,12 @@ void RoundNotices(GameObject& hud, zk_UIReferences& ui) {
     killCam.SetActive(false);
     ui.KillCamUI = killCam;
 
+    GameObject& ping = Notice(hud, "PingUI", {0.0f, -330.0f}, {520.0f, 44.0f}, kAlert);
+    Label(ping, "Text", "YOUR CONNECTION IS TOO SLOW FOR THIS ROOM", kCenter, {0.0f, 0.0f}, {500.0f, 40.0f},
+          20);
+    ping.SetActive(false);
+    ui.PingUI = ping;
+
     sky::Text& afk = Label(hud, "AFKText", "", kCenter, {0.0f, 150.0f}, {900.0f, 50.0f}, 30);
     afk.SetColor({1.0f, 0.35f, 0.25f, 1.0f});
     afk.gameObject().SetActive(false);

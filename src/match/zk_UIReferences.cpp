@@ -11,6 +11,7 @@
 #include "core/zk_EventHandler.h"
 #include "core/zk_GameData.h"
 #include "core/zk_GameTexts.h"
+#include "core/zk_RelayGame.h"
 #include "hud/KillFeed.h"
 #include "hud/zk_HudFeed.h"
 #include "hud/zk_KillFeedUI.h"
@@ -187,10 +188,48 @@ void zk_UIReferences::OnEnable() {
     m_hub.Keep(hub.OnKill.Subscribe(
         [this](const std::string& type, const float score) { SetLocalKillFeed(type, score); }));
     InvokeRepeating("UpdateScoreboard", 1.0f, 1.0f);
+    StartRoutine(PingWatch());
+}
+
+sky::Routine zk_UIReferences::PingWatch() {
+    // The round trip is a matter of the wall clock: a game that runs faster or slower (the end of a
+    // match at half speed) does not change how long a bad connection is borne.
+    while (true) {
+        co_await sky::RealSeconds(5.0f);
+        CheckPing();
+        if (startKickingByPing && sky::Time::realtimeSinceStartup() >= m_pingKickAt) {
+            StartPingKick();
+        }
+    }
+}
+
+void zk_UIReferences::CheckPing() {
+    if (!sky::RelayNetwork::InRoom()) {
+        return;
+    }
+    if (sky::RelayNetwork::GetPing() < MaxRoomPing) {
+        ShowOnly(PingUI, false);
+        startKickingByPing = false;
+        return;
+    }
+    ShowOnly(PingUI, true);
+    if (!startKickingByPing) {
+        startKickingByPing = true;
+        m_pingKickAt = sky::Time::realtimeSinceStartup() + 11.0f;
+    }
+}
+
+void zk_UIReferences::StartPingKick() {
+    startKickingByPing = false;
+    if (zk_RelayGame* kick = sky::GameObject::FindObjectOfType<zk_RelayGame>()) {
+        kick->OnPingKick();
+    }
+    sky::RelayNetwork::LeaveRoom();
 }
 
 void zk_UIReferences::OnDisable() {
     CancelInvoke("UpdateScoreboard");
+    startKickingByPing = false;
     m_hub.Clear();
     zk_HudFeed::Current() = {};
     zk_HudLinks::Current() = {};
@@ -269,6 +308,9 @@ void zk_UIReferences::GetRoomInfo() {
     const sky::Value* mode = room->Property(PropertiesKeys::GameModeKey);
     if (GameModeText) {
         GameModeText->SetText(mode != nullptr ? mode->AsString() : std::string());
+    }
+    if (const sky::Value* ping = room->Property(PropertiesKeys::MaxPing)) {
+        MaxRoomPing = ping->AsInt(MaxRoomPing);
     }
     if (MaxPlayerText) {
         const int max = room->maxPlayers();

@@ -111,6 +111,10 @@ public:
     sky::Ref<sky::Text> RoomNameText;
     sky::Ref<sky::Text> GameModeText;
     sky::Ref<sky::Text> MaxPlayerText;
+    // The warning shown while the round trip is above the room's limit.
+    sky::Ref<sky::GameObject> PingUI;
+    int MaxRoomPing = 2000;
+    bool startKickingByPing = false;
     // What the first-person player writes (handed on through zk_HudLinks).
     sky::Ref<sky::GameObject> JumpLadder;
     sky::Ref<sky::Text> FireTypeText;
@@ -196,6 +200,10 @@ public:
     void ShowScoreboard(bool active);
     // The scoreboard button: open when closed, closed when open.
     void ToggleScoreboard();
+    // Every 5 seconds: a round trip above the room's limit warns, and still above it 11 seconds
+    // later takes the player out of the room; back under it in time cancels that.
+    void CheckPing();
+    void StartPingKick();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -212,6 +220,7 @@ private:
     sky::Routine desligarcontrole();
     sky::Routine renova();
     sky::Routine zerando();
+    sky::Routine PingWatch();
     // Creates the bot of template `drops` at (x, y, z) and counts it; false when nothing was created.
     bool CreateBot();
     void PublishBotCounters() const;
@@ -223,6 +232,7 @@ private:
                              int maxLines) const;
 
     bool m_inRoom = false;
+    float m_pingKickAt = 0.0f;
     sky::Subscriptions m_hub;
     bool m_started = false;
 };

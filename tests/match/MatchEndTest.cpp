@@ -292,6 +292,40 @@ TEST_F(MatchEndTest, WithoutIdleDetectionNobodyIsRemoved) {
     EXPECT_TRUE(ana->client().inRoom());
 }
 
+TEST_F(MatchEndTest, ARoundTripAboveTheRoomsLimitWarnsAndRemovesThePlayerUnlessItRecovers) {
+    ana = &AddDevice("Ana");
+    ana->With([] {
+        sky::GameObject::Create("RelayGame").AddComponent<zk_RelayGame>();
+        return 0;
+    });
+    EnterTimedRoom(*ana, "ping", true, 0);
+    // A limit no round trip is under.
+    ana->With([] {
+        sky::RelayNetwork::CurrentRoom()->SetCustomProperties({{PropertiesKeys::MaxPing, 0}});
+        return 0;
+    });
+    Ticks(3);
+    ana->Load("gameplay");
+    Ticks(3);
+    EXPECT_EQ(ana->Get<zk_UIReferences>()->MaxRoomPing, 0);
+    Seconds(5.5f, 1.0f);
+    EXPECT_TRUE(ana->Shown("HUD/PingUI"));
+    // Back under the limit within 11 seconds: the removal is called off.
+    Seconds(5.0f, 1.0f);
+    ana->Get<zk_UIReferences>()->MaxRoomPing = 100000;
+    Seconds(5.5f, 1.0f);
+    EXPECT_FALSE(ana->Shown("HUD/PingUI"));
+    Seconds(8.0f, 1.0f);
+    EXPECT_TRUE(ana->client().inRoom());
+
+    ana->Get<zk_UIReferences>()->MaxRoomPing = 0;
+    Seconds(5.5f, 1.0f);
+    EXPECT_TRUE(ana->Shown("HUD/PingUI"));
+    Seconds(11.5f, 1.0f);
+    EXPECT_TRUE(ana->Get<zk_RelayGame>()->hasPingKick);
+    ASSERT_TRUE(TickUntil([&] { return !ana->client().inRoom(); }, 50));
+}
+
 class EndScreenTest : public MatchTest {};
 
 TEST_F(EndScreenTest, ThePlaceOutOfThirtyTheKillsAndTheRewardOfThePlace) {
