@@ -18,6 +18,7 @@
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/StoreScene.h"
+#include "content/scenes/TrainingGroundScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
 #include "content/scenes/ZoneScenes.h"
@@ -54,7 +55,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("load", 2, [] { BuildLoadScene(); });
     scenes.Register("load_treino", 3, [] { BuildLoadTreinoScene(); });
     scenes.Register("GAME", 4, [] { BuildWaitingRoomScene(); });
-    scenes.Register("GAMETREINO", 5, [] { BuildGameTreinoScene(); });
+    scenes.Register("GAMETREINO", 5, [] { BuildTrainingGroundScene(); });
     scenes.Register("gameplay", 6, [] { BuildGameplayScene(); });
     RegisterLobbyTemplates(app);
     RegisterMatchTemplates(app);
@@ -106,6 +107,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
     scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
+    // Where a replay waits for its recorded room before the match's own scenes take over.
+    scenes.Register(ReplayScene(), 132, [] {});
 }
 
 const char* AutoplayScript() {
@@ -114,6 +117,10 @@ const char* AutoplayScript() {
 
 const char* FirstScene() {
     return "MainMenu";
+}
+
+const char* ReplayScene() {
+    return "ReplayStart";
 }
 
 }  // namespace content

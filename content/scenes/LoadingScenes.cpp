@@ -64,8 +64,4 @@ void BuildGameScene() {
     Match("BATTLE ROYALE");
 }
 
-void BuildGameTreinoScene() {
-    Match("TRAINING");
-}
-
 }  // namespace content

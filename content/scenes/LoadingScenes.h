@@ -8,9 +8,8 @@ void BuildLoadHomeScene();
 void BuildLoadScene();
 void BuildLoadTreinoScene();
 
-// Placeholder match scenes: the mode's name, the room and a leave button that goes home through build
+// A placeholder match scene: the mode's name, the room and a leave button that goes home through build
 // index 1.
 void BuildGameScene();
-void BuildGameTreinoScene();
 
 }  // namespace content

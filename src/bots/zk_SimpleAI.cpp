@@ -22,6 +22,8 @@
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayView.h"
+#include "weapons/zk_OnDamageInfo.h"
+#include "weapons/zk_PlayerDamageView.h"
 
 namespace {
 
@@ -244,6 +246,15 @@ void zk_SimpleAI::Attack() {
 }
 
 bool zk_SimpleAI::Strike(sky::Transform& target) {
+    // The first-person player's damage manager sends the hit to every copy of the player itself.
+    if (zk_PlayerDamageView* pdm = target.gameObject().GetComponentInChildren<zk_PlayerDamageView>()) {
+        zk_OnDamageInfo info;
+        info.mDamage = Damage;
+        info.mFrom = "AI";
+        info.mDirection = transform().position();
+        pdm->GetDamage(info);
+        return true;
+    }
     // The battle-royale character keeps its health in the kit's component, on its root.
     if (sky::CharacterHealth* health = target.gameObject().GetComponentInChildren<sky::CharacterHealth>()) {
         sky::HitInfo hit;

@@ -8,6 +8,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 #include "platform/relay/RelayStream.h"
+#include "weapons/zk_AIDamageReceiver.h"
 #include "weapons/zk_DamageReceiver.h"
 
 namespace sky {
@@ -23,7 +24,10 @@ class Transform;
 // calls. Shot by a player, it keeps that player as its target at any distance and runs five times as
 // fast. Its shirt shows its state: green without a target in sight, yellow while looking, red while
 // following. At 0 health it dies on every client and the master removes it for everyone.
-class zk_SimpleAI : public zk_PulseBehaviour, public sky::RelayObservable, public zk_DamageReceiver {
+class zk_SimpleAI : public zk_PulseBehaviour,
+                    public sky::RelayObservable,
+                    public zk_AIDamageReceiver,
+                    public zk_DamageReceiver {
 public:
     static constexpr float kEase = 7.0f;
     // No single call hurts more than this; a larger claim is cut down to it.
@@ -63,7 +67,7 @@ public:
     void WriteState(nlohmann::json& out) const override;
 
     // A player's bullet hit the creature; `viewID` is the shooter's networked view.
-    void DoDamage(int damage, int viewID);
+    void DoDamage(int damage, int viewID) override;
     // What a first-person gun hands whatever it hits: the shooter is found by its object's name.
     void GetDamage(float damage, const std::string& attacker, const std::string& weaponName,
                    const sky::Vector3& from, int weaponId) override;

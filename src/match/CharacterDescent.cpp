@@ -262,6 +262,9 @@ void CharacterDescent::Update() {
         ForLocal(saltaUI, false);
         ForLocal(minipara, false);
         ForLocal(miniPulo, false);
+        // Landed straight from the free fall (on a roof, or where nobody jumps): its controls go too.
+        ForLocal(botaoparaquedas, false);
+        ForLocal(controlavoo, false);
         if (!mine && !m_landed) {
             m_landed = true;
             Gravity = 18.0f;

@@ -4,6 +4,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/relay/RelayView.h"
+#include "weapons/zk_PlayerDamageView.h"
 
 void zk_CTFPlayerLogic::Start() {
     const sky::RelayView* view = relayView();
@@ -12,6 +13,9 @@ void zk_CTFPlayerLogic::Start() {
 }
 
 float zk_CTFPlayerLogic::Health() const {
+    if (const zk_PlayerDamageView* pdm = gameObject().GetComponentInChildren<zk_PlayerDamageView>(true)) {
+        return pdm->Health();
+    }
     if (const sky::CharacterHealth* health =
             gameObject().GetComponentInChildren<sky::CharacterHealth>(true)) {
         return health->Health;
@@ -24,9 +28,10 @@ int zk_CTFPlayerLogic::OwnerActor() const {
     return view != nullptr ? view->ownerActorNr() : 0;
 }
 
-sky::Transform& zk_CTFPlayerLogic::CarryPoint() {
-    if (sky::Transform* point = FlagPosition.get()) {
-        return *point;
+sky::Vector3 zk_CTFPlayerLogic::CarryPosition() const {
+    if (const sky::Transform* point = FlagPosition.get()) {
+        return point->position();
     }
-    return transform();
+    // On the back, a little above the hips.
+    return transform().TransformPoint({0.0f, 0.4f, -0.45f});
 }

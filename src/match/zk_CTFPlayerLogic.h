@@ -4,6 +4,7 @@
 
 #include "core/GameEnums.h"
 #include "core/zk_RelayHelper.h"
+#include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 
 namespace sky {
@@ -17,7 +18,7 @@ public:
     std::string TypeName() const override { return "zk_CTFPlayerLogic"; }
 
     Team m_PlayerTeam = Team::All;
-    // Where a carried flag sits; the character's root when unset.
+    // Where a carried flag sits; on the character's back when unset.
     sky::Ref<sky::Transform> FlagPosition;
     bool isLocal = false;
 
@@ -27,5 +28,5 @@ public:
     float Health() const;
     // The actor number of the character's owner; 0 without a view.
     int OwnerActor() const;
-    sky::Transform& CarryPoint();
+    sky::Vector3 CarryPosition() const;
 };

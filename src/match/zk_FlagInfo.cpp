@@ -280,7 +280,7 @@ void zk_FlagInfo::OnLateUpdate() {
         carrier = m_CarryingPlayer.get();
     }
     if (carrier != nullptr && m_carried) {
-        transform().SetPosition(carrier->CarryPoint().position());
+        transform().SetPosition(carrier->CarryPosition());
         const zk_FlagInfo* own = GetFlag(Team);
         if (own != nullptr && own->IsHome() && carrier->isLocal && !m_captureSent &&
             carrier->Health() > 0.0f &&

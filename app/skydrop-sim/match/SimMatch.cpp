@@ -58,6 +58,8 @@ struct Device {
     bool leftRoom = false;
 };
 
+}  // namespace
+
 // The match's map as the options shape it: the island or the flat ground, with the zone's schedule.
 void RegisterMap(App& app, const SimMatchOptions& options) {
     const bool island = options.island;
@@ -79,6 +81,8 @@ void RegisterMap(App& app, const SimMatchOptions& options) {
         }
     });
 }
+
+namespace {
 
 class Runner {
 public:
@@ -130,6 +134,7 @@ bool Runner::Connect(std::string& error) {
     if (m_options.server.empty()) {
         server::ServerConfig config;
         config.appId = "skydrop-dev";
+        config.recordDir = m_options.recordDir;
         m_server = std::make_unique<server::RoomServer>(config, m_net.Listen(0));
         m_server->SetClock([this] { return static_cast<std::int64_t>(m_net.nowMs()); });
         port = m_server->port();

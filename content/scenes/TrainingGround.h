@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "core/zk_RelayHelper.h"
+#include "platform/engine/Ref.h"
+
+namespace sky {
+class GameObject;
+class Text;
+}  // namespace sky
+class zk_UIReferences;
+
+namespace content {
+
+// The training ground's own panel: the change-team button (the player joins Delta on arrival and
+// switches to Recon, the first-person player, and back), the team the player is in, and the score
+// of a capture-the-flag round.
+class TrainingGround : public zk_RelayHelper {
+public:
+    std::string TypeName() const override { return "TrainingGround"; }
+
+    sky::Ref<zk_UIReferences> UIReferences;
+    sky::Ref<sky::Text> TeamText;
+    sky::Ref<sky::Text> ScoreText;
+    // Shown while the player plays in Recon, as the first-person player.
+    sky::Ref<sky::GameObject> FirstPersonHud;
+
+    TrainingGround();
+
+    // Joins the other team: Recon from Delta (and from no team), Delta from Recon.
+    void ChangeTeam();
+    void ShowScores(int team1, int team2);
+
+    void Update() override;
+};
+
+}  // namespace content
