@@ -5,6 +5,7 @@
 #include "core/zk_RelayHelper.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Subscription.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/relay/RelayStream.h"
 
 namespace sky {

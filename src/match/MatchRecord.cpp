@@ -309,7 +309,12 @@ std::vector<MatchStanding> MatchRecord::Standings() const {
             living.push_back(&line);
         }
     }
-    std::sort(living.begin(), living.end(), [](const MatchStanding* a, const MatchStanding* b) {
+    const auto dropped = [](const MatchStanding* line) { return line->name.rfind(kNotDropped, 0) != 0; };
+    std::sort(living.begin(), living.end(), [&dropped](const MatchStanding* a, const MatchStanding* b) {
+        // Whoever came down ranks above those who never did.
+        if (dropped(a) != dropped(b)) {
+            return dropped(a);
+        }
         if (a->kills != b->kills) {
             return a->kills > b->kills;
         }

@@ -65,13 +65,14 @@ bool MatchRecorder::Owned(const sky::GameObject& character) const {
 }
 
 void MatchRecorder::Update() {
-    // Characters come by the network at any time; a look twice a second is soon enough for a join.
+    // Characters come by the network at any time, but fall for a while before anything can befall
+    // them: a look every two seconds is soon enough, and a look at the whole scene is not cheap.
     m_lookIn -= sky::Time::deltaTime();
     std::erase_if(m_watched, [](const std::unique_ptr<Watched>& w) { return !w->object; });
     if (m_lookIn > 0.0f) {
         return;
     }
-    m_lookIn = 0.5f;
+    m_lookIn = 2.0f;
     for (sky::CharacterHealth* health : sky::GameObject::FindObjectsOfType<sky::CharacterHealth>()) {
         sky::GameObject& character = health->gameObject();
         const bool known =

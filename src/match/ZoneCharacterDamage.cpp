@@ -2,6 +2,8 @@
 
 #include "charkit/CharacterAI.h"
 #include "charkit/CharacterHealth.h"
+#include "charkit/CharacterMotor.h"
+#include "charkit/CharacterRegistry.h"
 #include "charkit/HitInfo.h"
 #include "match/CharacterDescent.h"
 #include "match/ZoneSeeker.h"
@@ -23,11 +25,14 @@ void ZoneCharacterDamage::Tick() {
     if (!zone.present || Damage <= 0.0f) {
         return;
     }
-    for (sky::CharacterHealth* health : sky::GameObject::FindObjectsOfType<sky::CharacterHealth>()) {
-        if (health->isDead() || !health->TakesDamage) {
+    // The characters this client moves are in the kit's registry; the others' owners hurt them.
+    const std::vector<sky::CharacterMotor*> characters = sky::CharacterRegistry::Current().characters();
+    for (sky::CharacterMotor* motor : characters) {
+        sky::GameObject& character = motor->gameObject();
+        sky::CharacterHealth* health = character.GetComponent<sky::CharacterHealth>();
+        if (health == nullptr || health->isDead() || !health->TakesDamage) {
             continue;
         }
-        sky::GameObject& character = health->gameObject();
         const sky::RelayView* view = character.GetComponent<sky::RelayView>();
         if (view != nullptr && !view->isMine()) {
             continue;

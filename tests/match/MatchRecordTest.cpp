@@ -86,6 +86,12 @@ TEST(MatchRecordTest, ParticipantsWhoNeverCameDownCountAmongTheLiving) {
     EXPECT_EQ(standings[3].place, 4);
     EXPECT_EQ(standings[0].name, "Bot01");
     EXPECT_TRUE(standings[1].bot);
+
+    // One who came down and did nothing still ranks above those who never came down.
+    MatchRecord quiet;
+    quiet.Join(0.0, "Bot99", true);
+    quiet.Finish(1.0, 3);
+    EXPECT_EQ(quiet.Standings().front().name, "Bot99");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 #include "SimPilot.h"
 #include "charkit/CharacterMotor.h"
-#include "charkit/CharacterRegistry.h"
 #include "content/ContentRegistry.h"
 #include "content/scenes/GameplayScene.h"
 #include "core/PropertiesKeys.h"
@@ -126,6 +125,7 @@ private:
     std::chrono::steady_clock::time_point m_wallStart;
     SimTrace m_trace;
     double m_mapSeconds = 0.0;
+    double m_harnessSeconds = 0.0;
 };
 
 bool Runner::Connect(std::string& error) {
@@ -232,13 +232,24 @@ void Runner::Tick() {
         }
         device.pilot->Step(m_options.frameSeconds);
         if (device.app->scenes().activeSceneName() == "gameplay") {
-            const std::vector<CharacterMotor*>& characters = CharacterRegistry::Of(*device.app).characters();
-            m_characterFrames += characters.size();
             if (m_mapTime < 0.0) {
                 m_mapTime = m_time;
             }
-            if (m_options.trace) {
-                Trace(device, characters);
+            // Every character the App moves, its own and the copies of the others'; counted on every
+            // tenth frame unless traced, so the count costs the match little.
+            constexpr std::uint64_t kSample = 10;
+            if (m_options.trace || m_frames % kSample == 0) {
+                // The harness's own looking is not the match's cost: it is taken off the wall time.
+                const auto looking = std::chrono::steady_clock::now();
+                const App::Scope scope(*device.app);
+                const std::vector<CharacterMotor*> characters =
+                    GameObject::FindObjectsOfType<CharacterMotor>();
+                m_characterFrames += characters.size() * (m_options.trace ? 1 : kSample);
+                if (m_options.trace) {
+                    Trace(device, characters);
+                }
+                m_harnessSeconds +=
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - looking).count();
             }
         }
     }

@@ -127,18 +127,22 @@ void SimPilot::InMatch(const double seconds) {
         if (mind == nullptr) {
             mind = &m_character->AddComponent<CharacterAI>();
         }
-        // It goes for the loot it sees lying about, as a player would.
+        // It goes for the loot it sees lying about, as a player would: a gun first, then anything.
         mind->FindLoot = [](const Vector3& from, const float range, Vector3& loot) {
             const LootItem* nearest = nullptr;
             float best = range;
+            bool gun = false;
             for (const LootItem* item : LootItem::Live()) {
                 if (item->taken || !item->isActiveAndEnabled()) {
                     continue;
                 }
+                const int number = LootItem::ItemNumber(item->gameObject().tag());
+                const bool isGun = number >= 6 && number <= 29;
                 const float distance = Vec3::Distance(item->transform().position(), from);
-                if (distance < best) {
+                if ((isGun && !gun && distance < range) || (isGun == gun && distance < best)) {
                     best = distance;
                     nearest = item;
+                    gun = isGun;
                 }
             }
             if (nearest != nullptr) {
