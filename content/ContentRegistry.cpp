@@ -101,11 +101,14 @@ void RegisterAll(sky::App& app) {
     // The safe zone's wall as the player sees it from the aircraft and from the ground.
     scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
     scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
+    scenes.Register("ZoneOutside", 125, [] { BuildZoneOutsideScene(); });
     // The networked first-person player: its templates (over the first-person ones) and its arena.
     RegisterNetworkPlayerTemplates(app);
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
     scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
+    // Where a replay waits for its recorded room before the match's own scenes take over.
+    scenes.Register(ReplayScene(), 132, [] {});
 }
 
 const char* AutoplayScript() {
@@ -114,6 +117,10 @@ const char* AutoplayScript() {
 
 const char* FirstScene() {
     return "MainMenu";
+}
+
+const char* ReplayScene() {
+    return "ReplayStart";
 }
 
 }  // namespace content

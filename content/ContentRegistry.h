@@ -13,6 +13,9 @@ void RegisterAll(sky::App& app);
 // The name of the scene with build index 0.
 const char* FirstScene();
 
+// The scene a replay starts on (empty: the recording's room brings the match's scenes).
+const char* ReplayScene();
+
 // The automation script, relative to the content root, that a headless run without a script of its
 // own walks: name, agreements, connect, auto-match, "GAME" and back.
 const char* AutoplayScript();

@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "platform/server/RoomTicket.h"
 #include "platform/server/ServerRunner.h"
 
 namespace {
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
         config.recordDir = record;
     }
     const char* ticketKey = std::getenv("SKYDROP_TICKET_KEY");
+    if (ticketKey != nullptr && *ticketKey != '\0' && !sky::server::TicketKey::FromHex(ticketKey)) {
+        fmt::print(stderr, "skydrop-server: SKYDROP_TICKET_KEY is not 64 hex digits\n");
+        return 2;
+    }
     if (!config.redis.empty() && config.ticketKey.empty() && (ticketKey == nullptr || *ticketKey == '\0')) {
         fmt::print(stderr,
                    "skydrop-server: servers sharing a registry need one ticket key: set SKYDROP_TICKET_KEY "

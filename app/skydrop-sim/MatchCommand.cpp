@@ -7,6 +7,10 @@
 #include <CLI/CLI.hpp>
 
 #include "MatchFloor.h"
+#include "content/island/IslandLayout.h"
+#include "content/island/IslandMap.h"
+#include "match/MatchReport.h"
+#include "platform/engine/App.h"
 
 namespace sky::sim {
 
@@ -23,6 +27,8 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchCommandOptions& options) {
     match->add_option("--jitter", m.jitterMs, "extra random delay of unreliable packets, ms")
         ->check(CLI::Range(0, 5000));
     match->add_option("--json", options.json, "write the summary here");
+    match->add_option("--record", m.recordDir, "record the room's traffic into this directory (a replay)");
+    match->add_option("--report", options.report, "draw the match report as PNG here");
     match->add_option("--server", m.server, "play against a skydrop-server at HOST:PORT over UDP");
     match->add_option("--max-seconds", m.maxSeconds, "call the match off after this much game time")
         ->check(CLI::Range(10.0, 100000.0));
@@ -84,6 +90,22 @@ int RunMatchCommand(MatchCommandOptions options) {
             std::fprintf(stderr, "skydrop-sim match: cannot write %s\n", options.json.c_str());
             return 1;
         }
+    }
+    if (!options.report.empty()) {
+        MatchMap map;
+        if (m.island) {
+            // The island's layout file is found through an App's content root.
+            App::Options quiet;
+            quiet.consoleLog = false;
+            App app(quiet);
+            const App::Scope scope(app);
+            map = content::IslandMatchMap(content::IslandLayout::LoadDefault(), 512);
+        }
+        if (const std::string why = MatchReport::Write(result.record, map, options.report); !why.empty()) {
+            std::fprintf(stderr, "skydrop-sim match: %s\n", why.c_str());
+            return 1;
+        }
+        fmt::print("report written to {}\n", options.report);
     }
     if (options.bench) {
         const MatchFloorResult floor = MeasureMatchFloor(result, m);

@@ -13,6 +13,7 @@ namespace sky::sim {
 struct MatchCommandOptions {
     SimMatchOptions match;
     std::string json;
+    std::string report;
     bool bench = false;
     bool flat = false;
 };

@@ -15,6 +15,7 @@
 
 #include "SimMatchStep.h"
 #include "content/ContentRegistry.h"
+#include "match/ReplayDirector.h"
 #include "platform/embedded/EmbeddedServer.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Clock.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/StateDump.h"
 #include "platform/engine/World.h"
 #include "platform/engine/os/SystemUrlOpener.h"
+#include "platform/relay/RelayReplayConnection.h"
 #ifdef SKYDROP_WINDOWED
 #include "platform/adsdk/MobileAds.h"
 #include "platform/render/FrontEnd.h"
@@ -43,6 +45,7 @@ struct Options {
     std::string settings;
     std::string script;
     std::string dump;
+    std::string replay;
     std::string scene;
     unsigned int seed = 1;
     bool seedGiven = false;
@@ -94,11 +97,41 @@ std::string CheckOptions(const Options& options, const bool framesGiven) {
     return {};
 }
 
+// A replay watches a recording instead of playing: it starts on its own waiting scene and its director
+// takes the client into the recorded room. False, with the reason printed, when the file is unusable.
+bool StartReplay(sky::App& app, const Options& options) {
+    std::string error;
+    auto replay = sky::RelayReplayConnection::Open(options.replay, error);
+    if (!replay) {
+        std::fprintf(stderr, "skydrop: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("skydrop: replaying room \"%s\" (game version %s), %.0f s of play\n",
+                replay->header().roomName.c_str(), replay->header().gameVersion.c_str(), replay->duration());
+    ReplayDirector::Start(app, std::move(replay));
+    return true;
+}
+
+// Headless, a replay plays at its fastest pace to its end, then the match settles for a few seconds.
+void RunReplayToEnd(sky::App& app, sky::HeadlessDriver& driver) {
+    ReplayDirector* director = nullptr;
+    {
+        const sky::App::Scope scope(app);
+        director = ReplayDirector::Current();
+        director->SetSpeed(8.0);
+    }
+    driver.RunUntil([director] { return director->finished(); }, 2'000'000);
+    driver.RunSeconds(3.0);
+    const sky::App::Scope scope(app);
+    std::printf("skydrop: replay ended at %.1f s of %.1f s%s%s\n", director->elapsed(), director->duration(),
+                director->error().empty() ? "" : "; ", director->error().c_str());
+}
+
 int RunHeadless(const Options& options) {
     // With nothing to do and no display, a run walks the shipped autoplay script on a fresh in-memory
     // store (so every walk starts from a first start), unless a store is named.
-    const bool autoplay =
-        options.script.empty() && options.frames < 0 && options.scene.empty() && !HasDisplay();
+    const bool autoplay = options.script.empty() && options.frames < 0 && options.scene.empty() &&
+                          options.replay.empty() && !HasDisplay();
     const std::filesystem::path storePath =
         options.store.empty() ? sky::PersistentStore::DefaultPath() : std::filesystem::path(options.store);
     sky::App::Options appOptions;
@@ -115,7 +148,12 @@ int RunHeadless(const Options& options) {
     const std::string script =
         autoplay ? (app.contentRoot() / content::AutoplayScript()).string() : options.script;
 
-    const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;
+    if (!options.replay.empty() && !StartReplay(app, options)) {
+        return 2;
+    }
+    const std::string scene = !options.replay.empty() ? std::string(content::ReplayScene())
+                              : options.scene.empty() ? content::FirstScene()
+                                                      : options.scene;
     {
         const sky::App::Scope scope(app);
         if (!app.scenes().LoadSceneNow(scene)) {
@@ -134,7 +172,9 @@ int RunHeadless(const Options& options) {
     sky::ScriptRunner::RegisterStep("screenshot",
                                     [](sky::ScriptContext&, const nlohmann::json&) { return std::string(); });
     int status = 0;
-    if (!script.empty()) {
+    if (!options.replay.empty()) {
+        RunReplayToEnd(app, driver);
+    } else if (!script.empty()) {
         const sky::ScriptResult result = sky::ScriptRunner::RunFile(app, driver, script);
         if (!result.ok) {
             std::fprintf(stderr, "skydrop: script %s failed at step %d: %s\n", script.c_str(), result.step,
@@ -225,8 +265,13 @@ int RunWindowed(const Options& options) {
     sky::App app(appOptions);
     content::RegisterAll(app);
     sky::SystemUrlOpener::Install(app);
+    if (!options.replay.empty() && !StartReplay(app, options)) {
+        return 2;
+    }
 
-    const std::string scene = options.scene.empty() ? content::FirstScene() : options.scene;
+    const std::string scene = !options.replay.empty() ? std::string(content::ReplayScene())
+                              : options.scene.empty() ? content::FirstScene()
+                                                      : options.scene;
     {
         const sky::App::Scope scope(app);
         if (!app.scenes().LoadSceneNow(scene)) {
@@ -305,6 +350,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Automation script (JSON) to run headless")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dump, "Write the App's state as JSON here at exit");
+    cli.add_option("--replay", options.replay, "Watch a recorded match (.skyrec) as a spectator")
+        ->check(CLI::ExistingFile);
     cli.add_option("--scene", options.scene, "Scene to start in");
     CLI::Option* seed =
         cli.add_option("--seed", options.seed,

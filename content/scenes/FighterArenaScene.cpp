@@ -52,7 +52,8 @@ const std::pair<const char*, int> kInventory[] = {
     {"slot1", 1},    {"arma_2", 1},     {"base6", 2},       {"slot2", 1},           {"arma_7", 1},
     {"base5", 7},    {"slot5", 1},      {"arma_17", 1},     {"base1", 17},          {"slot3", 1},
     {"arma_10", 1},  {"base2", 10},     {"cura", 3},        {"granada", 2},         {"curando", 0},
-    {"arma_use", 0}, {"basechoose", 0}, {"totalusers", 30}, {"matchplayerkill", 0},
+    {"arma_use", 0}, {"basechoose", 0}, {"totalusers", 30}, {"matchplayerkill", 0}, {"balas1", 20},
+    {"balas2", 60},  {"balas3", 20},    {"balas4", 20},     {"balas5", 60},
 };
 
 // A crate to stand in for the loot's own until the game has one: a wooden box with a lid.

@@ -169,11 +169,11 @@ void BuildLootParadeScene() {
                          7.0f - static_cast<float>(row) * 2.1f};
         Place(labels, LootItem::ItemTag(items[i].number), at, items[i].name);
     }
-    Place(labels, loot_names::kCrate, {-6.0f, 0.0f, -6.5f}, "caixa");
-    Place(labels, loot_names::kHelmet4Drop, {-3.0f, 0.0f, -6.5f}, "drop_47");
+    Place(labels, loot_names::kCrate, {-8.5f, 0.0f, -6.0f}, "caixa");
+    Place(labels, loot_names::kHelmet4Drop, {-3.0f, 0.0f, -6.0f}, "drop_47");
     Place(labels, loot_names::kBeacon, {4.5f, 0.0f, -6.5f}, "Kit beacon");
-    Show(AirCarrierMesh(), {9.0f, 0.0f, -6.5f});
-    labels.entries.push_back({{9.0f, -0.15f, -7.3f}, "Air drop"});
+    Show(AirCarrierMesh(), {8.0f, 0.0f, -4.0f});
+    labels.entries.push_back({{8.0f, -0.15f, -4.8f}, "Air drop"});
     // The two kits need their manager; they float in front of it.
     GameObject& manager = GameObject::Create("ItemManager");
     manager.SetTag("ItemManager");

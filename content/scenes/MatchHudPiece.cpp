@@ -105,6 +105,9 @@ void RoundClock(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
         .SetAlignment(sky::TextAnchor::MiddleLeft);
     clock.aguardandotx = Label(timer, "Seconds", "", kRight, {-14.0f, 0.0f}, {80.0f, 40.0f}, 28);
     clock.tempor = timer;
+    // The arrival's status line already counts these seconds down on the map; the panel stays for a
+    // map without one.
+    timer.SetActive(GameObject::Find("Chegada") == nullptr);
 
     // The zone's marker: a red band under the announcement once the zone is up.
     GameObject& zone = Place(hud, "ZonaDaMorte", kTop, {0.0f, -262.0f}, {560.0f, 6.0f});
@@ -248,10 +251,10 @@ void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
 
 // The compass over the top and the minimap: a top-down camera drawing into a texture the HUD shows.
 void CompassAndMap(GameObject& hud) {
-    GameObject& strip = Place(hud, "Compass", kTop, {0.0f, -84.0f}, {240.0f, 34.0f});
+    GameObject& strip = Place(hud, "Compass", kTop, {0.0f, -4.0f}, {200.0f, 32.0f});
     Background(strip, kReadout).SetRaycastTarget(false);
     Compass& compass = strip.AddComponent<Compass>();
-    compass.CompassDirectionText = Label(strip, "Heading", "N", kCenter, {0.0f, 0.0f}, {200.0f, 32.0f}, 24);
+    compass.CompassDirectionText = Label(strip, "Heading", "N", kCenter, {0.0f, 0.0f}, {180.0f, 30.0f}, 22);
 
     GameObject& frame = Place(hud, "MiniMap", kTopRight, {-30.0f, -170.0f}, {220.0f, 220.0f});
     Background(frame, {0.0f, 0.0f, 0.0f, 0.6f}).SetRaycastTarget(false);
@@ -356,6 +359,15 @@ void BuildMatchHudPiece() {
     Replace(Child(*hud, "JumpButton"), kBottom, {0.0f, 40.0f});
     // Below the zone's health bar, which sits under the settings button.
     Replace(Child(*hud, "Leave"), kTopLeft, {30.0f, -176.0f});
+    // The jump notice above the control sets, clear of the kill feed.
+    Replace(Child(*hud, "ParachuteControls"), kBottomLeft, {40.0f, 110.0f});
+    // The arrival's status line under the compass, narrow enough to leave the read-outs free.
+    if (GameObject* line = Child(*hud, "Status")) {
+        if (sky::RectTransform* rect = line->GetComponent<sky::RectTransform>()) {
+            rect->SetSizeDelta({620.0f, 50.0f});
+        }
+        line->GetComponent<sky::Text>()->SetFontSize(28);
+    }
     SettingsLayout(*hud);
     // Panels opened over the rest are drawn over it.
     for (const char* over : {"FinalUI", "ScoreboardUI", "Options"}) {

@@ -142,13 +142,14 @@ void DressWall(GameObject& wall) {
 // The zone's health bar, top left under the match HUD's own panels.
 Kelt_PlayerHealthManager& HealthBar() {
     GameObject& canvas = MakeCanvas("ZoneUI", 3);
-    GameObject& panel = Place(canvas, "ZoneHealth", kTopLeft, {30.0f, -172.0f}, {300.0f, 46.0f});
+    // Under the minimap, clear of the room menu's buttons down the left.
+    GameObject& panel = Place(canvas, "ZoneHealth", kTopRight, {-30.0f, -400.0f}, {220.0f, 40.0f});
     Background(panel, {0.05f, 0.08f, 0.12f, 0.55f});
-    Label(panel, "Caption", "ZONE", kLeft, {10.0f, 0.0f}, {70.0f, 40.0f}, 20);
+    Label(panel, "Caption", "ZONE", kLeft, {8.0f, 0.0f}, {60.0f, 36.0f}, 18);
     sky::Slider& slider =
-        MakeSlider(panel, "HealthSlider", 0.0f, 100.0f, kLeft, {80.0f, 0.0f}, {160.0f, 20.0f});
+        MakeSlider(panel, "HealthSlider", 0.0f, 100.0f, kLeft, {66.0f, 0.0f}, {100.0f, 18.0f});
     slider.SetInteractable(false);
-    sky::Text& amount = Label(panel, "HealthAmount", "100", kRight, {-8.0f, 0.0f}, {56.0f, 40.0f}, 20);
+    sky::Text& amount = Label(panel, "HealthAmount", "100", kRight, {-6.0f, 0.0f}, {44.0f, 36.0f}, 18);
     Kelt_PlayerHealthManager& health = canvas.AddComponent<Kelt_PlayerHealthManager>();
     health.startHealth = 100;
     health.maxHealth = 100;

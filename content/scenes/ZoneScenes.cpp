@@ -1,12 +1,20 @@
 #include "content/scenes/ZoneScenes.h"
 
+#include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterMotor.h"
+#include "charkit/MouseLock.h"
+#include "charkit/ThirdPersonCamera.h"
+#include "charkit/ThirdPersonInput.h"
 #include "content/island/IslandBuilder.h"
 #include "content/scenes/GameplayScene.h"
+#include "content/scenes/MenuWidgets.h"
+#include "content/scenes/ZoneSceneReadout.h"
 #include "core/zk_UpdateManager.h"
 #include "match/Kelt_ChangeCircle.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/render/Camera.h"
 
 namespace content {
@@ -37,6 +45,53 @@ void BuildZoneViewScene(const bool fromAir) {
     camera.SetFieldOfView(60.0f);
     camera.SetNearClipPlane(0.3f);
     camera.SetFarClipPlane(3000.0f);
+}
+
+void BuildZoneOutsideScene() {
+    sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
+    const float sea = BuildIsland().transform().position().y;
+    BuildZonePiece();
+    // A small zone that soon closes in on a point west of the player.
+    const sky::Vector3 centre{-120.0f, sea - 20.0f, 40.0f};
+    if (Kelt_ChangeCircle* circle = sky::GameObject::FindObjectOfType<Kelt_ChangeCircle>()) {
+        circle->XRadius = 70.0f;
+        circle->YRadius = 70.0f;
+        circle->ZoneTimes = {10, 25, 1};
+        circle->timeToShrink = 25;
+        circle->transform().SetPosition(centre);
+    }
+    // The player just inside the wall, facing out across it; dropped from a little height to the ground.
+    sky::GameObject& root = sky::GameObject::Create("Player");
+    root.SetTag("Player");
+    root.transform().SetPosition({centre.x + 55.0f, sea + 60.0f, centre.z});
+    root.transform().SetRotation(sky::Quat::Euler(0.0f, 90.0f, 0.0f));
+    sky::CharacterOptions options;
+    options.networked = false;
+    sky::CharacterBuilder::Build(root, options);
+    sky::CharacterMotor& player = *root.GetComponent<sky::CharacterMotor>();
+
+    // The zone's ticker looks through the camera named as the player's own.
+    sky::GameObject& eye = sky::GameObject::Create("FirstPersonCharacter");
+    eye.SetTag("MainCamera");
+    sky::Camera& camera = eye.AddComponent<sky::Camera>();
+    camera.SetFieldOfView(60.0f);
+    camera.SetNearClipPlane(0.3f);
+    camera.SetFarClipPlane(3000.0f);
+    eye.AddComponent<sky::AudioListener>();
+    sky::ThirdPersonCamera& follow = eye.AddComponent<sky::ThirdPersonCamera>();
+    follow.Target = &player;
+    follow.yaw = 270.0f;
+    follow.pitch = 8.0f;
+    follow.Snap();
+    root.GetComponent<sky::ThirdPersonInput>()->Camera = &follow;
+    eye.AddComponent<sky::MouseLock>().Character = &player;
+
+    sky::GameObject& canvas = widgets::MakeCanvas("ZoneSceneUI", 4);
+    sky::Text& label =
+        widgets::Label(canvas, "Readout", "", widgets::kBottom, {0.0f, 40.0f}, {900.0f, 50.0f}, 26);
+    ZoneSceneReadout& readout = canvas.AddComponent<ZoneSceneReadout>();
+    readout.Health = root.GetComponent<sky::CharacterHealth>();
+    readout.Label = label;
 }
 
 }  // namespace content

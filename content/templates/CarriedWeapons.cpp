@@ -20,7 +20,6 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayView.h"
 
 namespace content {
@@ -169,7 +168,7 @@ void BuildWeaponButtons(GameObject& canvas, InventoryWeaponInput& input) {
         sky::Color color;
     };
     // The weapon slots have their buttons on the inventory panel; these are the two it has none for.
-    const std::array<Entry, 2> entries = {{
+    const std::array<Entry, WeaponButtons::kButtonCount> entries = {{
         {WeaponButtons::Hands, "BtnNada", "chamarNada", {0.30f, 0.34f, 0.42f, 0.9f}},
         {WeaponButtons::Grenade, "BtnGranada", "chamarGranadas", {0.30f, 0.70f, 0.30f, 0.9f}},
     }};
@@ -181,10 +180,6 @@ void BuildWeaponButtons(GameObject& canvas, InventoryWeaponInput& input) {
                                          {0.0f, y}, {150.0f, 56.0f}, entry.color);
         button.onClick().AddPersistentCall(input, entry.operation);
         buttons.buttons[static_cast<std::size_t>(entry.which)] = button.gameObject();
-        if (Transform* caption = button.transform().Find("Text")) {
-            buttons.captions[static_cast<std::size_t>(entry.which)] =
-                caption->gameObject().GetComponent<sky::Text>();
-        }
         y -= 62.0f;
     }
 }

@@ -19,6 +19,7 @@
 #include "content/templates/CarriedWeapons.h"
 #include "content/templates/LootTemplates.h"
 #include "content/templates/LowPoly.h"
+#include "inventory-ui/municaomochila.h"
 #include "inventory/character/CharacterCombat.h"
 #include "inventory/character/CharacterHealing.h"
 #include "inventory/character/InventoryWeaponInput.h"
@@ -55,6 +56,12 @@ constexpr const char* kBulletTemplate = "bala";
 // The muzzle's push on a bullet: its speed is 15 times this, in metres a second.
 constexpr float kBulletForce = 10.0f;
 constexpr float kBulletSpeed = 15.0f * kBulletForce;
+// The ammunition type each gun class takes: pistol rounds, rifle rounds, sniper rounds, shotgun shells,
+// automatic rounds (the match starts with 20, 60, 20, 20 and 60 of types 1 to 5).
+const std::pair<int, int> kAmmoTypes[] = {
+    {sky::WeaponHolder::Pistol, 1},  {sky::WeaponHolder::Rifle, 2},     {sky::WeaponHolder::Sniper, 3},
+    {sky::WeaponHolder::Shotgun, 4}, {sky::WeaponHolder::Automatic, 5},
+};
 // The inventory panel's slot buttons and the character's weapon switch each of them makes.
 const std::pair<const char*, const char*> kSlotSwitches[] = {
     {"Slot1Button", "chamarbase1"},
@@ -284,6 +291,14 @@ void BuildPlayer(GameObject& root, const Outfit& outfit) {
     }
     descent.windSound = Sound(root, sky::SoundNames::kWindFall, true, 0.6f);
     BuildDescentUI(root, descent);
+    // The player's guns reload from the backpack's rounds of their own ammunition type.
+    if (sky::WeaponHolder* holder = root.GetComponent<sky::WeaponHolder>()) {
+        for (const auto& [weaponClass, ammoType] : kAmmoTypes) {
+            if (GameObject* gun = holder->ClassObject(weaponClass)) {
+                gun->AddComponent<municaomochila>().tipomunicao = ammoType;
+            }
+        }
+    }
     AddBackpackPickup(root);
     InventoryWeaponInput& weapons = root.AddComponent<InventoryWeaponInput>();
     if (descent.ownUI) {
@@ -339,6 +354,10 @@ void RegisterMatchTemplates(sky::App& app) {
             BuildCharacter(root, outfit, 1);
             if (sky::CharacterAI* ai = root.GetComponent<sky::CharacterAI>()) {
                 ai->StartWeapon = gun;
+                // A fair opponent: slower to react and to settle its aim than the kit's default.
+                ai->Difficulty.reactionTime = 0.6f;
+                ai->Difficulty.aimErrorStart = 12.0f;
+                ai->Difficulty.aimFocusTime = 2.5f;
             }
             if (CharacterCombat* combat = root.GetComponent<CharacterCombat>()) {
                 combat->sistemabatalahabots = 1;

@@ -11,6 +11,7 @@
 #include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/relay/RelayView.h"
 
 namespace {
 
@@ -61,9 +62,32 @@ void LootItem::OnDisable() {
 }
 
 void LootItem::Start() {
+    m_started = true;
+    Settle();
+}
+
+void LootItem::SettleFrom(const sky::Vector3& from) {
+    settleFrom = from;
+    if (m_started) {
+        Settle();
+    }
+}
+
+void LootItem::Settle() {
+    if (!settleOnGround) {
+        return;
+    }
+    sky::Vector3 from = transform().position() + sky::Vector3(0.0f, 0.5f, 0.0f);
+    if (const sky::RelayView* view = gameObject().GetComponent<sky::RelayView>();
+        view != nullptr && !settleFrom && !view->instantiationData().empty()) {
+        const float height = view->instantiationData().front().AsFloat(from.y);
+        settleFrom = sky::Vector3(from.x, std::min(height, from.y), from.z);
+    }
+    if (settleFrom) {
+        from = *settleFrom;
+    }
     sky::Vector3 ground;
-    if (settleOnGround &&
-        GroundBelow(transform().position() + sky::Vector3(0.0f, 0.5f, 0.0f), settleDepth + 0.5f, ground)) {
+    if (GroundBelow(from, settleDepth + 0.5f, ground)) {
         transform().SetPosition(ground + sky::Vector3(0.0f, hover, 0.0f));
     }
 }

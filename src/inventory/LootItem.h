@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ public:
     float settleDepth = 60.0f;
     // Height of its origin above the surface it settles on.
     float hover = 0.02f;
+    // Where the look for the ground starts, when not at the item itself: a piece dropped from above
+    // a character's head looks from the character's height, so indoors it falls to the character's
+    // floor, not onto the roof. A networked item takes the height from its first instantiation value.
+    std::optional<sky::Vector3> settleFrom;
+    // Sets `settleFrom` and settles from there at once if the item has already started.
+    void SettleFrom(const sky::Vector3& from);
     // Set once a pickup took it: it is on its way out and can be taken no more.
     bool taken = false;
 
@@ -42,6 +49,11 @@ public:
     void OnDisable() override;
     void Start() override;
 
+private:
+    void Settle();
+    bool m_started = false;
+
+public:
     std::string TypeName() const override { return "LootItem"; }
     void WriteState(nlohmann::json& out) const override;
 };

@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "charkit/CharacterHealth.h"
+
 #include "inventory/LootItem.h"
 #include "inventory/controleview.h"
+#include "inventory/zk_MedicalKit.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -61,6 +64,12 @@ void LootPrompt::Update() {
         return;
     }
     std::string line = NameOf(*item);
+    const sky::CharacterHealth* health = gameObject().GetComponent<sky::CharacterHealth>();
+    if (item->gameObject().GetComponent<zk_MedicalKit>() != nullptr && health != nullptr &&
+        health->Health >= health->MaxHealth) {
+        Show(line + "  -  HEALTH FULL");
+        return;
+    }
     const bool lastWasThis = pickup != nullptr && pickup->lastTag() == item->gameObject().tag();
     if (lastWasThis && pickup->lastOutcome() == controleview::Outcome::Full) {
         line += "  -  BACKPACK FULL";

@@ -41,7 +41,7 @@ void NetworkedLoot::Give(const sky::RelayMessageInfo* to) {
     sky::RelayView* view = relayView();
     m_given = true;
     if (to == nullptr || to->sender == nullptr || to->sender->isLocal()) {
-        DarItem();
+        Take();
     } else {
         view->RPC("DarItem", *to->sender);
     }
@@ -49,7 +49,21 @@ void NetworkedLoot::Give(const sky::RelayMessageInfo* to) {
     sky::RelayNetwork::Destroy(gameObject());
 }
 
-void NetworkedLoot::DarItem() {
+void NetworkedLoot::DarItem(const sky::RelayMessageInfo& info) {
+    // Only the item's owner hands it over (the master client for an item whose owner has gone).
+    const sky::RelayView* view = relayView();
+    if (view == nullptr || info.sender == nullptr) {
+        return;
+    }
+    const bool fromOwner = view->ownerActorNr() != 0 && info.sender->actorNumber() == view->ownerActorNr();
+    const bool fromMaster = view->owner() == nullptr && info.sender->isMasterClient();
+    if (!m_asked || m_given || !(fromOwner || fromMaster)) {
+        return;
+    }
+    Take();
+}
+
+void NetworkedLoot::Take() {
     m_given = true;
     if (controleview* taker = controleview::Local()) {
         taker->TakeGranted(LootItem::ItemNumber(gameObject().tag()));

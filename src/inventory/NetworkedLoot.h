@@ -20,7 +20,9 @@ public:
 
 private:
     void PedirItem(const sky::RelayMessageInfo& info);
-    void DarItem();
+    // The owner's hand-over, heeded only from the owner and only when asked for.
+    void DarItem(const sky::RelayMessageInfo& info);
+    void Take();
     // On the owner: the item goes to the local player (when `toLocal`) or the sender, then away.
     void Give(const sky::RelayMessageInfo* to);
 

@@ -30,6 +30,7 @@ namespace K = StoreKeys;
 constexpr float kAlertSeconds = 3.0f;
 constexpr float kDropCooldown = 0.5f;
 const sky::Vector3 kDropOffset{2.0f, 5.0f, 2.0f};
+constexpr float kDropLookHeight = 1.2f;
 // Ammunition of types 1 to 5: rounds a box holds, which is also the space it takes.
 constexpr std::array<int, K::ammoTypeCount> kAmmoPerBox{10, 20, 10, 20, 30};
 
@@ -330,20 +331,27 @@ void controleview::TakeGear(const int number) {
 }
 
 void controleview::DropWorn(const int kind, const int level) {
-    const sky::Vector3 at =
-        (jogador ? jogador->transform().position() : transform().position()) + kDropOffset;
+    const sky::Vector3 anchor = jogador ? jogador->transform().position() : transform().position();
+    const sky::Vector3 at = anchor + kDropOffset;
+    // The piece falls from above the head to the character's own floor, not onto the roof above it.
+    const float lookFrom = anchor.y + kDropLookHeight;
     const sky::Quaternion identity(1.0f, 0.0f, 0.0f, 0.0f);
     if (kind == Helmet && level == 4 && !helmet4Drop.empty()) {
         // Out of a room there is no one to share it with: the local copy below stands in.
         if (app().Service<sky::RelayClient>().inRoom() &&
-            sky::RelayNetwork::Instantiate(helmet4Drop, at, identity, 0) != nullptr) {
+            sky::RelayNetwork::Instantiate(helmet4Drop, at, identity, 0, {sky::Value(lookFrom)}) != nullptr) {
             return;
         }
     }
     const std::vector<std::string>& table = kind == Backpack ? drops : kind == Vest ? drops2 : drops3;
     const auto index = static_cast<std::size_t>(level);
-    if (index < table.size() && !table[index].empty()) {
-        sky::Templates::Instantiate(table[index], at, identity);
+    if (index >= table.size() || table[index].empty()) {
+        return;
+    }
+    if (sky::GameObject* dropped = sky::Templates::Instantiate(table[index], at, identity)) {
+        if (LootItem* item = dropped->GetComponent<LootItem>()) {
+            item->SettleFrom(sky::Vector3(at.x, lookFrom, at.z));
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 #include "inventory/zk_AirInstantiator.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/zk_EventHandler.h"
 #include "inventory/zk_AirInstance.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
@@ -12,6 +15,12 @@
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayView.h"
+
+namespace {
+
+constexpr float kFarthest = 100000.0f;
+
+}  // namespace
 
 std::string zk_AirInstantiator::KitName(const int callerActor, const int sequence) {
     return "Kit" + std::to_string(callerActor) + "_" + std::to_string(sequence);
@@ -44,6 +53,14 @@ void zk_AirInstantiator::SendNewPoint(const sky::Vector3 m_position, const int t
 
 void zk_AirInstantiator::SyncKitCall(const sky::Vector3 m_position, const int t_type, const int sequence,
                                      const sky::RelayMessageInfo& info) {
+    // A spot from another client: one no map holds would keep a carrier flying for ever.
+    const bool sane = std::isfinite(m_position.x) && std::isfinite(m_position.y) &&
+                      std::isfinite(m_position.z) && std::abs(m_position.x) < kFarthest &&
+                      std::abs(m_position.y) < kFarthest && std::abs(m_position.z) < kFarthest;
+    if (!sane) {
+        sky::Debug::LogWarning("SyncKitCall refused: the drop's spot is off any map");
+        return;
+    }
     const int caller = info.sender != nullptr ? info.sender->actorNumber() : 0;
     Launch(m_position, t_type, KitName(caller, sequence));
 }

@@ -99,8 +99,13 @@ void zk_ItemManager::DisableGO(const int id) {
 }
 
 void zk_ItemManager::DestroyGOSync(const std::string& name) {
-    if (sky::GameObject* kit = sky::GameObject::Find(name)) {
-        sky::Object::Destroy(*kit);
+    // The name comes from another client: only a kit made while playing, under this manager, goes by
+    // it, never whatever else in the scene happens to carry that name.
+    for (SupplyKit* kit : gameObject().GetComponentsInChildren<SupplyKit>(true)) {
+        if (kit->typekit == 2 && kit->gameObject().name() == name && !kit->gameObject().destroyed()) {
+            sky::Object::Destroy(kit->gameObject());
+            return;
+        }
     }
 }
 

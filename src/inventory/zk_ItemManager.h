@@ -16,7 +16,7 @@ class GameObject;
 // networked view). A kit placed under it is hidden on every client when taken ("DisableGO", buffered,
 // so a client that joins later hides it too) and comes back `TimeToRespawn` seconds after each client
 // hid it. A kit made while playing (an air drop) moves under it and, once taken, is destroyed on every
-// client by its name ("DestroyGOSync").
+// client by its name ("DestroyGOSync"; only such a kit of this manager answers to a name).
 class zk_ItemManager : public zk_RelayHelper {
 public:
     static constexpr const char* kTag = "ItemManager";

@@ -83,6 +83,9 @@ void zk_GameManager::SpawnPlayer(const Team t_team) {
 }
 
 void zk_GameManager::SpawnPlayerModel(const Team t_team) {
+    if (sky::RelayNetwork::IsSpectator()) {
+        return;  // a watcher plays no one
+    }
     const SpawnList& list = t_team == Team::Delta   ? DeltaSpawnPoint
                             : t_team == Team::Recon ? ReconSpawnPoint
                                                     : AllSpawnPoints;

@@ -84,6 +84,7 @@ void zk_PlayerAnimations::Update() {
     SetFloat(sky::CharacterAnimator::kForward, std::clamp(vertical / kWalkSpeed, -1.0f, 2.0f));
     SetFloat(sky::CharacterAnimator::kStrafe, std::clamp(horizontal / kWalkSpeed, -1.0f, 1.0f));
     SetBool(sky::CharacterAnimator::kGrounded, grounded);
+    SetFloat(sky::CharacterAnimator::kAimVertical, std::clamp(aimPitch, -60.0f, 60.0f));
     SetBool(sky::CharacterAnimator::kCrouch, state == static_cast<int>(PlayerState::Crouching));
     SetBool(sky::CharacterAnimator::kIsEquipped, cacheWeaponType != GunType::Knife);
     SetBool(sky::CharacterAnimator::kAim, UpperStateID == 3 || UpperStateID == 1);

@@ -39,6 +39,8 @@ public:
     float turnSpeed = 0.0f;
     float TurnLerp = 0.0f;
     bool parent = false;
+    // Pitch of the remote player's view, up positive (degrees): the upper body aims with it.
+    float aimPitch = 0.0f;
     sky::Ref<sky::Transform> PlayerRoot;
 
     // "Firing" 1, "Reloading" 2, "Aimed" 3, "Running" 4, anything else 0.

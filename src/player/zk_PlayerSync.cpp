@@ -13,6 +13,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Mathf.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/CharacterController.h"
@@ -184,6 +185,8 @@ void zk_PlayerSync::OnUpdate() {
         animation->grounded = m_grounded;
         animation->velocity = velocity;
         animation->UpperState = UpperState;
+        const sky::Vector3 look = HeadRot * sky::Vec3::forward;
+        animation->aimPitch = std::asin(std::clamp(look.y, -1.0f, 1.0f)) * sky::Mathf::Rad2Deg;
     }
     if (!RemotePlayerName.empty()) {
         gameObject().SetName(RemotePlayerName);

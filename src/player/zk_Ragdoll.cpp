@@ -74,6 +74,10 @@ sky::Routine zk_Ragdoll::Respawn(const float t_time) {
     const Team spawnTeam = team == Team::Delta || team == Team::Recon ? team : Team::All;
     manager = m_manager.get();
     if (manager != nullptr) {
+        // The new player brings its own camera and listener: this one stops hearing first.
+        if (zk_KillCam* cam = KillCam.get()) {
+            cam->gameObject().SetActive(false);
+        }
         manager->SpawnPlayer(spawnTeam);
     }
     m_respawned = true;

@@ -189,3 +189,109 @@ TEST_F(FighterTest, ABotsDeathIsCountedOnEveryPhoneButItsCountAndCrateAreTheMast
         EXPECT_EQ(Characters(*device).size(), 2u) << device->app.name();
     }
 }
+
+TEST_F(FighterTest, TheZoneVolumesCostHealthAndShowTheDangerOnlyToTheirOwnPlayer) {
+    const auto indicator = [&](MatchDevice& device) {
+        return device.With([&] {
+            sky::GameObject& shown = sky::GameObject::Create("ZonaPerigo");
+            shown.SetActive(false);
+            CharacterHealing& healing = Part<CharacterHealing>(device, bruno);
+            healing.tipoonline = 1;
+            healing.zonaperigo = shown;
+            return &shown;
+        });
+    };
+    sky::GameObject* danger = indicator(*b);
+    sky::GameObject* copyDanger = indicator(*a);
+    const auto volume = [&](const char* tag, const float z) {
+        for (MatchDevice* device : {a, b}) {
+            device->With([&] {
+                sky::GameObject& zone = sky::GameObject::Create(tag);
+                zone.SetTag(tag);
+                zone.transform().SetPosition({-100.0f, kGroundY + 1.0f, z});
+                sky::BoxCollider& box = zone.AddComponent<sky::BoxCollider>();
+                box.SetSize({3.0f, 3.0f, 1.0f});
+                box.SetIsTrigger(true);
+                return 0;
+            });
+        }
+    };
+    // Bruno walks into the zone's wall, then through the safe side's.
+    volume("zonamorte1", -219.0f);
+    volume("zonalivre", -221.0f);
+    b->With([&] {
+        Part<sky::ThirdPersonInput>(*b, bruno).Source = sky::ThirdPersonInput::InputSource::Script;
+        return 0;
+    });
+    bool shown = false;
+    for (int i = 0; i < 150 && !shown; ++i) {
+        b->With([&] {
+            Part<sky::ThirdPersonInput>(*b, bruno).InjectMovement({0.0f, 0.0f, -1.0f});
+            return 0;
+        });
+        Ticks(1);
+        shown = danger->activeSelf();
+    }
+    ASSERT_TRUE(shown) << "the danger indicator shows in the zone's wall";
+    EXPECT_FLOAT_EQ(Part<sky::CharacterHealth>(*b, bruno).Health, 100.0f - CharacterHealing::kZoneDamage);
+    EXPECT_FALSE(copyDanger->activeSelf()) << "another phone shows no danger for a player not its own";
+    for (int i = 0; i < 150 && danger->activeSelf(); ++i) {
+        b->With([&] {
+            Part<sky::ThirdPersonInput>(*b, bruno).InjectMovement({0.0f, 0.0f, -1.0f});
+            return 0;
+        });
+        Ticks(1);
+    }
+    EXPECT_FALSE(danger->activeSelf()) << "and goes on the safe side";
+    Seconds(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(Part<sky::CharacterHealth>(*a, bruno).Health, 100.0f - CharacterHealing::kZoneDamage)
+        << "the other phone's copy lost the same";
+    EXPECT_FALSE(Part<CharacterCombat>(*b, bruno).dead());
+}
+
+TEST_F(FighterTest, APlayersGunReloadsFromTheBackpacksRoundsOfItsType) {
+    a->SetStore("balas2", 25);
+    int shots = 0;
+    for (int tries = 0; tries < 20 && shots < 3; ++tries) {
+        shots += Shoot(ana, bruno, 5) ? 1 : 0;
+        Seconds(0.2f, 1.0f);
+    }
+    ASSERT_EQ(shots, 3);
+    sky::Gun& rifle = *a->With([&] { return ana.own->GetComponent<sky::WeaponHolder>()->currentGun(); });
+    EXPECT_EQ(rifle.BulletInventory, 25) << "the reserve is the backpack's rifle rounds";
+    a->With([&] { return rifle.Reload(); });
+    Seconds(rifle.ReloadTime + 0.2f, 1.0f);
+    EXPECT_EQ(rifle.LoadedBullets, rifle.MagazineSize);
+    EXPECT_EQ(Read(*a, StoreKeys::IntKey{"balas2"}), 22);
+    EXPECT_EQ(Read(*b, StoreKeys::IntKey{"balas2"}), 0) << "the other phone's backpack is its own";
+}
+
+TEST_F(FighterTest, ABotInTheDeathZoneDiesAndAPlayerThereDoesNot) {
+    sky::GameObject* bot = a->With([&] {
+        return a->client().InstantiateRoomObject("Bot02", {-90.0f, kGroundY, -218.0f},
+                                                 sky::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+    });
+    ASSERT_NE(bot, nullptr);
+    const Fighter robot{a, bot};
+    ASSERT_TRUE(TickUntil([&] { return On(*b, robot) != nullptr; }));
+    Seconds(0.5f, 1.0f);
+    // The death zone spans both the bot and Bruno.
+    for (MatchDevice* device : {a, b}) {
+        device->With([&] {
+            sky::GameObject& zone = sky::GameObject::Create("DeathZone");
+            zone.SetTag("zonamorte");
+            zone.transform().SetPosition({-95.0f, kGroundY + 1.0f, -218.0f});
+            sky::BoxCollider& box = zone.AddComponent<sky::BoxCollider>();
+            box.SetSize({14.0f, 4.0f, 4.0f});
+            box.SetIsTrigger(true);
+            return 0;
+        });
+    }
+    Seconds(1.0f, 1.0f);
+    for (MatchDevice* device : {a, b}) {
+        SCOPED_TRACE(device->app.name());
+        EXPECT_TRUE(Part<CharacterCombat>(*device, robot).dead());
+        EXPECT_FALSE(Part<CharacterCombat>(*device, bruno).dead());
+        EXPECT_EQ(Read(*device, StoreKeys::totalusers), 29);
+    }
+}

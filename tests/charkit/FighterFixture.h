@@ -6,6 +6,7 @@
 #include "charkit/CharacterHealth.h"
 #include "charkit/CharacterMotor.h"
 #include "charkit/Gun.h"
+#include "charkit/ThirdPersonInput.h"
 #include "charkit/WeaponHolder.h"
 #include "content/scenes/GameplayScene.h"
 #include "core/StoreKeys.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/physics/BoxCollider.h"
 #include "platform/relay/RelayView.h"
 
 // Two phones in one room on the flat test ground, each with its own battle-royale character standing

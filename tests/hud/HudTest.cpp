@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "match/MatchFixture.h"
 #include "match/zk_UIReferences.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/gui/GuiRecorder.h"
+#include "platform/engine/gui/GuiService.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -17,6 +20,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayView.h"
+#include "platform/touch/TouchControls.h"
 
 namespace {
 
@@ -90,6 +94,34 @@ std::vector<std::string> Misplaced(sky::GameObject& hud) {
     return out;
 }
 
+// The HUD's controls a touch stick or button of the match would cover, on a screen of this size.
+std::vector<std::string> UnderTouchControls(sky::GameObject& hud, const sky::Vector2 screen) {
+    std::vector<std::string> out;
+    sky::TouchControls touch;
+    touch.Layout(screen);
+    const auto covered = [&](const sky::UiRect& r, const sky::Vector2 centre, const float radius) {
+        // The rectangle in pixels with y down, as the touch layer counts it.
+        const float top = screen.y - (r.y + r.height);
+        const float x = std::clamp(centre.x, r.x, r.x + r.width);
+        const float y = std::clamp(centre.y, top, top + r.height);
+        return (x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) < radius * radius;
+    };
+    for (sky::Selectable* widget : hud.GetComponentsInChildren<sky::Selectable>()) {
+        const sky::UiRect r = widget->gameObject().GetComponent<sky::RectTransform>()->screenRect();
+        for (const sky::VirtualJoystick& stick : touch.joysticks()) {
+            if (covered(r, stick.center(), stick.radius())) {
+                out.push_back(Path(widget->gameObject()) + " under the stick " + stick.horizontalAxis());
+            }
+        }
+        for (const sky::TouchButton& button : touch.buttons()) {
+            if (covered(r, button.center(), button.radius())) {
+                out.push_back(Path(widget->gameObject()) + " under the button " + button.button());
+            }
+        }
+    }
+    return out;
+}
+
 class HudLayoutTest : public HudTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(HudLayoutTest, EveryPanelFitsTheScreenAndNoControlCoversAnother) {
@@ -121,6 +153,9 @@ TEST_P(HudLayoutTest, EveryPanelFitsTheScreenAndNoControlCoversAnother) {
         }
         EXPECT_EQ(ui.KillfeedPanel->transform().children().size(), 5u);
         EXPECT_EQ(Misplaced(hud), std::vector<std::string>{}) << "playing at " << width << "x" << height;
+        EXPECT_EQ(UnderTouchControls(hud, {static_cast<float>(width), static_cast<float>(height)}),
+                  std::vector<std::string>{})
+            << "playing with the touch controls at " << width << "x" << height;
         // The scoreboard and the settings are each opened over the rest.
         ui.ShowScoreboard(true);
         EXPECT_EQ(Misplaced(*ui.ScoreboardUI), std::vector<std::string>{}) << "scoreboard at " << width;
@@ -170,6 +205,31 @@ TEST_F(HudTest, NamesAndMessagesWithMarkupShowAsTypedInTheKillFeedAndTheChat) {
         EXPECT_NE(chat.text().find(expected), std::string::npos) << chat.text();
         return 0;
     });
+}
+
+TEST_F(HudTest, TheChatButtonOpensTheInputAndReturnSendsTheLineToTheRoom) {
+    MatchDevice& ana = AddDevice("Ana");
+    MatchDevice& bia = AddDevice("Bia");
+    InRoom(ana, "chat", true);
+    InRoom(bia, "chat", false);
+    EXPECT_EQ(bia.Click("HUD/ChatButton"), "");
+    Ticks(2);
+    sky::GuiRecorder& keys = *bia.app.Service<sky::GuiService>().recorder();
+    keys.Type("<b>gg</b> where are you?");
+    Ticks(2);
+    keys.PressKey(sky::KeyCode::Return);
+    Ticks(5);
+    EXPECT_FALSE(bia.Get<zk_ChatRoom>()->isChat);
+    for (MatchDevice* device : {&ana, &bia}) {
+        EXPECT_NE(Text(*device, "HUD/ChatText").find("[ALL] [Bia]:<b>gg</b> where are you?\n"),
+                  std::string::npos)
+            << Text(*device, "HUD/ChatText");
+    }
+    // T opens it from the keyboard, and its own letter does not start the line.
+    keys.PressKey(sky::KeyCode::T, U't');
+    Ticks(2);
+    EXPECT_TRUE(bia.Get<zk_ChatRoom>()->isChat);
+    EXPECT_EQ(bia.Get<zk_ChatRoom>()->inputLine, "");
 }
 
 TEST(PlainTextTest, CutsAtCharactersAndReplacesControlsAndBrokenBytes) {

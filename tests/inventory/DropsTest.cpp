@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "inventory/LootItem.h"
 #include "inventory/geradrops.h"
 #include "inventory/zk_AirInstance.h"
+#include "inventory/zk_AirInstantiator.h"
 #include "inventory/zk_AmmoKit.h"
 #include "inventory/zk_ItemFloater.h"
 #include "inventory/zk_ItemManager.h"
@@ -242,6 +244,33 @@ TEST_F(DropsTest, ACarrierAtDefaultSpeedArrivesInOneFrameAndLeavesItsKit) {
         EXPECT_EQ(c.type == 0, kit->GetComponent<zk_MedicalKit>() != nullptr);
         EXPECT_EQ(c.type == 1, kit->GetComponent<zk_AmmoKit>() != nullptr);
     }
+    // A name another client sends destroys a kit of the manager made while playing, and nothing else.
+    zk_ItemManager& items = *manager.GetComponent<zk_ItemManager>();
+    for (const char* name : {"Ground", "UpdateManager", "ItemManager"}) {
+        items.DestroyGOSync(name);
+    }
+    items.DestroyGOSync("Drop1");
+    driver.Step();
+    EXPECT_NE(sky::GameObject::Find("Ground"), nullptr);
+    EXPECT_NE(sky::GameObject::Find("UpdateManager"), nullptr);
+    EXPECT_NE(sky::GameObject::Find("ItemManager"), nullptr);
+    EXPECT_NE(sky::GameObject::Find("Drop0"), nullptr);
+    EXPECT_EQ(sky::GameObject::Find("Drop1"), nullptr);
+}
+
+TEST_F(DropsTest, AKitCallToASpotOffAnyMapLaunchesNothing) {
+    sky::GameObject& station = sky::GameObject::Create("AirDropStation");
+    zk_AirInstantiator& air = station.AddComponent<zk_AirInstantiator>();
+    air.m_Instance = content::loot_names::kCarrier;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const sky::Vector3 spot :
+         {sky::Vector3{nan, 0.0f, 0.0f}, sky::Vector3{0.0f, inf, 0.0f}, sky::Vector3{0.0f, 0.0f, 1e9f}}) {
+        air.SyncKitCall(spot, 0, 1, sky::RelayMessageInfo{});
+    }
+    EXPECT_TRUE(sky::GameObject::FindObjectsOfType<zk_AirInstance>().empty());
+    air.SyncKitCall({1.0f, 0.0f, 1.0f}, 0, 1, sky::RelayMessageInfo{});
+    EXPECT_EQ(sky::GameObject::FindObjectsOfType<zk_AirInstance>().size(), 1u);
 }
 
 TEST_F(DropsTest, SceneKitsAreNumberedMedicalFirstAndTheirEventsComeOnceForThePlayer) {

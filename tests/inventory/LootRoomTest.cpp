@@ -142,6 +142,15 @@ TEST_F(LootRoomTest, AHelmetSwapDropsTheOldLevelFourAsOneNetworkedHelmetThatOnly
     ASSERT_NE(aliceOnB, nullptr);
     ASSERT_NE(bobOnA, nullptr);
 
+    // Alice stands under a roof: the helmet falls to her floor on both phones, not onto the roof.
+    for (LootDevice* device : {&a, &b}) {
+        device->With([] {
+            sky::GameObject& roof = sky::GameObject::Create("Roof");
+            roof.transform().SetPosition({0.0f, 3.0f, 0.0f});
+            roof.AddComponent<sky::BoxCollider>().SetSize({10.0f, 0.2f, 10.0f});
+        });
+    }
+    Ticks(2);
     a.With([&] { K::Write(K::hat_use, 4); });
     sky::GameObject* helmet = a.With([&] {
         return sky::Templates::Instantiate(LootItem::ItemTag(45), {30.0f, 0.0f, 30.0f});
@@ -155,6 +164,16 @@ TEST_F(LootRoomTest, AHelmetSwapDropsTheOldLevelFourAsOneNetworkedHelmetThatOnly
     sky::GameObject* dropOnB =
         b.With([] { return sky::GameObject::FindGameObjectsWithTag(LootItem::ItemTag(47)).front(); });
     ASSERT_NE(dropOnB->GetComponent<NetworkedLoot>(), nullptr);
+    Ticks(2);
+    EXPECT_NEAR(dropOnB->transform().position().y, 0.0f, 0.05f);
+    EXPECT_NEAR(a.With([] {
+        return sky::GameObject::FindGameObjectsWithTag(LootItem::ItemTag(47))
+            .front()
+            ->transform()
+            .position()
+            .y;
+    }),
+                0.0f, 0.05f);
     EXPECT_EQ(dropOnB->GetComponent<sky::RelayView>()->ownerActorNr(), a.actor());
 
     // Bob walks into it on his phone; alice's copy of bob cannot take it for her.
@@ -163,6 +182,14 @@ TEST_F(LootRoomTest, AHelmetSwapDropsTheOldLevelFourAsOneNetworkedHelmetThatOnly
         return bobOnA->GetComponent<controleview>()->PickUp(*dropOnA);
     }),
               controleview::Outcome::NotMine);
+    // A hand-over that does not come from the helmet's owner is not heeded.
+    b.With([&] {
+        dropOnB->GetComponent<sky::RelayView>()->RPC("DarItem", b.client().localPlayer());
+        return 0;
+    });
+    Ticks(10);
+    EXPECT_EQ(b.With([] { return K::Read(K::hat_use); }), 0);
+    EXPECT_EQ(b.Tagged(LootItem::ItemTag(47)), 1);
     EXPECT_EQ(b.With([&] { return bob->GetComponent<controleview>()->PickUp(*dropOnB); }),
               controleview::Outcome::Asked);
     ASSERT_TRUE(TickUntil([&] { return b.With([] { return K::Read(K::hat_use); }) == 4; }));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "charkit/CharacterBuilder.h"
+#include "charkit/CharacterHealth.h"
 #include "charkit/CharacterMotor.h"
 #include "charkit/ThirdPersonInput.h"
 #include "content/templates/LootTemplates.h"
@@ -14,6 +15,7 @@
 #include "inventory/LootPrompt.h"
 #include "inventory/controleview.h"
 #include "inventory/gerenciainventario.h"
+#include "inventory/zk_ItemManager.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
@@ -266,6 +268,19 @@ TEST_F(PickupTest, AGearSwapDropsTheOldPieceBesideThePlayerOnceWithinTheCooldown
     EXPECT_EQ(K::Read(K::colete_use), 1);
 }
 
+TEST_F(PickupTest, IndoorsADroppedPieceFallsToTheCharactersFloorNotOntoTheRoof) {
+    sky::GameObject& roof = sky::GameObject::Create("Roof");
+    roof.transform().SetPosition({0.0f, 3.0f, 0.0f});
+    roof.AddComponent<sky::BoxCollider>().SetSize({10.0f, 0.2f, 10.0f});
+    driver.Step();
+    K::Write(K::mochila_use, 2);
+    pickup->PickUp(Item(34));
+    driver.RunFrames(2);
+    const auto dropped = sky::GameObject::FindGameObjectsWithTag(LootItem::ItemTag(33));
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_NEAR(dropped.front()->transform().position().y, 0.0f, 0.05f);
+}
+
 TEST_F(PickupTest, ALevelFourHelmetDropsAsItsNetworkedCopyOnly) {
     sky::RelayClient& client = app.Service<sky::RelayClient>();
     client.SetOfflineMode(true);
@@ -327,6 +342,19 @@ TEST_F(PickupTest, WalkingOverAnItemShowsItsPromptThenTakesIt) {
     EXPECT_EQ(K::Read(K::espacomochila), 35.0f);
     EXPECT_TRUE(sky::GameObject::FindGameObjectsWithTag(LootItem::ItemTag(14)).empty());
     EXPECT_EQ(prompt->shown(), "Picked up AK-47");
+}
+
+TEST_F(PickupTest, TheMedicalKitPromptSaysWhenHealthIsFull) {
+    sky::GameObject& manager = sky::GameObject::Create("ItemManager");
+    manager.SetTag(zk_ItemManager::kTag);
+    manager.AddComponent<zk_ItemManager>();
+    sky::Templates::Instantiate(content::loot_names::kMedKit, {0.0f, 0.0f, 2.0f});
+    driver.RunFrames(2);
+    const LootPrompt* prompt = hero->GetComponent<LootPrompt>();
+    EXPECT_EQ(prompt->shown(), "Medical Kit  -  HEALTH FULL");
+    hero->GetComponent<sky::CharacterHealth>()->Health = 50.0f;
+    driver.Step();
+    EXPECT_EQ(prompt->shown(), "Medical Kit  -  walk over it to pick up");
 }
 
 TEST_F(PickupTest, AFullBackpackShowsItsNoticeForThreeSeconds) {

@@ -107,11 +107,11 @@ TEST_F(TrainingGroundTest, ASecondPlayerSeesTheSameCreaturesWhereTheMasterHasThe
     Seconds(2.0f, 1.0f);
     MatchDevice& guest = Arrive("Guest", "CTF", false);
     Seconds(3.0f, 1.0f);
-    const auto bots = [](MatchDevice& device) {
+    const auto creaturesOf = [](MatchDevice& device) {
         return device.With([] { return sky::GameObject::FindObjectsOfType<zk_SimpleAI>(); });
     };
-    const auto hosted = bots(host);
-    const auto seen = bots(guest);
+    const auto hosted = creaturesOf(host);
+    const auto seen = creaturesOf(guest);
     ASSERT_EQ(hosted.size(), 4u);
     ASSERT_EQ(seen.size(), 4u);
     for (const zk_SimpleAI* bot : hosted) {

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "SimMatch.h"
 
 namespace {
@@ -76,6 +78,18 @@ TEST(WholeMatchTest, EndsWithEveryPlaceTakenOnceAndEveryoneBackInTheMenu) {
         }
     }
     EXPECT_GE(compared, 1);
+}
+
+TEST(WholeMatchTest, TheSameSeedGivesTheSameMatch) {
+    const SimMatchResult first = RunSimMatch(Small(11));
+    const SimMatchResult second = RunSimMatch(Small(11));
+    ASSERT_TRUE(first.ended) << first.error;
+    ASSERT_TRUE(second.ended) << second.error;
+    nlohmann::json a;
+    nlohmann::json b;
+    first.record.WriteSummary(a);
+    second.record.WriteSummary(b);
+    EXPECT_EQ(a.dump(), b.dump());
 }
 
 TEST(WholeMatchTest, OnALossySlowNetworkTheMatchEndsAndTheAppsAgreeOnTheWinner) {

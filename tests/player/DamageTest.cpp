@@ -2,9 +2,13 @@
 
 #include "core/zk_EventHandler.h"
 #include "core/zk_GameData.h"
+#include "core/zk_PlayerHudLinks.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayView.h"
 #include "player/PlayerFixture.h"
+#include "player/zk_DeathZone.h"
 
 namespace {
 
@@ -126,6 +130,45 @@ TEST_F(PlayerRoomTest, RegenerationSendsHealthAtALimitedRate) {
     EXPECT_LE(owner.healthMessagesSent(), 45) << "at most 10 a second over about 4 s";
     EXPECT_GE(owner.healthMessagesSent(), 30);
     EXPECT_GE(Damage(victim[0]).health, 99.99f) << "the copy ends at the owner's health";
+}
+
+// A player who stays in a prohibited zone sees the countdown and dies when it runs out: a suicide,
+// which posts its notice and credits nobody.
+TEST_F(PlayerRoomTest, StayingInAProhibitedZoneEndsInSuicide) {
+    PlayerDevice& a = AddInRoom("Alpha", "", "FFA");
+    PlayerDevice& b = AddInRoom("Bravo");
+    a.With([] {
+        sky::GameObject& zone = sky::GameObject::Create("Zone");
+        zone.transform().SetPosition({20.0f, 1.0f, 0.0f});
+        zone.AddComponent<sky::BoxCollider>().SetSize({4.0f, 3.0f, 4.0f});
+        sky::GameObject& panel = sky::GameObject::Create("Warning");
+        panel.SetActive(false);
+        zk_PlayerHudLinks::Current().DeathZonePanel = panel;
+        zk_PlayerHudLinks::Current().DeathZoneText = panel.AddComponent<sky::Text>();
+        zone.AddComponent<zk_DeathZone>();
+    });
+    const std::vector<sky::GameObject*> player = Spawn(a, {0.0f, 1.0f, 0.0f});
+    std::string notice;
+    const sky::Subscription feed = a.With([&] {
+        return zk_EventHandler::Instance().OnKillFeed.Subscribe(
+            [&](std::string, std::string, std::string how, std::string, int, int) { notice = how; });
+    });
+    Ticks(5);
+    a.With([&] { player[0]->transform().SetPosition({20.0f, 1.0f, 0.0f}); });
+    Ticks(10);
+    const zk_DeathZone* zone = a.With([] { return sky::GameObject::FindObjectOfType<zk_DeathZone>(); });
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(zone->counting());
+    sky::Text* text = a.With([] { return zk_PlayerHudLinks::Current().DeathZoneText.get(); });
+    EXPECT_NE(text->text().find("<color=red><size=25>05</size>s</color>"), std::string::npos) << text->text();
+    Ticks(100);
+    EXPECT_NE(text->text().find(">03<"), std::string::npos) << text->text();
+    EXPECT_FALSE(Damage(player[0]).dead);
+    ASSERT_TRUE(TickUntil([&] { return a.Property(PropertiesKeys::DeathsKey) > 0; }, 200));
+    Ticks(10);
+    EXPECT_EQ(notice, "Has committed suicide");
+    EXPECT_EQ(a.Property(PropertiesKeys::KillsKey), 0);
+    EXPECT_EQ(b.Property(PropertiesKeys::KillsKey), 0);
 }
 
 }  // namespace

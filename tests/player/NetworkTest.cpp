@@ -164,6 +164,42 @@ TEST_F(PlayerRoomTest, AThrownWeaponIsPickedUpByOneAndGoneOnTheOthers) {
     EXPECT_EQ(FindOn<zk_PickGunManager>(late)->received(), 0);
 }
 
+// Picking up a weapon swaps it for the one in hand: the old one is thrown down on every client after
+// the swap, carrying exactly the clips and rounds it had, and is blocked for its first 3 s.
+TEST_F(PlayerRoomTest, APickedUpWeaponSwapsForTheOneInHand) {
+    PlayerDevice& a = AddInRoom("Alpha", "", "FFA");
+    PlayerDevice& b = AddInRoom("Bravo");
+    const std::vector<sky::GameObject*> player = Spawn(a, {0.0f, 1.0f, 0.0f});
+    zk_GunManager* guns = player[0]->GetComponentInChildren<zk_GunManager>(true);
+    Ticks(60);
+    zk_Gun* rifle = guns->GetCurrentWeapon();
+    ASSERT_NE(rifle, nullptr);
+    const int rifleId = rifle->GunID;
+    rifle->numberOfClips = 2;
+    rifle->bulletsLeft = 17;
+    a.With([&] { FindOn<zk_PickGunManager>(a)->TrownGun(1, {3.0f, 1.0f, 3.0f}, {3, 30}); });
+    const auto pickups = [](PlayerDevice& device) {
+        return device.With([] { return sky::GameObject::FindObjectsOfType<zk_GunPickUp>(); });
+    };
+    ASSERT_TRUE(TickUntil([&] { return pickups(b).size() == 1; }));
+    a.With([&] { pickups(a)[0]->Pickup(); });
+    ASSERT_TRUE(TickUntil([&] { return pickups(b).empty(); }));
+    EXPECT_EQ(guns->GetCurrentWeapon()->GunID, 1);
+    EXPECT_EQ(guns->GetCurrentWeapon()->numberOfClips, 3);
+    EXPECT_EQ(guns->GetCurrentWeapon()->bulletsLeft, 30);
+    // The swap takes 2.5 s; then the rifle lies on the ground everywhere.
+    ASSERT_TRUE(TickUntil([&] { return pickups(b).size() == 1; }, 200));
+    for (PlayerDevice* device : {&a, &b}) {
+        const std::vector<zk_GunPickUp*> thrown = pickups(*device);
+        ASSERT_EQ(thrown.size(), 1u);
+        EXPECT_EQ(thrown[0]->GunID, rifleId);
+        EXPECT_EQ(thrown[0]->Info.Clips, 2);
+        EXPECT_EQ(thrown[0]->Info.Bullets, 17);
+    }
+    Ticks(3);
+    EXPECT_FALSE(pickups(b)[0]->PickupOnCollide);
+}
+
 // Bad messages to the pickup manager are refused with an error and create nothing.
 TEST_F(PlayerRoomTest, MalformedPickupMessagesAreRefused) {
     PlayerDevice& a = AddInRoom("Alpha", "", "FFA");

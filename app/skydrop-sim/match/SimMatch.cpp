@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -58,6 +59,8 @@ struct Device {
     bool leftRoom = false;
 };
 
+}  // namespace
+
 // The match's map as the options shape it: the island or the flat ground, with the zone's schedule.
 void RegisterMap(App& app, const SimMatchOptions& options) {
     const bool island = options.island;
@@ -79,6 +82,8 @@ void RegisterMap(App& app, const SimMatchOptions& options) {
         }
     });
 }
+
+namespace {
 
 class Runner {
 public:
@@ -129,6 +134,7 @@ bool Runner::Connect(std::string& error) {
     if (m_options.server.empty()) {
         server::ServerConfig config;
         config.appId = "skydrop-dev";
+        config.recordDir = m_options.recordDir;
         m_server = std::make_unique<server::RoomServer>(config, m_net.Listen(0));
         m_server->SetClock([this] { return static_cast<std::int64_t>(m_net.nowMs()); });
         port = m_server->port();
@@ -211,7 +217,7 @@ bool Runner::Connect(std::string& error) {
 void Runner::Tick() {
     const auto ms = static_cast<std::uint32_t>(m_options.frameSeconds * 1000.0 + 0.5);
     if (m_server) {
-        // The server and the network advance in steps of the server's own tick.
+        // The in-process server and its network advance in steps of the server's own tick.
         for (std::uint32_t done = 0; done < ms; done += kTickMs) {
             m_net.Advance(std::min(kTickMs, ms - done));
             m_server->Step();
@@ -238,6 +244,13 @@ void Runner::Tick() {
     }
     ++m_frames;
     m_time += m_options.frameSeconds;
+    if (m_server) {
+        return;
+    }
+    // A real server keeps the wall clock, and so does the room's network clock: the match goes at its pace.
+    const auto due = m_wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(m_time));
+    std::this_thread::sleep_until(due);
 }
 
 void Runner::Trace(const Device& device, const std::vector<CharacterMotor*>& characters) {

@@ -10,6 +10,10 @@
 #include "match/MatchRecord.h"
 #include "platform/engine/navigation/NavBuildSettings.h"
 
+namespace sky {
+class App;
+}  // namespace sky
+
 namespace sky::sim {
 
 struct SimMatchOptions {
@@ -36,6 +40,8 @@ struct SimMatchOptions {
     double maxSeconds = 2400.0;
     // The master client's App leaves the room this many game seconds after the map loads (< 0: never).
     double masterLeavesAt = -1.0;
+    // A directory the room's traffic is recorded to (a replay file); empty: none.
+    std::string recordDir;
     // Keep what the characters did frame by frame, for the benchmark's floor.
     bool trace = false;
     // Called about every `progressSeconds` of game time.
@@ -92,6 +98,10 @@ struct SimMatchResult {
 // back to "MainMenu". Everything steps in one thread with fixed frames and seeded generators, so one
 // seed gives one match.
 SimMatchResult RunSimMatch(const SimMatchOptions& options);
+
+// Registers the map the options name as the App's "gameplay" (the island or the flat ground, with the
+// zone's schedule), as every App of a simulated match has it.
+void RegisterMap(App& app, const SimMatchOptions& options);
 
 // The final table: every place with name, kills, bot or human, time and cause of death.
 std::string FormatStandings(const MatchRecord& record);

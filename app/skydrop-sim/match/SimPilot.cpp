@@ -6,13 +6,19 @@
 #include "charkit/CharacterAI.h"
 #include "charkit/CharacterHealth.h"
 #include "charkit/ThirdPersonInput.h"
+#include "charkit/WeaponHolder.h"
+#include "inventory/LootItem.h"
+#include "inventory/controleview.h"
 #include "match/CharacterDescent.h"
+#include "match/MatchRecord.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputState.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ScriptRunner.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Vectors.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/relay/RelayClient.h"
 
@@ -117,9 +123,60 @@ void SimPilot::InMatch(const double seconds) {
         if (ThirdPersonInput* input = m_character->GetComponent<ThirdPersonInput>()) {
             input->Source = ThirdPersonInput::InputSource::Script;
         }
-        if (m_character->GetComponent<CharacterAI>() == nullptr) {
-            m_character->AddComponent<CharacterAI>();
+        CharacterAI* mind = m_character->GetComponent<CharacterAI>();
+        if (mind == nullptr) {
+            mind = &m_character->AddComponent<CharacterAI>();
         }
+        // It goes for the loot it sees lying about, as a player would.
+        mind->FindLoot = [](const Vector3& from, const float range, Vector3& loot) {
+            const LootItem* nearest = nullptr;
+            float best = range;
+            for (const LootItem* item : LootItem::Live()) {
+                if (item->taken || !item->isActiveAndEnabled()) {
+                    continue;
+                }
+                const float distance = Vec3::Distance(item->transform().position(), from);
+                if (distance < best) {
+                    best = distance;
+                    nearest = item;
+                }
+            }
+            if (nearest != nullptr) {
+                loot = nearest->transform().position();
+            }
+            return nearest != nullptr;
+        };
+    }
+    RecordPickups();
+    TakeWeaponInHand(seconds);
+}
+
+void SimPilot::TakeWeaponInHand(const double seconds) {
+    m_armIn -= seconds;
+    WeaponHolder* weapons = m_character->GetComponent<WeaponHolder>();
+    if (m_armIn > 0.0 || weapons == nullptr || weapons->currentGun() != nullptr) {
+        return;
+    }
+    m_armIn = 2.0;
+    // Empty-handed with a gun in the backpack: the inventory's slot buttons, main slots first.
+    for (const char* slot : {"Slot1Button", "Slot2Button", "Slot5Button"}) {
+        for (Button* button : GameObject::FindObjectsOfType<Button>()) {
+            if (button->gameObject().name() == slot && button->gameObject().activeInHierarchy() &&
+                button->Click() && weapons->currentGun() != nullptr) {
+                return;
+            }
+        }
+    }
+}
+
+void SimPilot::RecordPickups() {
+    const controleview* pickup = controleview::Local();
+    if (pickup == nullptr || pickup->takenCount() <= m_taken) {
+        return;
+    }
+    // Items come one touch at a time; the last one named stands for any taken in the same frame.
+    for (; m_taken < pickup->takenCount(); ++m_taken) {
+        MatchRecord::Current().Pickup(MatchRecord::Now(), m_name, pickup->lastName());
     }
 }
 

@@ -39,6 +39,10 @@ private:
     void InMatch(double seconds);
     void OnEndScreen(double seconds);
     void Leave();
+    // What the player's pickup took since the last look goes into the App's match record.
+    void RecordPickups();
+    // Empty-handed, it takes a gun from the backpack by the inventory's slot buttons.
+    void TakeWeaponInHand(double seconds);
 
     App& m_app;
     std::string m_name;
@@ -58,6 +62,8 @@ private:
     bool m_won = false;
     bool m_leftMatch = false;
     bool m_done = false;
+    int m_taken = 0;
+    double m_armIn = 0.0;
 };
 
 }  // namespace sky::sim

@@ -79,6 +79,9 @@ public:
     bool isConnectedAndReady() const;
     bool inLobby() const { return m_state == ClientState::JoinedLobby; }
     bool inRoom() const { return m_room != nullptr && m_state == ClientState::Joined; }
+    // A client that only watches (a replay): it owns nothing and plays no character of its own.
+    bool spectator() const { return m_spectator; }
+    void SetSpectator(bool watching) { m_spectator = watching; }
     bool autoJoinLobby = true;
     const std::string& gameVersion() const { return m_gameVersion; }
     const std::string& region() const { return m_region; }
@@ -248,6 +251,7 @@ private:
     App& m_app;
     ClientState m_state = ClientState::PeerCreated;
     bool m_offline = false;
+    bool m_spectator = false;
     bool m_queueRunning = true;
     bool m_servicing = false;
     bool m_endDrain = false;

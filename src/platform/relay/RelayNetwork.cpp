@@ -42,6 +42,11 @@ bool RelayNetwork::InLobby() {
 bool RelayNetwork::InRoom() {
     return Client().inRoom();
 }
+
+bool RelayNetwork::IsSpectator() {
+    return Client().spectator();
+}
+
 bool RelayNetwork::AutoJoinLobby() {
     return Client().autoJoinLobby;
 }

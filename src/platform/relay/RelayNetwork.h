@@ -32,6 +32,8 @@ public:
     static std::string NetworkClientStateName();
     static bool InLobby();
     static bool InRoom();
+    // Watching only (a replay): no character of this client's own joins the match.
+    static bool IsSpectator();
     static bool AutoJoinLobby();
     static void SetAutoJoinLobby(bool on);
     static std::string GameVersion();

@@ -19,6 +19,11 @@ std::int64_t SteadyMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t WallMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 // An entry lives this many rounds unless refreshed: a killed process's rooms leave the lists soon.
 constexpr std::int64_t kEntryLifeRounds = 30;
 // A process rewrites its entry at least this often, however quiet, so it never expires while alive.
@@ -141,7 +146,10 @@ bool RedisRegistry::Round() {
         m_link = std::make_unique<Link>();
         m_link->context = context;
         m_written = 0;  // whatever Redis held of us may be gone: write it all again
-        m_entryGeneration = 0;
+        // Generations go on growing across reconnections, so no reader mistakes a new entry for the
+        // one it read before the outage.
+        m_entryGeneration = WallMs() * 1024;
+        m_lastWriteMs = 0;
     }
     redisContext* context = m_link->context;
     const std::string generations = m_prefix + "generations";
@@ -149,7 +157,7 @@ bool RedisRegistry::Round() {
     const std::uint64_t generation = m_registry->generation();
     const std::int64_t life = kEntryLifeRounds * m_intervalMs;
     const bool refresh = now - m_lastWriteMs >= kRefreshRounds * static_cast<std::int64_t>(m_intervalMs);
-    if (generation != m_written || refresh || m_entryGeneration == 0) {
+    if (generation != m_written || refresh || m_written == 0) {
         const Bytes entry = EncodeHosts(m_registry->LocalHosts());
         ++m_entryGeneration;
         Reply set{static_cast<redisReply*>(
@@ -178,6 +186,9 @@ bool RedisRegistry::Round() {
     }
     std::map<std::string, std::pair<std::int64_t, std::shared_ptr<const HostList>>> others;
     bool changed = false;
+    // Now and then every entry is read again: one whose process stopped refreshing it has expired
+    // though its generation stayed.
+    const bool rereadAll = ++m_rounds % kRefreshRounds == 0;
     for (std::size_t i = 0; i + 1 < all.reply->elements; i += 2) {
         const std::string id(all.reply->element[i]->str, all.reply->element[i]->len);
         if (id == m_processId) {
@@ -186,7 +197,7 @@ bool RedisRegistry::Round() {
         const std::int64_t theirs =
             std::atoll(std::string(all.reply->element[i + 1]->str, all.reply->element[i + 1]->len).c_str());
         const auto known = m_others.find(id);
-        if (known != m_others.end() && known->second.first == theirs) {
+        if (!rereadAll && known != m_others.end() && known->second.first == theirs) {
             others.emplace(id, known->second);
             continue;
         }
@@ -211,9 +222,19 @@ bool RedisRegistry::Round() {
             Say(LogLevel::Warning, fmt::format("ignored the registry entry of server {}: {}", id, e.what()));
         }
     }
-    // Entries that expired without a new generation still drop out when their key is gone.
     if (!changed && others.size() == m_others.size()) {
         return true;
+    }
+    if (rereadAll && others.size() == m_others.size()) {
+        bool same = true;
+        for (const auto& [id, entry] : others) {
+            const auto known = m_others.find(id);
+            same = same && known != m_others.end() && known->second.first == entry.first;
+        }
+        if (same) {
+            m_others = std::move(others);
+            return true;  // read again, found as it was: the local lists need no change
+        }
     }
     m_others = std::move(others);
     HostList remote;

@@ -55,6 +55,7 @@ private:
     std::uint64_t m_written = 0;  // the registry generation last written
     std::uint64_t m_entryGeneration = 0;
     std::int64_t m_lastWriteMs = 0;
+    std::uint64_t m_rounds = 0;
     std::map<std::string, std::pair<std::int64_t, std::shared_ptr<const HostList>>>
         m_others;  // id -> (generation, hosts)
     std::atomic<bool> m_connected{false};

@@ -892,10 +892,19 @@ void RoomServer::OnCreateRoom(Client& c, CreateRoom& m, bool sealed) {
         return;
     }
     if (m.name.empty()) {
-        do {
+        // A name of its own choosing lets the lobby put the room on its least busy worker: names are
+        // tried until the placement gives one to that worker (a few tries for a few workers).
+        const HostRooms* quietest = m_cluster && !ticketed ? QuietestWorker(c.version) : nullptr;
+        for (int tries = 0;; ++tries) {
             m.name = m_roomPrefix.empty() ? fmt::format("room-{}", m_nextRoom++)
                                           : fmt::format("room-{}-{}", m_roomPrefix, m_nextRoom++);
-        } while (scope.rooms.count(m.name) != 0);
+            if (scope.rooms.count(m.name) != 0) {
+                continue;
+            }
+            if (quietest == nullptr || tries >= 64 || PlacementOf(c.version, m.name) == quietest) {
+                break;
+            }
+        }
     }
     if (scope.rooms.count(m.name) != 0 || (m_cluster && HostOf(c.version, m.name) != nullptr)) {
         Fail(c, MessageType::CreateRoom, ErrorCode::NameTaken, "A room with that name exists");
@@ -1938,6 +1947,34 @@ const HostRooms* RoomServer::PlacementOf(const std::string& version, const std::
         return nullptr;
     }
     return workers[PlacementHash(version, name) % workers.size()];
+}
+
+const HostRooms* RoomServer::QuietestWorker(const std::string& version) const {
+    if (!m_snapshot) {
+        return nullptr;
+    }
+    const HostRooms* quietest = nullptr;
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    for (const auto& host : *m_snapshot) {
+        if (!host->local) {
+            continue;
+        }
+        std::int64_t load = 0;
+        if (host->id == m_cluster->hostId) {
+            if (const auto it = m_scopes.find(version); it != m_scopes.end()) {
+                for (const auto& [name, room] : it->second->rooms) {
+                    load += static_cast<std::int64_t>(room->players.size()) + 1;
+                }
+            }
+        } else if (const auto v = host->versions.find(version); v != host->versions.end()) {
+            load = v->second.playersInRooms + static_cast<std::int64_t>(v->second.rooms.size());
+        }
+        if (load < least) {
+            least = load;
+            quietest = host.get();
+        }
+    }
+    return quietest;
 }
 
 const HostRooms* RoomServer::HostOf(const std::string& version, const std::string& name) const {

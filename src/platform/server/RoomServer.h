@@ -145,6 +145,8 @@ private:
     void SendRedirect(Client& c, wire::MessageType op, const HostRooms& host, const std::string& room);
     // The server of this process a new room of that name goes to.
     const HostRooms* PlacementOf(const std::string& version, const std::string& name) const;
+    // The worker of this process with the fewest players and rooms of the version.
+    const HostRooms* QuietestWorker(const std::string& version) const;
     // A room of another server (nullptr: none known).
     const HostRooms* HostOf(const std::string& version, const std::string& name) const;
     // A room of another server a random join may take, and its server (nullptr: none).

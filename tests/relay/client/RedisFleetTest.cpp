@@ -90,8 +90,11 @@ protected:
     bool StepUntil(const std::function<bool()>& done, double seconds = 10.0) {
         return devices.StepUntil(
             [&] {
-                first->Drain();
-                second->Drain();
+                for (auto* process : {&first, &second}) {
+                    if (*process) {
+                        (*process)->Drain();
+                    }
+                }
                 return done();
             },
             seconds);
@@ -157,4 +160,19 @@ TEST_F(RedisFleetTest, RedisKilledAndRestartedDuringPlayLeavesTheRoomsRunningAnd
     EXPECT_EQ(ana.client().playerList().size(), 2u);
     const int later = FleetBeaconUpdates(bob, 1);
     ASSERT_TRUE(StepUntil([&] { return FleetBeaconUpdates(bob, 1) >= later + 10; }));
+}
+
+TEST_F(RedisFleetTest, AProcessKilledWithoutAGoodbyeDropsOutOfTheOthersListsWhenItsEntryExpires) {
+    Device& ana = Add("ana", firstPort);
+    Device& dan = Add("dan", secondPort);
+    ana.With([&] { return ana.client().CreateRoom("arena", {}); });
+    dan.With([&] { return dan.client().CreateRoom("bravo", {}); });
+    ASSERT_TRUE(StepUntil([&] { return ana.client().inRoom() && dan.client().inRoom(); }));
+    Device& eve = Add("eve", firstPort);
+    ASSERT_TRUE(StepUntil([&] { return Lists(eve, "arena") && Lists(eve, "bravo"); }));
+
+    second->Stop(SIGKILL);
+    second.reset();
+    ASSERT_TRUE(StepUntil([&] { return Lists(eve, "arena") && !Lists(eve, "bravo"); }));
+    EXPECT_TRUE(ana.client().inRoom());
 }

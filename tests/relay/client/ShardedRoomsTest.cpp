@@ -239,3 +239,17 @@ TEST_F(ShardedRoomsTest, ARoomThatThrowsEndsAloneWithANoticeWhileTheRoomBesideIt
     EXPECT_TRUE(cid.client().inRoom() && dan.client().inRoom());
     EXPECT_TRUE(workers[0]->log().Contains("failed and was closed"));
 }
+
+TEST_F(ShardedRoomsTest, RoomsCreatedWithoutANameGoToTheQuietestWorker) {
+    std::vector<int> rooms(kWorkers, 0);
+    for (int i = 0; i < 2 * kWorkers; ++i) {
+        Device& host = InLobby("host" + std::to_string(i));
+        host.With([&] { return host.client().CreateRoom("", {}); });
+        ASSERT_TRUE(TickUntil([&] { return host.client().inRoom(); }));
+        const int worker = HostOf(host.client().room()->name());
+        ASSERT_NE(worker, -1);
+        ++rooms[static_cast<std::size_t>(worker)];
+        Tick();  // the registry comes round
+    }
+    EXPECT_EQ(rooms, std::vector<int>(kWorkers, 2));
+}
