@@ -12,6 +12,7 @@
 #include "content/player/NetworkEffects.h"
 #include "controls/zk_FirstPersonController.h"
 #include "core/zk_GameData.h"
+#include "match/zk_CTFPlayerLogic.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
@@ -330,6 +331,7 @@ void BuildNetworkPlayer(sky::GameObject& root) {
     sky::SoundBank& sounds = sky::SoundBank::Current();
     sky::RelayView& view = root.AddComponent<sky::RelayView>();
     view.spatial = true;
+    root.AddComponent<zk_CTFPlayerLogic>();  // tells the flags of capture the flag its team
 
     sky::Transform* cameraRoot = root.transform().Find("CameraRoot");
     zk_GunManager* manager = root.GetComponentInChildren<zk_GunManager>(true);

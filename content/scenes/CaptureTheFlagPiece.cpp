@@ -57,7 +57,8 @@ zk_FlagInfo& BuildFlag(const Team team, const sky::Vector3& home, const float re
     icon.transform().SetLocalPosition({0.0f, 3.5f, 0.0f});
 
     sky::BoxCollider& touch = flag.AddComponent<sky::BoxCollider>();
-    touch.SetSize({1.4f, 2.6f, 1.4f});
+    // The size of the base's ring: stepping onto the ring takes the flag.
+    touch.SetSize({2.4f, 2.6f, 2.4f});
     touch.SetCenter({0.0f, 1.3f, 0.0f});
     touch.SetIsTrigger(true);
 

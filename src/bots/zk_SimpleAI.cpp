@@ -9,6 +9,8 @@
 #include "charkit/CharacterHealth.h"
 #include "charkit/CharacterModel.h"
 #include "charkit/HitInfo.h"
+#include "core/zk_PlayerHudLinks.h"
+#include "match/MatchStatics.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -318,6 +320,10 @@ void zk_SimpleAI::RpcDoDamage(const int damage, const int viewID, const sky::Rel
         return;
     }
     Health -= std::clamp(damage, 0, kMaxDamage);
+    if (viewID > 0 && viewID == Match().m_view) {
+        // The local player's own hit: the crosshair marks it.
+        zk_PlayerHudLinks::Current().OnHitConfirmed.Invoke();
+    }
     if (Health < 1) {
         death = true;
         Paint(2);

@@ -17,6 +17,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/gui/GUI.h"
+#include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
@@ -143,14 +144,49 @@ void zk_FlagInfo::Send(const std::string_view method, std::vector<sky::Value> ar
 void zk_FlagInfo::OnTriggerEnter(sky::Collider& other) {
     // Only the local player's own character takes a flag on this client; the copies of the other
     // players' characters touch it here too, and their own clients speak for them.
-    zk_CTFPlayerLogic* logic = other.gameObject().GetComponentInParent<zk_CTFPlayerLogic>();
-    if (logic == nullptr || !logic->isLocal || !CanBePickedUpBy(*logic)) {
+    if (zk_CTFPlayerLogic* logic = other.gameObject().GetComponentInParent<zk_CTFPlayerLogic>()) {
+        Touch(*logic);
+    }
+}
+
+void zk_FlagInfo::Touch(zk_CTFPlayerLogic& logic) {
+    // A flag someone carries is nobody else's to take, even in the frame it is still at home.
+    if (!logic.isLocal || m_carried || !CanBePickedUpBy(logic)) {
         return;
     }
-    const sky::RelayView* character = logic->relayView();
+    const sky::RelayView* character = logic.relayView();
     const sky::RelayPlayer* local = sky::RelayNetwork::LocalPlayer();
     Send("OnPickup", {sky::Value(sky::PlayerRef{local != nullptr ? local->actorNumber() : 0}),
                       sky::Value(character != nullptr ? character->viewID() : 0)});
+}
+
+void zk_FlagInfo::TouchByLocalCharacter() {
+    // Characters move by sweeps that may step over the touch volume's edge between physics steps;
+    // the local character's own overlap with it is checked here too, once per entry.
+    zk_CTFPlayerLogic* local = m_localCharacter.get();
+    if (local == nullptr) {
+        for (zk_CTFPlayerLogic* candidate : sky::GameObject::FindObjectsOfType<zk_CTFPlayerLogic>()) {
+            if (candidate->isLocal) {
+                local = candidate;
+                m_localCharacter = candidate;
+            }
+        }
+    }
+    const sky::BoxCollider* box = gameObject().GetComponent<sky::BoxCollider>();
+    if (local == nullptr || box == nullptr || !box->enabled()) {
+        m_localInside = false;
+        return;
+    }
+    const sky::Vector3 offset =
+        transform().InverseTransformPoint(local->transform().position() + sky::Vector3(0.0f, 0.5f, 0.0f)) -
+        box->center();
+    const sky::Vector3 reach = box->size() * 0.5f + sky::Vector3(kCharacterRadius, 0.5f, kCharacterRadius);
+    const bool inside =
+        std::abs(offset.x) <= reach.x && std::abs(offset.y) <= reach.y && std::abs(offset.z) <= reach.z;
+    if (inside && !m_localInside) {
+        Touch(*local);
+    }
+    m_localInside = inside;
 }
 
 void zk_FlagInfo::RpcOnPickup(const sky::PlayerRef player, const int viewId,
@@ -270,6 +306,7 @@ void zk_FlagInfo::IncreaseScore() {
 }
 
 void zk_FlagInfo::OnLateUpdate() {
+    TouchByLocalCharacter();
     zk_CTFPlayerLogic* carrier = m_CarryingPlayer.get();
     // A carrier who died, or whose character is gone (it left the room), drops the flag where it is.
     if (m_carried && (carrier == nullptr || carrier->Health() <= 0.0f) && !m_dropSent) {

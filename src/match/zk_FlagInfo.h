@@ -26,6 +26,8 @@ class Transform;
 class zk_FlagInfo : public zk_FlagBase {
 public:
     static constexpr float kCaptureDistance = 5.0f;
+    // How far a character reaches round its position, for the touch.
+    static constexpr float kCharacterRadius = 0.4f;
 
     std::string TypeName() const override { return "zk_FlagInfo"; }
 
@@ -79,6 +81,8 @@ private:
     // Runs here at once when there is no room to send through.
     void Send(std::string_view method, std::vector<sky::Value> args);
     void SetCarrier(zk_CTFPlayerLogic* logic);
+    void Touch(zk_CTFPlayerLogic& logic);
+    void TouchByLocalCharacter();
 
     // A carrier was set; the reference alone cannot tell a carrier that left from none.
     bool m_carried = false;
@@ -86,4 +90,6 @@ private:
     bool m_dropSent = false;
     bool m_captureSent = false;
     int m_drops = 0;
+    sky::Ref<zk_CTFPlayerLogic> m_localCharacter;
+    bool m_localInside = false;
 };

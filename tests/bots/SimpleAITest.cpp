@@ -6,6 +6,7 @@
 #include "charkit/CharacterHealth.h"
 #include "core/zk_UpdateManager.h"
 #include "match/MatchFixture.h"
+#include "match/MatchStatics.h"
 #include "match/NamedAfterOwner.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Templates.h"
@@ -16,6 +17,8 @@
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayTransformView.h"
 #include "platform/relay/RelayView.h"
+#include "weapons/zk_Bullet.h"
+#include "weapons/zk_BulletSettings.h"
 
 namespace {
 
@@ -267,6 +270,36 @@ TEST_F(SimpleAITest, ALateJoinerGetsTheHealthAndTargetAndNoCreatureOnceItIsDead)
     EXPECT_EQ(charlie.Get<zk_SimpleAI>(), nullptr);
     MatchDevice& dave = LateJoiner("Dave");
     EXPECT_EQ(dave.Get<zk_SimpleAI>(), nullptr);
+}
+
+TEST_F(SimpleAITest, APlayersBulletHurtsTheCreatureOnEveryClientAndTurnsItOnTheShooter) {
+    zk_SimpleAI* master = Bot(alpha());
+    zk_SimpleAI* copy = Bot(bravo());
+    // Held in place so that the shot's line stays on it.
+    alpha().With([&] {
+        master->Agent->SetSpeed(0.0f);
+        return 0;
+    });
+    Ticks(10);
+    const sky::Vector3 at = copy->transform().position();
+    sky::GameObject* shooter = SpawnPlayer(bravo(), at + sky::Vector3(0.0f, 0.0f, -40.0f));
+    Ticks(5);
+    bravo().With([&] {
+        Match().m_view = shooter->GetComponent<sky::RelayView>()->viewID();
+        sky::GameObject* shot = sky::Templates::Instantiate("Bullet", at + sky::Vector3(0.0f, 1.2f, -8.0f));
+        zk_BulletSettings settings;
+        settings.Damage = 30.0f;
+        settings.Speed = 200.0f;
+        settings.WeaponName = "M4A1";
+        shot->GetComponent<zk_Bullet>()->SetUp(settings);
+        return 0;
+    });
+    Ticks(10);
+    EXPECT_EQ(copy->Health, 70);
+    EXPECT_EQ(master->Health, 70);
+    ASSERT_TRUE(master->Target);
+    EXPECT_EQ(master->Target->gameObject().name(), "Bravo");
+    EXPECT_TRUE(master->personal);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/PropertiesKeys.h"
 #include "match/CharacterDescent.h"
 #include "match/MatchFixture.h"
+#include "match/zk_CTFPlayerLogic.h"
 #include "match/zk_FlagInfo.h"
 #include "match/zk_GameManager.h"
 #include "platform/engine/GameObject.h"
@@ -66,6 +67,13 @@ TEST_F(TrainingGroundTest,
     EXPECT_EQ(phone.Click("HUD/ChangeTeam"), "");
     Ticks(3);
     EXPECT_EQ(Team(phone), "Recon");
+    sky::GameObject* recon = Character(phone);
+    ASSERT_NE(recon, nullptr);
+    // The first-person player, at a Recon spawn point; the battle-royale character is gone.
+    EXPECT_NE(recon->GetComponent<zk_FirstPersonController>(), nullptr);
+    EXPECT_NE(recon->GetComponent<zk_CTFPlayerLogic>(), nullptr);
+    EXPECT_GT(recon->transform().position().x, 15.0f);
+    EXPECT_EQ(phone.With([] { return sky::GameObject::FindObjectsOfType<CharacterDescent>().size(); }), 0u);
     EXPECT_TRUE(phone.Shown("PracticeHud"));
     EXPECT_EQ(phone.Click("HUD/ChangeTeam"), "");
     Ticks(3);
