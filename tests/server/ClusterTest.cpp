@@ -7,6 +7,7 @@
 #include "platform/server/RoomRegistry.h"
 #include "platform/server/RoomServer.h"
 #include "platform/server/RoomTicket.h"
+#include "platform/server/StaffPassword.h"
 #include "platform/wire/LoopbackTransport.h"
 #include "server/RawPeer.h"
 
@@ -26,6 +27,7 @@ TicketClaims SampleClaims() {
     c.gameVersion = "1.0";
     c.room = "arena";
     c.userId = "u-1";
+    c.staffRole = "moderator";
     c.clientKey.fill(7);
     c.target = "s-1/w2";
     c.expiresAtMs = 1'800'000'000'000;
@@ -40,6 +42,8 @@ protected:
     ClusterTest() : key(TicketKey::Random()) {
         ServerConfig config;
         config.appId = kApp;
+        config.staff = {StaffEntry{"mod", StaffPassword::Hash("pw", StaffPassword::Minimum()), "moderator"}};
+        config.staffLoginThreads = 0;  // checked on the server's thread, within the step
         for (const std::uint16_t port : {kLobbyPort, kWorkerPort}) {
             auto server = std::make_unique<RoomServer>(config, network.Listen(port, 256));
             server->SetClock([this] { return static_cast<std::int64_t>(network.nowMs()); });
@@ -255,6 +259,25 @@ TEST_F(ClusterTest, ARandomJoinIsSentToAWorkerWithAMatchingRoom) {
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->name, name);
     EXPECT_EQ(joined->players.size(), 2u);
+}
+
+TEST_F(ClusterTest, AStaffRoleCheckedAtTheLobbyGoesWithTheClientIntoItsRoomsWorker) {
+    RawPeer& ana = Dial(kLobbyPort, "ana");
+    ana.SendSealed(StaffLogin{"mod", "pw"});
+    Settle();
+    const auto login = ana.TakeLast<StaffLoginResult>();
+    ASSERT_TRUE(login && login->ok);
+    const auto [name, redirect] = RedirectedCreate(ana);
+    ASSERT_FALSE(name.empty());
+    RawPeer& there = Dial(kWorkerPort, "ana", &ana);
+    there.SendSealed(Redeem{redirect.ticket});
+    there.Send(CreateRoom{name, {}, {}});
+    Settle();
+    const auto joined = there.TakeLast<RoomJoined>();
+    ASSERT_TRUE(joined);
+    const Value* role = joined->players.at(0).properties.Find(kUserRoleKey);
+    ASSERT_NE(role, nullptr);
+    EXPECT_EQ(role->AsString(), "moderator");
 }
 
 }  // namespace sky::server::test

@@ -223,6 +223,20 @@ void RelayWireConnection::Handle(RelayInbox& client, const wire::TransportEvent&
             return;
         }
         case wire::TransportEvent::Type::Disconnect: {
+            if (m_redirecting == Redirecting::Returning) {
+                // The first server is out of reach: stay with the room's, whose lobby lists every room.
+                m_refusal = wire::RefusalCause::None;
+                Queue(Outgoing{
+                    {}, wire::Delivery::Reliable, wire::kRoomChannel, Outgoing::Kind::Revert, {}, 0});
+                m_crypto = std::move(m_previousCrypto);
+                m_redirecting = Redirecting::No;
+                m_welcomed = true;
+                for (auto& held : m_heldForLink) {
+                    Queue(std::move(held));
+                }
+                m_heldForLink.clear();
+                return;
+            }
             if (m_redirecting != Redirecting::No) {
                 // The room's server is out of reach, or refused us: the old link is still there.
                 const bool refused = m_refusal != wire::RefusalCause::None;
@@ -280,6 +294,22 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
                     c->app().log().Write(LogLevel::Error, "The server's session key is unusable");
                 }
                 m_welcomed = true;
+                if (m_redirecting == Redirecting::Returning) {
+                    m_redirecting = Redirecting::No;
+                    m_awayFromHome = false;
+                    m_previousCrypto.reset();
+                    Queue(Outgoing{
+                        {}, wire::Delivery::Reliable, wire::kRoomChannel, Outgoing::Kind::Commit, {}, 0});
+                    c->Enqueue(
+                        [c, serverTime = Seconds(m.serverTimeMs),
+                         rtt = static_cast<int>(m_roundTripMs.load())] { c->HandleTime(serverTime, rtt); });
+                    RejoinChannels();
+                    for (auto& held : m_heldForLink) {
+                        Queue(std::move(held));
+                    }
+                    m_heldForLink.clear();
+                    return;
+                }
                 if (m_redirecting == Redirecting::Connecting) {
                     // The room's server: the ticket, then the request again; what waited follows.
                     m_redirecting = Redirecting::Redeemed;
@@ -333,9 +363,11 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
                 if (m_redirecting == Redirecting::Redeemed) {
                     // In the room: the old server has nothing more to say to us.
                     m_redirecting = Redirecting::No;
+                    m_awayFromHome = true;
                     m_previousCrypto.reset();
                     Queue(Outgoing{
                         {}, wire::Delivery::Reliable, wire::kRoomChannel, Outgoing::Kind::Commit, {}, 0});
+                    RejoinChannels();
                 }
                 m_localActor = m.actor;
                 c->Enqueue([c, m = std::move(m)] { c->HandleJoinedRoom(m); });
@@ -347,6 +379,9 @@ void RelayWireConnection::HandleMessage(RelayInbox& inbox, wire::Message message
                 c->Enqueue([c, m = std::move(m)] { c->HandleOperationFailed(m.operation, m.code, m.text); });
             } else if constexpr (std::is_same_v<M, wire::RoomLeft>) {
                 m_localActor = 0;
+                if (m_awayFromHome && m_redirecting == Redirecting::No) {
+                    ReturnHome();
+                }
                 c->Enqueue([c] { c->HandleLeftRoom(); });
             } else if constexpr (std::is_same_v<M, wire::StaffLoginResult>) {
                 c->Enqueue([c, m = std::move(m)] { c->HandleStaffLogin(m.ok, m.role); });
@@ -366,11 +401,26 @@ void RelayWireConnection::Send(const wire::Message& message, wire::Delivery deli
         return;
     }
     Outgoing packet{wire::Encode(message), delivery, channel, Outgoing::Kind::Packet, {}, 0};
-    if (m_redirecting == Redirecting::Connecting) {
+    if (m_redirecting == Redirecting::Connecting || m_redirecting == Redirecting::Returning) {
         m_heldForLink.push_back(std::move(packet));
         return;
     }
     Queue(std::move(packet));
+}
+
+void RelayWireConnection::ReturnHome() {
+    m_previousCrypto = std::move(m_crypto);
+    m_crypto = std::make_unique<wire::SessionCrypto>(wire::SessionCrypto::Role::Client);
+    m_crypto->AdoptKeyPair(*m_previousCrypto);
+    m_welcomed = false;
+    m_redirecting = Redirecting::Returning;
+    Queue(Outgoing{{}, wire::Delivery::Reliable, wire::kRoomChannel, Outgoing::Kind::Switch, m_host, m_port});
+}
+
+void RelayWireConnection::RejoinChannels() {
+    for (const auto& channel : m_channels) {
+        Send(wire::ChatJoin{channel});
+    }
 }
 
 void RelayWireConnection::Queue(Outgoing item) {
@@ -546,10 +596,12 @@ void RelayWireConnection::Destroy(int viewId) {
 }
 
 void RelayWireConnection::ChatJoin(const std::string& channel) {
+    m_channels.insert(channel);
     Send(wire::ChatJoin{channel});
 }
 
 void RelayWireConnection::ChatLeave(const std::string& channel) {
+    m_channels.erase(channel);
     Send(wire::ChatLeave{channel});
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,8 +90,8 @@ private:
         std::uint16_t port = 0;
     };
     // Following a redirect: the new link is connecting (Connecting), or has the ticket and the
-    // request (Redeemed).
-    enum class Redirecting : std::uint8_t { No, Connecting, Redeemed };
+    // request (Redeemed). Returning: out of a room on another server, back to the first one.
+    enum class Redirecting : std::uint8_t { No, Connecting, Redeemed, Returning };
 
     void Send(const wire::Message& message, wire::Delivery delivery = wire::Delivery::Reliable,
               std::uint8_t channel = wire::kRoomChannel);
@@ -99,6 +100,10 @@ private:
     void FollowRedirect(RelayInbox& inbox, const wire::Redirect& redirect);
     // The redirect failed: back to the old link, and the request reported as failed.
     void AbandonRedirect(RelayInbox& inbox, ErrorCode code, const std::string& why);
+    // Out of a room that a redirect took us to: back to the server first reached, whose lobby the
+    // rest of the menu's players share (chat included).
+    void ReturnHome();
+    void RejoinChannels();
     // Network side: a link command.
     void Apply(const Outgoing& command);
     void SendSealed(const wire::Message& message);
@@ -123,6 +128,8 @@ private:
     std::optional<wire::Message> m_request;  // the room request last sent, to ask again after a redirect
     bool m_requestSealed = false;
     std::vector<Outgoing> m_heldForLink;  // sent while the new link was not ready
+    bool m_awayFromHome = false;          // on a server a redirect took us to
+    std::set<std::string> m_channels;     // chat channels joined: joined again on a new link
     // Network side: the old link while redirecting, and whether it was lost meanwhile.
     wire::PeerId m_previousPeer = wire::kNoPeer;
     bool m_previousLost = false;

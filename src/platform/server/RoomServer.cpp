@@ -2040,6 +2040,7 @@ void RoomServer::SendRedirect(Client& c, MessageType op, const HostRooms& host, 
     t.gameVersion = c.version;
     t.room = room;
     t.userId = c.userId;
+    t.staffRole = c.staffRole;
     t.clientKey = c.publicKey;
     t.target = host.id;
     t.expiresAtMs = m_wallClock() + static_cast<std::int64_t>(m_cluster->ticketLifetimeMs);
@@ -2078,6 +2079,10 @@ void RoomServer::OnRedeem(Client& c, const Redeem& m) {
         return;
     }
     m_usedTickets.emplace(claims->nonce, claims->expiresAtMs);
+    if (!claims->staffRole.empty() && c.staffRole.empty()) {
+        // Checked by the lobby that signed the ticket: the role goes with the client into its room.
+        c.staffRole = claims->staffRole;
+    }
     c.ticketState = Client::TicketState::Held;
     c.ticket = *claims;
 }

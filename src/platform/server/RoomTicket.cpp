@@ -10,7 +10,7 @@ namespace {
 
 static_assert(crypto_auth_hmacsha512256_KEYBYTES == TicketKey::kBytes);
 constexpr std::size_t kMacBytes = crypto_auth_hmacsha512256_BYTES;
-constexpr std::uint8_t kTicketFormat = 1;
+constexpr std::uint8_t kTicketFormat = 2;
 
 void PutString(wire::Bytes& out, const std::string& s) {
     const std::size_t n = std::min<std::size_t>(s.size(), 0xffff);
@@ -69,6 +69,7 @@ wire::Bytes Body(const TicketClaims& c) {
     PutString(out, c.gameVersion);
     PutString(out, c.room);
     PutString(out, c.userId);
+    PutString(out, c.staffRole);
     out.insert(out.end(), c.clientKey.begin(), c.clientKey.end());
     PutString(out, c.target);
     const auto expires = static_cast<std::uint64_t>(c.expiresAtMs);
@@ -127,8 +128,8 @@ std::optional<TicketClaims> TicketKey::Open(std::span<const std::uint8_t> ticket
     std::uint8_t operation = 0;
     std::array<std::uint8_t, 8> expires{};
     if (!r.Byte(format) || format != kTicketFormat || !r.Byte(operation) || !r.String(c.gameVersion) ||
-        !r.String(c.room) || !r.String(c.userId) || !r.Fixed(c.clientKey) || !r.String(c.target) ||
-        !r.Fixed(expires) || !r.Fixed(c.nonce) || !r.done()) {
+        !r.String(c.room) || !r.String(c.userId) || !r.String(c.staffRole) || !r.Fixed(c.clientKey) ||
+        !r.String(c.target) || !r.Fixed(expires) || !r.Fixed(c.nonce) || !r.done()) {
         return std::nullopt;
     }
     c.operation = static_cast<wire::MessageType>(operation);

@@ -15,8 +15,9 @@ namespace sky::server {
 struct TicketClaims {
     wire::MessageType operation = wire::MessageType::JoinRoom;
     std::string gameVersion;
-    std::string room;    // the room named (for a random join: the candidate the lobby found)
-    std::string userId;  // the client's, as it said Hello to the lobby
+    std::string room;       // the room named (for a random join: the candidate the lobby found)
+    std::string userId;     // the client's, as it said Hello to the lobby
+    std::string staffRole;  // the role a staff login at the lobby gave the client (empty: none)
     wire::PublicKey clientKey{};
     std::string target;                    // the id of the server that takes it
     std::int64_t expiresAtMs = 0;          // wall clock, milliseconds since 1970

@@ -51,6 +51,10 @@ public:
     void OnRoomPropertiesUpdate(const sky::Table& changed) override {
         Note("OnRoomPropertiesUpdate" + Keys(changed));
     }
+    void OnChatMessage(const std::string& channel, const std::string& sender,
+                       const std::string& text) override {
+        Note("OnChatMessage " + channel + " " + sender + " " + text);
+    }
     void OnEvent(const sky::RelayEventData& e) override {
         Note("OnEvent " + std::to_string(e.code) + " from " + std::to_string(e.sender));
     }

@@ -145,6 +145,9 @@ TEST_F(ShardedRoomsTest, TheClientFollowsRedirectsToItsRoomsWorkerAndEveryLobbyL
 
     // A join by name, a random join by a published property, each ending in the room's worker.
     Device& bob = InLobby("bob");
+    for (Device* d : {&watcher, &bob}) {
+        d->With([&] { return d->client().ChatJoin("global"); });
+    }
     bob.With([&] { return bob.client().JoinRoom("charlie"); });
     ASSERT_TRUE(
         TickUntil([&] { return bob.client().inRoom() && hosts[2]->client().playerList().size() == 2; }));
@@ -161,12 +164,17 @@ TEST_F(ShardedRoomsTest, TheClientFollowsRedirectsToItsRoomsWorkerAndEveryLobbyL
         return copy != nullptr && copy->updates >= 5;
     }));
 
-    // Back from the room, the worker's own lobby lists every room too, and the counts add up.
+    // Back from the room, back in the process's lobby: every room listed, the counts adding up, and
+    // the chat shared with the menu's other players.
+    ASSERT_NE(HostOf("charlie"), 0) << "a room name another worker hosts";
     bob.With([&] { return bob.client().LeaveRoom(); });
     ASSERT_TRUE(
         TickUntil([&] { return bob.client().inLobby() && bob.client().roomList().size() == rooms.size(); }));
     ASSERT_TRUE(TickUntil([&] { return bob.client().countOfPlayersInRooms() == 7; }));
     EXPECT_EQ(bob.client().countOfRooms(), static_cast<int>(rooms.size()));
+    bob.With([&] { return bob.client().ChatSend("global", "gg"); });
+    const std::string line = "OnChatMessage global " + bob.client().userId() + " gg";
+    ASSERT_TRUE(TickUntil([&] { return watcher.Heard(line); }));
 
     // A room that ends leaves every list.
     hosts[0]->With([&] { return hosts[0]->client().LeaveRoom(); });
