@@ -197,7 +197,7 @@ GameObject& LinePanel(GameObject& hud, const std::string& name, const sky::Vecto
 
 // Kill feed, kill notices, left notices, the pickup prompt and the chat.
 void Feeds(GameObject& status, GameObject& hud, zk_UIReferences& ui) {
-    ui.KillfeedPanel = LinePanel(hud, "KillFeed", kTopLeft, {30.0f, -316.0f}, {440.0f, 160.0f}, 2.0f);
+    ui.KillfeedPanel = LinePanel(hud, "KillFeed", kTopLeft, {30.0f, -296.0f}, {440.0f, 160.0f}, 2.0f);
     ui.LocalKillPanel = LinePanel(hud, "LocalKills", kCenter, {-160.0f, -120.0f}, {320.0f, 110.0f}, 4.0f);
     ui.LeftNotifierPanel =
         LinePanel(hud, "LeftNotices", kTopRight, {-30.0f, -400.0f}, {300.0f, 130.0f}, 4.0f);
@@ -210,14 +210,16 @@ void Feeds(GameObject& status, GameObject& hud, zk_UIReferences& ui) {
     ui.PickUpUI = pickup;
 
     zk_ChatRoom& chat = status.AddComponent<zk_ChatRoom>();
-    sky::Text& lines = Label(hud, "ChatText", "", kTopLeft, {30.0f, -486.0f}, {460.0f, 120.0f}, 16);
+    sky::Text& lines = Label(hud, "ChatText", "", kTopLeft, {30.0f, -466.0f}, {460.0f, 80.0f}, 16);
     lines.SetAlignment(sky::TextAnchor::UpperLeft);
     lines.SetSupportRichText(false);
     lines.SetRaycastTarget(false);
     chat.ChatText = lines;
+    // As many lines as the label holds between the kill feed and the controls below.
+    chat.MaxMsn = 4;
     chat.MsnSound = sky::SoundBank::Current().Get(sky::SoundNames::kChatMessage);
     chat.MsnSource = status.AddComponent<sky::AudioSource>();
-    MakeButton(hud, "ChatButton", "CHAT", kTopLeft, {180.0f, -246.0f}, {140.0f, 56.0f}, kButtonDark)
+    MakeButton(hud, "ChatButton", "CHAT", kTopLeft, {180.0f, -228.0f}, {140.0f, 56.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(chat, "OpenChat");
     if (GameObject* manager = GameObject::Find("GameManager")) {
@@ -232,7 +234,7 @@ void Feeds(GameObject& status, GameObject& hud, zk_UIReferences& ui) {
 
 // The scoreboard: a button on the left and the board over the middle of the screen.
 void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
-    MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -246.0f}, {140.0f, 56.0f}, kButtonDark)
+    MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -228.0f}, {140.0f, 56.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(ui, "ToggleScoreboard");
     GameObject& board = Place(hud, "ScoreboardUI", kCenter, {0.0f, 20.0f}, {760.0f, 500.0f});
@@ -363,8 +365,7 @@ void BuildMatchHudPiece() {
     manager->AddComponent<zk_AFK>();
     // Bottom centre, clear of the touch sticks and buttons round the corners.
     Replace(Child(*hud, "JumpButton"), kBottom, {0.0f, 40.0f});
-    // Below the zone's health bar, which sits under the settings button.
-    Replace(Child(*hud, "Leave"), kTopLeft, {30.0f, -176.0f});
+    // The zone's health bar sits under LEAVE; the scoreboard and chat buttons go below it.
     // The jump notice above the control sets, clear of the kill feed.
     Replace(Child(*hud, "ParachuteControls"), kBottomLeft, {40.0f, 110.0f});
     // The arrival's status line under the compass, narrow enough to leave the read-outs free.
