@@ -25,6 +25,7 @@
 #include "platform/engine/HeadlessDriver.h"
 #include "platform/engine/InputState.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/SoundBank.h"
@@ -120,32 +121,40 @@ TEST_F(DropsTest, TheDrawnIndexStaysWithinTheItemList) {
     const Case cases[] = {{1, 7, 5}, {1, 2, 5}, {0, 30, 5}, {1, 1, 0}, {1, 0, 0}, {0, 400, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.entries) + " entries, tier " + std::to_string(c.tipo));
-        geradrops& spawner = Spawner(c.tipo, c.entries);
+        geradrops& made = Spawner(c.tipo, c.entries);
         // A list of names whose last entry only a draw past the tier's range could reach.
-        for (std::size_t i = 0; i < spawner.items.size(); ++i) {
-            spawner.items[i] = i == 0 ? std::string() : "Counted";
+        for (std::size_t i = 0; i < made.items.size(); ++i) {
+            made.items[i] = i == 0 ? std::string() : "Counted";
         }
         if (c.entries > 300) {
-            spawner.items[300] = "Never";
+            made.items[300] = "Never";
         }
+        const sky::Ref<geradrops> spawner(&made);
         const int before = Count("Counted");
         driver.RunFrames(c.tipo == 0 ? 800 : 10);
-        EXPECT_EQ(spawner.spawned(), c.made);
+        if (!spawner) {
+            // Gone once its work was done: what it made is what the scene holds.
+            EXPECT_EQ(Count("Counted"), before + c.made);
+            continue;
+        }
+        EXPECT_EQ(spawner->spawned(), c.made);
         EXPECT_EQ(Count("Counted"), before + c.made);
         if (c.made > 0) {
-            EXPECT_GE(spawner.drops, 1);
-            EXPECT_LT(spawner.drops,
+            EXPECT_GE(spawner->drops, 1);
+            EXPECT_LT(spawner->drops,
                       static_cast<int>(std::min<std::size_t>(
                           c.entries, c.tipo == 0 ? geradrops::kTier0Entries : geradrops::kTier1Entries)));
         }
     }
     // Many draws over the real list stay within the tier's part of it.
     for (int i = 0; i < 40; ++i) {
-        geradrops& spawner = Spawner(1, 0);
-        spawner.items = content::LootTable();
+        geradrops& fresh = Spawner(1, 0);
+        fresh.items = content::LootTable();
+        const sky::Ref<geradrops> spawner(&fresh);
         driver.RunFrames(7);
-        EXPECT_GE(spawner.drops, 1);
-        EXPECT_LT(spawner.drops, geradrops::kTier1Entries);
+        ASSERT_TRUE(spawner);
+        EXPECT_GE(spawner->drops, 1);
+        EXPECT_LT(spawner->drops, geradrops::kTier1Entries);
     }
 }
 
@@ -226,15 +235,17 @@ TEST_F(DropsTest, ACarrierAtDefaultSpeedArrivesInOneFrameAndLeavesItsKit) {
         sky::GameObject* carrier =
             sky::Templates::Instantiate(content::loot_names::kCarrier, {0.0f, 80.0f, 0.0f});
         ASSERT_NE(carrier, nullptr);
+        const sky::Ref<sky::GameObject> held(carrier);
         zk_AirInstance* air = carrier->GetComponent<zk_AirInstance>();
         air->kitName = std::string("Drop") + std::to_string(c.type);
+        const std::string kitName = air->kitName;
         driver.Step();
         EXPECT_FALSE(carrier->destroyed());
         air->SepUp({5.0f, 0.0f, 5.0f}, 100.0f, c.type);
         driver.Step();
-        EXPECT_TRUE(carrier->destroyed());
+        EXPECT_TRUE(!held || held->destroyed());
         driver.Step();
-        sky::GameObject* kit = sky::GameObject::Find(air->kitName);
+        sky::GameObject* kit = sky::GameObject::Find(kitName);
         if (c.kit == nullptr) {
             EXPECT_EQ(kit, nullptr);
             continue;
@@ -326,11 +337,11 @@ TEST_F(DropsTest, SceneKitsAreNumberedMedicalFirstAndTheirEventsComeOnceForThePl
 }
 
 TEST_F(DropsTest, AKitWithoutAnItemManagerLogsAndGoes) {
-    sky::GameObject* kit = sky::Templates::Instantiate("MedKit", {0.0f, 0.0f, 0.0f});
-    sky::GameObject* ammo = sky::Templates::Instantiate("AmmoKit", {0.0f, 0.0f, 0.0f});
+    const sky::Ref<sky::GameObject> kit(sky::Templates::Instantiate("MedKit", {0.0f, 0.0f, 0.0f}));
+    const sky::Ref<sky::GameObject> ammo(sky::Templates::Instantiate("AmmoKit", {0.0f, 0.0f, 0.0f}));
     driver.Step();
-    EXPECT_TRUE(kit->destroyed());
-    EXPECT_TRUE(ammo->destroyed());
+    EXPECT_TRUE(!kit || kit->destroyed());
+    EXPECT_TRUE(!ammo || ammo->destroyed());
     EXPECT_TRUE(app.log().Contains("need to have a ItemManager in the scene"));
     EXPECT_TRUE(app.log().Contains("need to have a ItemManager in the scena"));
 }

@@ -19,6 +19,7 @@
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
@@ -136,6 +137,7 @@ TEST_F(PickupTest, EveryKindFitsUpToTheCapacityOfEachBackpackAndNotAtIt) {
                 K::Write(K::espacomochila, load);
                 const auto before = InventorySnapshot();
                 sky::GameObject& item = Item(kind.number);
+                const sky::Ref<sky::GameObject> held(&item);
 
                 const Outcome outcome = pickup->PickUp(item);
                 driver.Step();
@@ -149,7 +151,7 @@ TEST_F(PickupTest, EveryKindFitsUpToTheCapacityOfEachBackpackAndNotAtIt) {
                     continue;
                 }
                 EXPECT_EQ(outcome, Outcome::Taken);
-                EXPECT_TRUE(item.destroyed());
+                EXPECT_TRUE(!held || held->destroyed());
                 if (kind.gear) {
                     EXPECT_EQ(K::Read(K::espacomochila), load);
                     continue;
@@ -227,6 +229,7 @@ TEST_F(PickupTest, DuplicatesAndFullSlotsAreRefusedWithNothingTaken) {
         K::Write(K::espacomochila, 100.0f);
         const auto before = InventorySnapshot();
         sky::GameObject& item = Item(c.item);
+        const sky::Ref<sky::GameObject> held(&item);
         const Outcome outcome = pickup->PickUp(item);
         driver.Step();
         if (c.slot == nullptr) {
@@ -236,7 +239,7 @@ TEST_F(PickupTest, DuplicatesAndFullSlotsAreRefusedWithNothingTaken) {
             sky::Object::Destroy(item);
         } else {
             EXPECT_EQ(outcome, Outcome::Taken);
-            EXPECT_TRUE(item.destroyed());
+            EXPECT_TRUE(!held || held->destroyed());
             EXPECT_EQ(sky::Store::GetInt(c.slot, 0), c.item);
         }
     }
