@@ -172,7 +172,8 @@ void BuildWeaponButtons(GameObject& canvas, InventoryWeaponInput& input) {
         {WeaponButtons::Hands, "BtnNada", "chamarNada", {0.30f, 0.34f, 0.42f, 0.9f}},
         {WeaponButtons::Grenade, "BtnGranada", "chamarGranadas", {0.30f, 0.70f, 0.30f, 0.9f}},
     }};
-    GameObject& bar = Place(canvas, "WeaponButtons", kRight, {-16.0f, 40.0f}, {150.0f, 118.0f});
+    // Down the right edge, under the minimap and the zone's bar.
+    GameObject& bar = Place(canvas, "WeaponButtons", kRight, {-30.0f, -140.0f}, {150.0f, 118.0f});
     WeaponButtons& buttons = bar.AddComponent<WeaponButtons>();
     float y = 0.0f;
     for (const Entry& entry : entries) {
