@@ -1,4 +1,5 @@
 #include "charkit/FighterFixture.h"
+#include "core/zk_EventHandler.h"
 
 namespace {
 
@@ -155,6 +156,33 @@ TEST_F(FighterTest, AHealAfterAHealRunsInFullAndAHitEndsOne) {
     const float after = health.Health;
     Seconds(1.0f, 1.0f);
     EXPECT_FLOAT_EQ(health.Health, after);
+}
+
+// A medical kit walked over heals the local player's character, up to its maximum, and no other.
+TEST_F(FighterTest, AMedicalKitHealsTheLocalPlayersCharacterOnly) {
+    sky::CharacterHealth& own = Part<sky::CharacterHealth>(*b, bruno);
+    sky::CharacterHealth& copy = Part<sky::CharacterHealth>(*a, bruno);
+    b->With([&] {
+        own.Health = 40.0f;
+        return 0;
+    });
+    Seconds(0.5f, 1.0f);
+    const float copyBefore = copy.Health;
+    a->With([] {
+        zk_EventHandler::PickUpEvent(25);
+        return 0;
+    });
+    b->With([] {
+        zk_EventHandler::PickUpEvent(25);
+        return 0;
+    });
+    EXPECT_FLOAT_EQ(own.Health, 65.0f);
+    b->With([] {
+        zk_EventHandler::PickUpEvent(80);
+        return 0;
+    });
+    EXPECT_FLOAT_EQ(own.Health, own.MaxHealth);
+    EXPECT_FLOAT_EQ(copy.Health, copyBefore) << "another phone's kit is not this character's";
 }
 
 TEST_F(FighterTest, ABotsDeathIsCountedOnEveryPhoneButItsCountAndCrateAreTheMasters) {

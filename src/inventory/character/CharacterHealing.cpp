@@ -5,6 +5,7 @@
 #include "charkit/CharacterMotor.h"
 #include "charkit/HitInfo.h"
 #include "core/StoreKeys.h"
+#include "core/zk_EventHandler.h"
 #include "inventory/character/CharacterCombat.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -44,6 +45,14 @@ void CharacterHealing::Start() {
         m_hooks.Keep(m_health->Died.Subscribe([self] {
             if (self) {
                 self->OnDied();
+            }
+        }));
+    }
+    if (isLocalHero()) {
+        // A medical kit the local player walks over heals this character by the kit's amount.
+        m_hooks.Keep(zk_EventHandler::Instance().OnPickUp.Subscribe([self](const int amount) {
+            if (self && self->m_health != nullptr && !self->m_health->isDead() && amount > 0) {
+                self->m_health->Change(static_cast<float>(amount));
             }
         }));
     }
