@@ -220,17 +220,13 @@ void ReplayDirector::MoveCamera() {
         }
     }
     if (target == nullptr || target->isDead()) {
-        Follow(1);
-        for (const sky::CharacterMotor* c : characters) {
-            if (c->gameObject().name() == m_followName) {
-                target = c;
-            }
-        }
+        Follow(1);  // leaves the index on the character it picked, or -1 when there is none
+        target = m_followIndex >= 0 ? characters[static_cast<std::size_t>(m_followIndex)] : nullptr;
     }
-    sky::Transform& eye = m_camera->transform();
     if (target == nullptr) {
         return;
     }
+    sky::Transform& eye = m_camera->transform();
     const sky::Transform& body = target->transform();
     const sky::Vector3 back = body.rotation() * sky::Vector3(0.0f, 0.0f, -1.0f);
     const sky::Vector3 goal = body.position() + back * 6.0f + sky::Vector3(0.0f, 3.0f, 0.0f);
