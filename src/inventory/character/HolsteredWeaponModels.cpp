@@ -4,6 +4,7 @@
 
 #include "core/StoreKeys.h"
 #include "inventory/character/CharacterCombat.h"
+#include "inventory/character/StreamInts.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Store.h"
@@ -123,13 +124,7 @@ void HolsteredWeaponModels::OnRelaySerializeView(sky::RelayStream& stream, const
 
 bool HolsteredWeaponModels::ReadStream(sky::RelayStream& stream) {
     std::array<std::int32_t, kStreamValues> values{};
-    bool good = stream.Count() >= stream.readPosition() + kStreamValues;
-    for (std::size_t i = 0; i < values.size() && stream.readPosition() < stream.Count(); ++i) {
-        const sky::Value value = stream.ReceiveNext();
-        const std::int32_t* number = value.Get<std::int32_t>();
-        good = good && number != nullptr;
-        values[i] = number != nullptr ? *number : 0;
-    }
+    const bool good = ReceiveInts(stream, values);
     if (!good || values[6] < 0 || values[6] > weapon_classes::kWeaponCount) {
         return false;
     }
