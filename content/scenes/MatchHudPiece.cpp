@@ -8,6 +8,7 @@
 #include "hud/MiniMapFollow.h"
 #include "hud/zk_ChatRoom.h"
 #include "hud/zk_KillFeed.h"
+#include "hud/zk_WeaponsUI.h"
 #include "match/gerenciar_partida.h"
 #include "match/zk_AFK.h"
 #include "match/zk_GameManager.h"
@@ -289,7 +290,8 @@ void CompassAndMap(GameObject& hud) {
     follow.MiniMapHeight = height;
 }
 
-// Ammunition and fire mode of the first-person player, the ladder's jump-off button and the scope.
+// Ammunition of the weapon in hand and the first-person player's fire mode, the ladder's jump-off button and
+// the scope.
 void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
     GameObject& panel = Place(hud, "Ammo", kTopRight, {-260.0f, -100.0f}, {170.0f, 60.0f});
     Background(panel, kReadout).SetRaycastTarget(false);
@@ -298,6 +300,9 @@ void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
     ui.ClipText = Label(panel, "Clips", "/ --", kLeft, {82.0f, 0.0f}, {80.0f, 56.0f}, 20);
     ui.ClipText->SetAlignment(sky::TextAnchor::MiddleLeft);
     ui.FireTypeText = Label(panel, "FireType", "", kTop, {0.0f, 14.0f}, {160.0f, 16.0f}, 12);
+    zk_WeaponsUI& counter = panel.AddComponent<zk_WeaponsUI>();
+    counter.AmmoTextUI = ui.AmmoText;
+    counter.ClipText = ui.ClipText;
     sky::Button& ladder =
         MakeButton(hud, "JumpLadder", "JUMP OFF", kBottom, {-300.0f, 40.0f}, {200.0f, 70.0f});
     ladder.gameObject().SetActive(false);

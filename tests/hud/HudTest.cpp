@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "charkit/Gun.h"
+#include "charkit/WeaponHolder.h"
+#include "core/StoreKeys.h"
 #include "core/zk_EventHandler.h"
 #include "hud/Compass.h"
 #include "hud/PlainText.h"
 #include "hud/zk_ChatRoom.h"
+#include "hud/zk_WeaponsUI.h"
 #include "match/MatchFixture.h"
 #include "match/zk_UIReferences.h"
+#include "platform/engine/Store.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/gui/GuiRecorder.h"
 #include "platform/engine/gui/GuiService.h"
@@ -230,6 +235,71 @@ TEST_F(HudTest, TheChatButtonOpensTheInputAndReturnSendsTheLineToTheRoom) {
     Ticks(2);
     EXPECT_TRUE(bia.Get<zk_ChatRoom>()->isChat);
     EXPECT_EQ(bia.Get<zk_ChatRoom>()->inputLine, "");
+}
+
+TEST_F(HudTest, TheAmmunitionBoxShowsTheMagazineInHandAndTheBackpackRoundsOfItsType) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "ammo", true);
+    ana.With([&] {
+        zk_UIReferences::Instance()->Jump();
+        return 0;
+    });
+    Ticks(3);
+    sky::GameObject* character = ana.Find("Ana");
+    ASSERT_NE(character, nullptr);
+    sky::WeaponHolder& holder = *character->GetComponent<sky::WeaponHolder>();
+    struct Case {
+        int weaponClass;  // -1: bare hands
+        int loaded;
+        int ammoType;
+        int backpack;
+        const char* ammo;
+        const char* clips;
+    };
+    const Case cases[] = {
+        {-1, 0, 1, 90, "--", "/ --"},
+        {sky::WeaponHolder::Melee, 0, 1, 90, "--", "/ --"},
+        {sky::WeaponHolder::Rifle, 27, 2, 120, "27", "/ 120"},
+        {sky::WeaponHolder::Sniper, 4, 3, 0, "4", "/ 0"},
+        {sky::WeaponHolder::Pistol, 9, 1, 35, "9", "/ 35"},
+    };
+    for (const Case& c : cases) {
+        ana.With([&] {
+            holder.Select(c.weaponClass + 1);
+            if (sky::Gun* gun = holder.currentGun()) {
+                gun->LoadedBullets = c.loaded;
+            }
+            // Only the type of the gun in hand counts: the others hold another number.
+            for (int type = 1; type <= 5; ++type) {
+                sky::Store::SetInt(StoreKeys::AmmoKey(type), type == c.ammoType ? c.backpack : 7);
+            }
+            return 0;
+        });
+        Ticks(2);
+        EXPECT_EQ(Text(ana, "HUD/Ammo/Ammo"), c.ammo) << "class " << c.weaponClass;
+        EXPECT_EQ(Text(ana, "HUD/Ammo/Clips"), c.clips) << "class " << c.weaponClass;
+    }
+}
+
+TEST(WeaponsUITest, LowColourLimitsByGunType) {
+    struct Case {
+        GunType type;
+        int bullets;
+        bool low;
+    };
+    const Case cases[] = {
+        {GunType::Machinegun, 5, true}, {GunType::Machinegun, 6, false}, {GunType::Pistol, 0, true},
+        {GunType::Burst, 5, true},      {GunType::Sniper, 2, false},     {GunType::Sniper, 1, true},
+        {GunType::Shotgun, 1, true},    {GunType::Shotgun, 3, false},    {GunType::Grenade, 0, false},
+    };
+    for (const Case& c : cases) {
+        const zk_WeaponsUI::Reading reading{true, c.type, c.bullets, 3};
+        EXPECT_EQ(zk_WeaponsUI::IsLow(reading, 5, 1), c.low)
+            << static_cast<int>(c.type) << " with " << c.bullets;
+    }
+    EXPECT_FALSE(zk_WeaponsUI::IsLow(zk_WeaponsUI::Reading{}, 5, 1));
+    EXPECT_EQ(zk_WeaponsUI::AmmoLabel(zk_WeaponsUI::Reading{}), "--");
+    EXPECT_EQ(zk_WeaponsUI::ClipLabel(zk_WeaponsUI::Reading{true, GunType::Machinegun, 30, 4}), "/ 4");
 }
 
 TEST(PlainTextTest, CutsAtCharactersAndReplacesControlsAndBrokenBytes) {
