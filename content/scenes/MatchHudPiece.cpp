@@ -29,6 +29,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayView.h"
+#include "player/zk_SpectatorCamera.h"
 
 namespace content {
 
@@ -314,6 +315,100 @@ void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
     scope.SetActive(false);
 }
 
+// The room menu: Escape or the MENU button opens it over the match with the scoreboard. Its column
+// sits on the left above the movement stick, the leave confirmation left of the look stick, so a
+// thumb reaches every button with the touch controls on.
+void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
+    GameObject& root = Stretch(hud, "RoomMenu");
+    Background(root, {0.0f, 0.0f, 0.0f, 0.55f});
+    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -40.0f}, {200.0f, 376.0f});
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* operation;
+        int argument;  // -1: none, else 0 or 1 for a bool
+    };
+    static constexpr Entry kEntries[] = {
+        {"Resume", "RESUME", "Resume", -1},
+        {"Settings", "SETTINGS", "ActiveOptions", -1},
+        {"ChangeTeam", "CHANGE TEAM", "ChangeTeam", -1},
+        {"Spectate", "SPECTATE", "SpectatorMode", 1},
+        {"Suicide", "SUICIDE", "Suicide", -1},
+        {"Leave", "LEAVE", "LeftRoom", 0},
+    };
+    float y = 0.0f;
+    for (const Entry& entry : kEntries) {
+        sky::Button& button =
+            MakeButton(column, entry.name, entry.caption, kTop, {0.0f, y}, {200.0f, 56.0f}, kButtonDark);
+        if (entry.argument < 0) {
+            button.onClick().AddPersistentCall(ui, entry.operation);
+        } else {
+            button.onClick().AddPersistentCall(ui, entry.operation, entry.argument == 1);
+        }
+        y -= 64.0f;
+    }
+    ui.ChangeTeamButton = *Child(column, "ChangeTeam");
+    ui.ChangeTeamButton->SetActive(false);
+    ui.SpectatorButton = *Child(column, "Spectate");
+    ui.SuicideButton = *Child(column, "Suicide");
+    root.SetActive(false);
+    ui.BottonMenu = root;
+
+    GameObject& confirm = Place(hud, "LeaveConfirm", kCenter, {-140.0f, 60.0f}, {460.0f, 200.0f});
+    Background(confirm, {0.06f, 0.08f, 0.12f, 0.96f});
+    Label(confirm, "Question", "LEAVE THE MATCH?", kTop, {0.0f, -24.0f}, {420.0f, 50.0f}, 30);
+    MakeButton(confirm, "Yes", "LEAVE", kBottomLeft, {20.0f, 14.0f}, {200.0f, 56.0f}, kAlert)
+        .onClick()
+        .AddPersistentCall(ui, "LeftRoom", true);
+    MakeButton(confirm, "No", "STAY", kBottomRight, {-20.0f, 14.0f}, {200.0f, 56.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(ui, "CancelLeave");
+    confirm.SetActive(false);
+    ui.LeaveComfirmUI = confirm;
+
+    GameObject& watching = Place(hud, "SpectatorUI", kTop, {0.0f, -110.0f}, {420.0f, 56.0f});
+    Background(watching, kWaiting).SetRaycastTarget(false);
+    Label(watching, "Caption", "SPECTATING", kLeft, {14.0f, 0.0f}, {220.0f, 50.0f}, 24)
+        .SetAlignment(sky::TextAnchor::MiddleLeft);
+    MakeButton(watching, "Stop", "BACK", kRight, {-4.0f, 0.0f}, {150.0f, 48.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(ui, "SpectatorMode", false);
+    watching.SetActive(false);
+    ui.SpectatorUI = watching;
+
+    GameObject& black = Stretch(hud, "BlackScreen");
+    Background(black, {0.0f, 0.0f, 0.0f, 1.0f});
+    black.SetActive(false);
+    ui.BlackScreen = black;
+
+    // A free camera for watching, where the room camera looks from.
+    GameObject& eye = GameObject::Create("SpectatorCamera");
+    if (const zk_GameManager* game = manager.GetComponent<zk_GameManager>(); game && game->m_RoomCamera) {
+        eye.transform().SetPosition(game->m_RoomCamera->transform().position());
+        eye.transform().SetRotation(game->m_RoomCamera->transform().rotation());
+    }
+    sky::Camera& camera = eye.AddComponent<sky::Camera>();
+    camera.SetDepth(5.0f);
+    camera.SetFarClipPlane(3000.0f);
+    camera.SetNearClipPlane(0.3f);
+    eye.AddComponent<zk_SpectatorCamera>();
+    eye.SetActive(false);
+    if (zk_RoomMenu* menu = manager.GetComponent<zk_RoomMenu>()) {
+        menu->SpectatorCamera = eye;
+    }
+
+    // The menu button: the match piece's settings button opens the whole menu, settings among it.
+    if (GameObject* button = Child(hud, "OptionsButton")) {
+        sky::Button* click = button->GetComponent<sky::Button>();
+        click->onClick().RemoveAllPersistentCalls();
+        click->onClick().AddPersistentCall(ui, "ToggleMenu");
+        if (GameObject* caption = Child(*button, "Text")) {
+            caption->GetComponent<sky::Text>()->SetText("MENU");
+        }
+        button->SetName("MenuButton");
+    }
+}
+
 // The settings panel with controls a thumb can take: rows 44 units high, 52 apart.
 void SettingsLayout(GameObject& hud) {
     GameObject* options = Child(hud, "Options");
@@ -367,6 +462,7 @@ void BuildMatchHudPiece() {
     Scoreboard(*hud, ui);
     CompassAndMap(*hud);
     WeaponReadouts(*hud, ui);
+    RoomMenuPanels(*manager, *hud, ui);
     manager->AddComponent<zk_AFK>();
     // Bottom centre, clear of the touch sticks and buttons round the corners.
     Replace(Child(*hud, "JumpButton"), kBottom, {0.0f, 40.0f});
@@ -382,7 +478,8 @@ void BuildMatchHudPiece() {
     }
     SettingsLayout(*hud);
     // Panels opened over the rest are drawn over it.
-    for (const char* over : {"FinalUI", "ScoreboardUI", "Options"}) {
+    for (const char* over :
+         {"RoomMenu", "FinalUI", "ScoreboardUI", "SpectatorUI", "Options", "LeaveConfirm", "BlackScreen"}) {
         if (GameObject* panel = Child(*hud, over)) {
             panel->transform().SetAsLastSibling();
         }

@@ -26,6 +26,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/Time.h"
@@ -85,6 +86,17 @@ zk_UIReferences::zk_UIReferences() {
     RegisterOperation("CloseOptions", &zk_UIReferences::CloseOptions);
     RegisterOperation("UpdateScoreboard", &zk_UIReferences::UpdateScoreboard);
     RegisterOperation("ToggleScoreboard", &zk_UIReferences::ToggleScoreboard);
+    RegisterOperation("ShowMenu", &zk_UIReferences::ShowMenu);
+    RegisterOperation("Resume", &zk_UIReferences::Resume);
+    RegisterOperation("ToggleMenu", &zk_UIReferences::ToggleMenu);
+    RegisterOperation("ActiveOptions", &zk_UIReferences::ActiveOptions);
+    RegisterOperation("ActiveScoreboard", &zk_UIReferences::ActiveScoreboard);
+    RegisterOperation("Suicide", &zk_UIReferences::Suicide);
+    RegisterOperation("LeftRoom", &zk_UIReferences::LeftRoom);
+    RegisterOperation("CancelLeave", &zk_UIReferences::CancelLeave);
+    RegisterOperation("ActiveChangeTeam", &zk_UIReferences::ActiveChangeTeam);
+    RegisterOperation("ChangeTeam", &zk_UIReferences::ChangeTeam);
+    RegisterOperation("SpectatorMode", &zk_UIReferences::SpectatorMode);
 }
 
 namespace {
@@ -586,6 +598,8 @@ void zk_UIReferences::ShowOnly(const sky::Ref<sky::GameObject>& object, const bo
 }
 
 void zk_UIReferences::JoinTeam(const int id) {
+    // Only the joins after the first are changes of team.
+    const bool rejoin = Match().Joined;
     if (RoomMenu) {
         RoomMenu->JoinTeam(id);
     }
@@ -604,14 +618,10 @@ void zk_UIReferences::JoinTeam(const int id) {
         RoomMenu->OnSpectator(false);
     }
     ShowOnly(TopMenu, false);
-    if (Match().Joined) {
+    if (rejoin) {
         ChangeTeamTimes += 1;
     }
-    const zk_GameData* data = zk_GameData::Instance();
-    if (data != nullptr && data->CanChangeTeam && GetGameMode() != GameMode::FFA &&
-        ChangeTeamTimes <= data->MaxChangeTeamTimes) {
-        ShowOnly(ChangeTeamButton, true);
-    }
+    ChangeTeamRule();
     ShowOnly(botaosaltar, false);
     saltado = 1;
     // Out of the aircraft, however the player got out: the arrival's jump stage and its button go.
@@ -633,6 +643,155 @@ void zk_UIReferences::Jump() {
 
 void zk_UIReferences::AutoTeam(const bool show) {
     ShowOnly(AutoTeamUI, show);
+}
+
+bool zk_UIReferences::Playing() const {
+    return RoomMenu && RoomMenu->isPlaying;
+}
+
+void zk_UIReferences::ChangeTeamRule() {
+    const zk_GameData* data = zk_GameData::Instance();
+    ShowOnly(ChangeTeamButton, data != nullptr && data->CanChangeTeam && GetGameMode() != GameMode::FFA &&
+                                   ChangeTeamTimes <= data->MaxChangeTeamTimes);
+}
+
+void zk_UIReferences::ShowMenu(const bool active) {
+    ShowOnly(ScoreboardUI, active);
+    if (active) {
+        UpdateScoreboard();
+    }
+    ShowOnly(BottonMenu, active);
+    ShowOnly(TopMenu, active);
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, false);
+    }
+    ChangeTeamRule();
+    if (active) {
+        ShowOnly(SuicideButton, Playing());
+    } else {
+        ShowOnly(OptionsUI, false);
+        ShowOnly(LeaveComfirmUI, false);
+    }
+    if (RoomMenu) {
+        RoomMenu->showMenu = active;
+    }
+    State = active ? RoomMenuState::Full : RoomMenuState::Hidde;
+    // A free cursor to work the menu; the crosshair has nothing to aim at meanwhile.
+    zk_UtilityHelper::SetCursorLocked(!active && Playing());
+    ShowOnly(Crosshair, !active && Playing());
+}
+
+void zk_UIReferences::Resume() {
+    ShowMenu(false);
+    // Locked to aim; before the jump there is nothing to aim and the jump button wants the pointer.
+    zk_UtilityHelper::SetCursorLocked(Playing());
+    State = RoomMenuState::Hidde;
+    ShowOnly(Crosshair, Playing());
+}
+
+void zk_UIReferences::ToggleMenu() {
+    // Before the first join the state is Init: nothing of the menu is up yet.
+    if (State != RoomMenuState::Hidde && State != RoomMenuState::Init) {
+        Resume();
+    } else {
+        ShowMenu(true);
+    }
+}
+
+void zk_UIReferences::ActiveOptions() {
+    OpenOptions();
+    ShowOnly(ScoreboardUI, false);
+}
+
+void zk_UIReferences::ActiveScoreboard() {
+    ShowOnly(OptionsUI, false);
+    ShowScoreboard(true);
+    State = RoomMenuState::Scoreboard;
+}
+
+void zk_UIReferences::Suicide() {
+    if (RoomMenu) {
+        RoomMenu->Suicide();
+    }
+    zk_UtilityHelper::SetCursorLocked(false);
+    ShowOnly(ScoreboardUI, false);
+    ShowOnly(BottonMenu, false);
+    ShowOnly(TopMenu, false);
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, false);
+    }
+    ShowOnly(OptionsUI, false);
+    ShowOnly(LeaveComfirmUI, false);
+    ChangeTeamRule();
+    State = RoomMenuState::Hidde;
+}
+
+void zk_UIReferences::LeftRoom(const bool quit) {
+    if (!quit) {
+        zk_UtilityHelper::SetCursorLocked(false);
+        ShowOnly(LeaveComfirmUI, true);
+        return;
+    }
+    // A second press while the room is being left would start the way home twice.
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = true;
+    ShowOnly(BlackScreen, true);
+    if (sky::RelayNetwork::InRoom()) {
+        sky::RelayNetwork::LeaveRoom();
+    }
+    sky::Scenes::LoadSceneAsync(1);
+}
+
+void zk_UIReferences::CancelLeave() {
+    ShowOnly(LeaveComfirmUI, false);
+    // Back to the menu it was asked from; from the match itself, back to aiming.
+    zk_UtilityHelper::SetCursorLocked(!isMenuActive() && Playing());
+}
+
+void zk_UIReferences::ActiveChangeTeam() {
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, true);
+    }
+    ShowOnly(ChangeTeamButton, false);
+    ShowOnly(TopMenu, true);
+}
+
+void zk_UIReferences::ChangeTeam() {
+    if (!RoomMenu) {
+        return;
+    }
+    const Team now = GetTeamEnum(sky::RelayNetwork::LocalPlayer());
+    const int other = now == Team::Delta ? 2 : 1;
+    ShowMenu(false);
+    RoomMenu->ChangeTeam(other);
+    ChangeTeamTimes += 1;
+    ChangeTeamRule();
+    inTeam = true;
+    State = RoomMenuState::Hidde;
+}
+
+void zk_UIReferences::SpectatorMode(const bool active) {
+    if (active) {
+        // Watching closes the menu it was chosen from.
+        ShowOnly(OptionsUI, false);
+        ShowOnly(LeaveComfirmUI, false);
+        State = RoomMenuState::Hidde;
+        if (RoomMenu) {
+            RoomMenu->showMenu = false;
+        }
+    }
+    if (RoomMenu) {
+        RoomMenu->OnSpectator(active);
+    }
+    ShowOnly(SpectatorUI, active);
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, !active);
+    }
+    ShowOnly(ScoreboardUI, !active && isMenuActive());
+    ShowOnly(BottonMenu, !active && isMenuActive());
+    ShowOnly(ClassButtonUI, !active && !Playing());
 }
 
 void zk_UIReferences::OnChangeQuality(const int id) {

@@ -82,6 +82,11 @@ public:
     sky::Ref<sky::GameObject> SpectatorUI;
     sky::Ref<sky::GameObject> SpectatorButton;
     sky::Ref<sky::GameObject> ChangeTeamButton;
+    sky::Ref<sky::GameObject> SuicideButton;
+    sky::Ref<sky::GameObject> LeaveComfirmUI;
+    sky::Ref<sky::GameObject> BlackScreen;
+    // Shown while playing, hidden under the menus and at the end of a round; optional.
+    sky::Ref<sky::GameObject> Crosshair;
 
     // --- readouts and notices ---
     sky::Ref<sky::Text> TimeText;
@@ -159,6 +164,30 @@ public:
     // Shows or hides the automatic-team notice.
     void AutoTeam(bool show);
 
+    // --- room menu ---
+    // The menu over the match: scoreboard and menu buttons, the cursor free while it shows.
+    void ShowMenu(bool active);
+    // Back to the match: menus away, cursor locked, crosshair on.
+    void Resume();
+    // The pause key and the menu button: open when closed, back to the match when open.
+    void ToggleMenu();
+    void ActiveOptions();
+    void ActiveScoreboard();
+    void Suicide();
+    // false: ask first (the confirmation panel); true: leave the room and go home.
+    void LeftRoom(bool quit);
+    void CancelLeave();
+    void ActiveChangeTeam();
+    // Straight to the other team: Delta and Recon trade places; without a team, Delta.
+    void ChangeTeam();
+    void SpectatorMode(bool active);
+    bool isMenuActive() const { return State != RoomMenuState::Hidde; }
+    bool isOnlyMenuActive() const { return State == RoomMenuState::Options; }
+    bool isScoreboardActive() const { return State == RoomMenuState::Scoreboard; }
+    // The change-team button when the game data allows a change, the mode has teams and the
+    // player has changes left.
+    void ChangeTeamRule();
+
     void OnChangeQuality(int id);
     void OnChangeAniso(int id);
     void OnVolumeChannge(float v);
@@ -227,11 +256,13 @@ private:
     void DrawIn(const sky::Ref<sky::GameObject>& area, sky::Vector3 min, sky::Vector3 size);
     void RaiseEffects() const;
     void ShowOnly(const sky::Ref<sky::GameObject>& object, bool show) const;
+    bool Playing() const;
 
     sky::GameObject* NewLine(const std::string& prefab, const sky::Ref<sky::GameObject>& panel,
                              int maxLines) const;
 
     bool m_inRoom = false;
+    bool m_leaving = false;
     float m_pingKickAt = 0.0f;
     sky::Subscriptions m_hub;
     bool m_started = false;

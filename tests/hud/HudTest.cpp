@@ -6,14 +6,22 @@
 
 #include "charkit/Gun.h"
 #include "charkit/WeaponHolder.h"
+#include "core/PlayerProperties.h"
+#include "core/PropertiesKeys.h"
 #include "core/StoreKeys.h"
 #include "core/zk_EventHandler.h"
+#include "core/zk_GameData.h"
 #include "hud/Compass.h"
 #include "hud/PlainText.h"
 #include "hud/zk_ChatRoom.h"
 #include "hud/zk_WeaponsUI.h"
+#include "inventory/character/CharacterCombat.h"
 #include "match/MatchFixture.h"
+#include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
 #include "match/zk_UIReferences.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/InputState.h"
 #include "platform/engine/Store.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/gui/GuiRecorder.h"
@@ -48,6 +56,36 @@ protected:
     void InRoom(MatchDevice& device, const std::string& room, bool create) {
         EnterRoom(device, room, create);
         device.Load("gameplay");
+        Ticks(3);
+    }
+    // A room of a mode with teams, where the menu's team change is allowed.
+    void InTeamRoom(MatchDevice& device, const std::string& room, bool create) {
+        device.SetStore(std::string(StoreKeys::totalusers.name), 30);
+        device.With([&] {
+            sky::RoomOptions options;
+            options.maxPlayers = 30;
+            options.properties = {{std::string(PropertiesKeys::GameModeKey), std::string("TDM")}};
+            return create ? device.client().CreateRoom(room, options) : device.client().JoinRoom(room);
+        });
+        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }));
+        device.Load("gameplay");
+        Ticks(3);
+    }
+    // A key held for one frame, as the window delivers it.
+    void Press(MatchDevice& device, const sky::KeyCode key) {
+        device.app.input().SetKey(key, true);
+        Ticks(1);
+        device.app.input().SetKey(key, false);
+        Ticks(1);
+    }
+    static bool CursorLocked(MatchDevice& device) {
+        return device.app.input().cursorLockState() == sky::CursorLockMode::Locked;
+    }
+    void Jump(MatchDevice& device) {
+        device.With([&] {
+            zk_UIReferences::Instance()->Jump();
+            return 0;
+        });
         Ticks(3);
     }
     static std::string Text(MatchDevice& device, const std::string& path) {
@@ -279,6 +317,158 @@ TEST_F(HudTest, TheAmmunitionBoxShowsTheMagazineInHandAndTheBackpackRoundsOfItsT
         EXPECT_EQ(Text(ana, "HUD/Ammo/Ammo"), c.ammo) << "class " << c.weaponClass;
         EXPECT_EQ(Text(ana, "HUD/Ammo/Clips"), c.clips) << "class " << c.weaponClass;
     }
+}
+
+TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "menu", true);
+    Jump(ana);
+    ASSERT_TRUE(CursorLocked(ana));
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI"));
+    EXPECT_FALSE(CursorLocked(ana)) << "the menu is worked with a free cursor";
+    // Playing: suicide offered; no team change in a mode without teams; no watching once in.
+    struct Shown {
+        const char* button;
+        bool shown;
+    };
+    for (const Shown& b : {Shown{"Resume", true}, Shown{"Settings", true}, Shown{"Suicide", true},
+                           Shown{"Leave", true}, Shown{"ChangeTeam", false}, Shown{"Spectate", false}}) {
+        EXPECT_EQ(ana.Shown(std::string("HUD/RoomMenu/Buttons/") + b.button), b.shown) << b.button;
+    }
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Resume"), "");
+    Ticks(1);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI"));
+    EXPECT_TRUE(CursorLocked(ana));
+    // The MENU button opens it by touch, and Escape closes it again.
+    EXPECT_EQ(ana.Click("HUD/MenuButton"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Settings"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/Options"));
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_FALSE(ana.Shown("HUD/Options"));
+    EXPECT_TRUE(CursorLocked(ana));
+}
+
+TEST_F(HudTest, LeavingFromTheMenuAsksFirstThenTakesThePlayerHome) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "leave", true);
+    Jump(ana);
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Leave"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/LeaveConfirm"));
+    EXPECT_TRUE(ana.client().inRoom());
+    EXPECT_EQ(ana.Click("HUD/LeaveConfirm/No"), "");
+    Ticks(1);
+    EXPECT_FALSE(ana.Shown("HUD/LeaveConfirm"));
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu")) << "staying goes back to the menu";
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Leave"), "");
+    Ticks(1);
+    EXPECT_EQ(ana.Click("HUD/LeaveConfirm/Yes"), "");
+    EXPECT_TRUE(ana.Shown("HUD/BlackScreen"));
+    EXPECT_TRUE(TickUntil([&] { return ana.scene() == "MainMenu"; }, 2000)) << ana.scene();
+    EXPECT_FALSE(ana.client().inRoom());
+}
+
+TEST_F(HudTest, SuicideFromTheMenuEndsTheBattleRoyaleCharacter) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "suicide", true);
+    Jump(ana);
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Suicide"), "");
+    Ticks(2);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    const CharacterCombat* combat = ana.Find("Ana")->GetComponent<CharacterCombat>();
+    EXPECT_TRUE(combat->dead());
+    EXPECT_TRUE(TickUntil([&] { return ana.scene() == "telafinaljogo"; }, 1000)) << ana.scene();
+}
+
+TEST_F(HudTest, ChangeTeamInTheMenuMovesThePlayerToTheOtherTeam) {
+    MatchDevice& ana = AddDevice("Ana");
+    InTeamRoom(ana, "teams", true);
+    ana.With([] {
+        zk_GameData::Instance()->CanChangeTeam = true;
+        return 0;
+    });
+    Jump(ana);
+    const auto team = [&] {
+        return ana.With([] { return PlayerProperties::GetPlayerTeam(sky::RelayNetwork::LocalPlayer()); });
+    };
+    EXPECT_EQ(team(), Team::Delta);
+    Press(ana, sky::KeyCode::Escape);
+    ASSERT_TRUE(ana.Shown("HUD/RoomMenu/Buttons/ChangeTeam"));
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/ChangeTeam"), "");
+    Ticks(5);
+    EXPECT_EQ(team(), Team::Recon);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    const zk_GameManager* game = ana.Get<zk_GameManager>();
+    ASSERT_TRUE(game->OurPlayer);
+    EXPECT_EQ(ana.Get<zk_UIReferences>()->ChangeTeamTimes, 1);
+    // And back again.
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/ChangeTeam"), "");
+    Ticks(5);
+    EXPECT_EQ(team(), Team::Delta);
+}
+
+TEST_F(HudTest, SpectatingBeforeTheJumpWatchesFromAFreeCameraUntilEscape) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "watch", true);
+    Press(ana, sky::KeyCode::Escape);
+    ASSERT_TRUE(ana.Shown("HUD/RoomMenu/Buttons/Spectate"));
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu/Buttons/Suicide")) << "nobody to end before the jump";
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Spectate"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/SpectatorUI"));
+    EXPECT_TRUE(ana.Shown("SpectatorCamera"));
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_TRUE(ana.Get<zk_RoomMenu>()->SpectatorMode);
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_FALSE(ana.Get<zk_RoomMenu>()->SpectatorMode);
+    EXPECT_FALSE(ana.Shown("SpectatorCamera"));
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
+}
+
+TEST_F(HudTest, HoldingAltFreesTheCursorForTheHudWhilePlaying) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "alt", true);
+    Jump(ana);
+    ASSERT_TRUE(CursorLocked(ana));
+    ana.app.input().SetKey(sky::KeyCode::LeftAlt, true);
+    Ticks(2);
+    EXPECT_FALSE(CursorLocked(ana));
+    ana.app.input().SetKey(sky::KeyCode::LeftAlt, false);
+    Ticks(2);
+    EXPECT_TRUE(CursorLocked(ana));
+}
+
+TEST_F(HudTest, KeysTypedIntoTheChatDoNotPlayTheGame) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "typing", true);
+    Jump(ana);
+    const auto forward = [&] { return ana.With([] { return sky::Input::GetKey(sky::KeyCode::W); }); };
+    EXPECT_EQ(ana.Click("HUD/ChatButton"), "");
+    Ticks(2);
+    ana.app.input().SetKey(sky::KeyCode::W, true);
+    Ticks(2);
+    EXPECT_FALSE(forward()) << "W typed into the chat";
+    EXPECT_FALSE(ana.With([] { return sky::Input::GetKeyDown(sky::KeyCode::Escape); }));
+    // Escape closes the chat only: the menu stays shut, and the held key plays again.
+    sky::GuiRecorder& keys = *ana.app.Service<sky::GuiService>().recorder();
+    keys.PressKey(sky::KeyCode::Escape);
+    ana.app.input().SetKey(sky::KeyCode::Escape, true);
+    Ticks(1);
+    ana.app.input().SetKey(sky::KeyCode::Escape, false);
+    Ticks(2);
+    EXPECT_FALSE(ana.Get<zk_ChatRoom>()->isChat);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_TRUE(forward());
 }
 
 TEST(WeaponsUITest, LowColourLimitsByGunType) {
