@@ -234,7 +234,40 @@ void Feeds(GameObject& status, GameObject& hud, zk_UIReferences& ui) {
     }
 }
 
-// The scoreboard: a button on the left and the board over the middle of the screen.
+// The column captions of a board, from `x` on, at the given cell positions.
+void ScoreHeader(GameObject& parent, const sky::Vector2 offset, const float width, const float kills,
+                 const float step) {
+    GameObject& header = Place(parent, "Header", kTop, offset, {width, 28.0f});
+    const auto column = [&header](const char* name, const char* caption, const float x, const float w) {
+        Label(header, name, caption, kLeft, {x, 0.0f}, {w, 26.0f}, 16);
+    };
+    column("Name", "PLAYER", 12.0f, 120.0f);
+    column("Kills", "KILLS", kills, step);
+    column("Deaths", "DEATHS", kills + step, step);
+    column("Score", "SCORE", kills + 2.0f * step, step);
+}
+
+// One team's column: a header tinted with the team's colour, its name and score, and its rows.
+void TeamColumn(GameObject& root, zk_UIReferences& ui, const int team, const float x) {
+    GameObject& column = Place(root, team == 1 ? "Team1" : "Team2", kTop, {x, 0.0f}, {360.0f, 420.0f});
+    GameObject& band = Place(column, "Band", kTop, {0.0f, 0.0f}, {360.0f, 36.0f});
+    sky::Image& tint = Background(band, {1.0f, 1.0f, 1.0f, 1.0f});
+    tint.SetRaycastTarget(false);
+    sky::Text& name = Label(band, "Name", "", kLeft, {12.0f, 0.0f}, {240.0f, 34.0f}, 22);
+    name.SetAlignment(sky::TextAnchor::MiddleLeft);
+    sky::Text& score = Label(band, "Score", "0", kRight, {-12.0f, 0.0f}, {90.0f, 34.0f}, 24);
+    score.SetAlignment(sky::TextAnchor::MiddleRight);
+    ScoreHeader(column, {0.0f, -40.0f}, 360.0f, 158.0f, 44.0f);
+    GameObject& rows = LinePanel(column, "Rows", kTop, {0.0f, -70.0f}, {360.0f, 350.0f}, 0.0f);
+    rows.GetComponent<sky::VerticalLayoutGroup>()->SetChildAlignment(sky::TextAnchor::UpperCenter);
+    (team == 1 ? ui.Team1UI : ui.Team2UI).emplace_back(tint);
+    (team == 1 ? ui.Team1NameText : ui.Team2NameText) = name;
+    (team == 1 ? ui.Team1ScoreText : ui.Team2ScoreText) = score;
+    (team == 1 ? ui.Team1Panel : ui.Team2Panel) = rows;
+}
+
+// The scoreboard: a button on the left and the board over the middle of the screen, in one list for
+// every player for himself, in a column per team for the modes with teams.
 void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
     MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -228.0f}, {140.0f, 56.0f}, kButtonDark)
         .onClick()
@@ -242,19 +275,22 @@ void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
     GameObject& board = Place(hud, "ScoreboardUI", kCenter, {0.0f, 20.0f}, {760.0f, 500.0f});
     Background(board, {0.05f, 0.07f, 0.10f, 0.92f});
     ui.RoomNameText = Label(board, "RoomName", "", kTop, {-180.0f, -12.0f}, {380.0f, 36.0f}, 24);
-    ui.GameModeText = Label(board, "GameMode", "", kTop, {120.0f, -12.0f}, {160.0f, 36.0f}, 20);
+    ui.GameModeText = Label(board, "GameMode", "", kTop, {120.0f, -12.0f}, {180.0f, 36.0f}, 20);
     ui.MaxPlayerText = Label(board, "MaxPlayers", "", kTop, {290.0f, -12.0f}, {160.0f, 36.0f}, 20);
-    GameObject& header = Place(board, "Header", kTop, {0.0f, -52.0f}, {700.0f, 28.0f});
-    const auto column = [&header](const char* name, const char* caption, const float x) {
-        Label(header, name, caption, kLeft, {x, 0.0f}, {80.0f, 26.0f}, 16);
-    };
-    column("Name", "PLAYER", 12.0f);
-    column("Kills", "KILLS", 330.0f);
-    column("Deaths", "DEATHS", 420.0f);
-    column("Score", "SCORE", 510.0f);
-    ui.TeamFFAPanel = LinePanel(board, "Rows", kTop, {0.0f, -86.0f}, {700.0f, 400.0f}, 0.0f);
+
+    GameObject& everyone = Place(board, "FFA", kTop, {0.0f, -52.0f}, {700.0f, 440.0f});
+    ScoreHeader(everyone, {0.0f, 0.0f}, 700.0f, 330.0f, 90.0f);
+    ui.TeamFFAPanel = LinePanel(everyone, "Rows", kTop, {0.0f, -34.0f}, {700.0f, 400.0f}, 0.0f);
     ui.TeamFFAPanel->GetComponent<sky::VerticalLayoutGroup>()->SetChildAlignment(
         sky::TextAnchor::UpperCenter);
+    ui.FFAScoreboardRoot = everyone;
+
+    GameObject& teams = Place(board, "Teams", kTop, {0.0f, -56.0f}, {740.0f, 420.0f});
+    TeamColumn(teams, ui, 1, -185.0f);
+    TeamColumn(teams, ui, 2, 185.0f);
+    teams.SetActive(false);
+    ui.TDMScoreboardsRoot = teams;
+
     board.SetActive(false);
     ui.ScoreboardUI = board;
 }

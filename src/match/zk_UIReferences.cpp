@@ -13,6 +13,7 @@
 #include "core/zk_GameTexts.h"
 #include "core/zk_RelayGame.h"
 #include "hud/KillFeed.h"
+#include "hud/PlainText.h"
 #include "hud/zk_HudFeed.h"
 #include "hud/zk_KillFeedUI.h"
 #include "hud/zk_LocalKillUI.h"
@@ -33,6 +34,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/QualitySettings.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
@@ -308,6 +310,28 @@ void zk_UIReferences::SetPickUp(const bool show, const int id) {
     ShowOnly(PickUpUI, true);
 }
 
+bool zk_UIReferences::UsesTeamScoreboard() {
+    return treinando != 0 && GetGameMode() != GameMode::FFA && Team1Panel && Team2Panel;
+}
+
+std::string zk_UIReferences::ModeName() {
+    if (treinando == 0) {
+        return "BATTLE ROYALE";
+    }
+    const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+    const sky::Value* mode = room != nullptr ? room->Property(PropertiesKeys::GameModeKey) : nullptr;
+    return mode != nullptr ? mode->AsString() : std::string();
+}
+
+void zk_UIReferences::ShowTeamScores(const int team1, const int team2) {
+    if (Team1ScoreText) {
+        Team1ScoreText->SetText(std::to_string(team1));
+    }
+    if (Team2ScoreText) {
+        Team2ScoreText->SetText(std::to_string(team2));
+    }
+}
+
 void zk_UIReferences::GetRoomInfo() {
     const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
     if (room == nullptr) {
@@ -317,19 +341,43 @@ void zk_UIReferences::GetRoomInfo() {
         RoomNameText->SetSupportRichText(false);
         RoomNameText->SetText(sky::TextFormat::ToUpper(room->name()));
     }
-    const sky::Value* mode = room->Property(PropertiesKeys::GameModeKey);
     if (GameModeText) {
-        GameModeText->SetText(mode != nullptr ? mode->AsString() : std::string());
+        GameModeText->SetSupportRichText(false);
+        GameModeText->SetText(PlainText::Line(ModeName(), PlainText::kMaxName));
     }
     if (const sky::Value* ping = room->Property(PropertiesKeys::MaxPing)) {
         MaxRoomPing = ping->AsInt(MaxRoomPing);
     }
     if (MaxPlayerText) {
-        const int max = room->maxPlayers();
-        MaxPlayerText->SetText(GetGameMode() == GameMode::FFA
+        // A battle royale is one against every other participant, bots included.
+        const int max = treinando == 0 ? std::max(StoreKeys::Read(StoreKeys::totalusers), room->maxPlayers())
+                                       : room->maxPlayers();
+        MaxPlayerText->SetText(treinando == 0 || GetGameMode() == GameMode::FFA
                                    ? sky::TextFormat::Format("1 VS {0}", max - 1)
                                    : sky::TextFormat::Format("{0} VS {1}", max / 2, max / 2));
     }
+    const zk_GameData* data = zk_GameData::Instance();
+    const sky::Color team1 = data != nullptr ? data->Team1Color : sky::Color::Blue();
+    const sky::Color team2 = data != nullptr ? data->Team2Color : sky::Color::Green();
+    for (const auto& graphic : Team1UI) {
+        if (graphic) {
+            graphic->SetColor(team1);
+        }
+    }
+    for (const auto& graphic : Team2UI) {
+        if (graphic) {
+            graphic->SetColor(team2);
+        }
+    }
+    if (Team1NameText) {
+        Team1NameText->SetText(sky::TextFormat::ToUpper(data != nullptr ? data->Team1Name : "Delta"));
+    }
+    if (Team2NameText) {
+        Team2NameText->SetText(sky::TextFormat::ToUpper(data != nullptr ? data->Team2Name : "Recon"));
+    }
+    const bool teams = UsesTeamScoreboard();
+    ShowOnly(TDMScoreboardsRoot, teams);
+    ShowOnly(FFAScoreboardRoot, !teams);
 }
 
 bool zk_UIReferences::ExistPlayerOnList(const sky::RelayPlayer& player) const {
@@ -354,25 +402,38 @@ void zk_UIReferences::UpdateScoreboard() {
     if (!sky::RelayNetwork::InRoom() || !TeamFFAPanel) {
         return;
     }
-    // Rows first, so one that removes itself does not leave a stale entry for the new one.
+    // Rows first, so one that removes itself (its player gone or moved to the other team) does not
+    // leave a stale entry for the new one.
     for (zk_PlayerScoreboardUI* row : std::vector<zk_PlayerScoreboardUI*>(cachePlayerScoreboard)) {
         row->Refresh();
     }
+    const bool teams = UsesTeamScoreboard();
+    if (teams) {
+        const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+        ShowTeamScores(PlayerProperties::GetRoomScore(room, Team::Delta),
+                       PlayerProperties::GetRoomScore(room, Team::Recon));
+    }
     for (sky::RelayPlayer* player : sky::RelayNetwork::PlayerList()) {
-        if (PlayerProperties::GetPlayerTeam(player) == Team::None || ExistPlayerOnList(*player)) {
+        const Team team = PlayerProperties::GetPlayerTeam(player);
+        if (team == Team::None || ExistPlayerOnList(*player)) {
             continue;
         }
-        // The board holds as many rows as fit; the rest of a full room is left out.
-        if (static_cast<int>(cachePlayerScoreboard.size()) >= kScoreboardRows) {
-            break;
+        const sky::Ref<sky::GameObject>& panel = !teams                ? TeamFFAPanel
+                                                 : team == Team::Delta ? Team1Panel
+                                                                       : Team2Panel;
+        // Each column holds as many rows as fit; the rest of a full room is left out.
+        if (static_cast<int>(panel->transform().children().size()) >= kScoreboardRows) {
+            continue;
         }
-        sky::GameObject* line = NewLine(PlayerScoreboardPrefab, TeamFFAPanel, kScoreboardRows + 1);
+        sky::GameObject* line =
+            NewLine(teams ? TeamScoreboardPrefab : PlayerScoreboardPrefab, panel, kScoreboardRows + 1);
         zk_PlayerScoreboardUI* row = line != nullptr ? line->GetComponent<zk_PlayerScoreboardUI>() : nullptr;
         if (row == nullptr) {
             continue;
         }
         line->transform().SetAsLastSibling();
         row->OnRemoved = [this](zk_PlayerScoreboardUI& gone) { RemoveUIPlayer(gone); };
+        row->TeamTint = teams;
         row->Init(*player);
         cachePlayerScoreboard.push_back(row);
     }

@@ -11,6 +11,7 @@
 
 namespace sky {
 class Dropdown;
+class Graphic;
 class Image;
 class RelayPlayer;
 class Table;
@@ -110,7 +111,19 @@ public:
     // Scoreboard: its panel, the row template and the rows' parent.
     sky::Ref<sky::GameObject> ScoreboardUI;
     std::string PlayerScoreboardPrefab = "HudScoreboardRow";
+    std::string TeamScoreboardPrefab = "HudTeamScoreboardRow";
     sky::Ref<sky::GameObject> TeamFFAPanel;
+    // Modes with teams: a column per team under its tinted header, the team's score beside its name.
+    sky::Ref<sky::GameObject> Team1Panel;
+    sky::Ref<sky::GameObject> Team2Panel;
+    sky::Ref<sky::GameObject> TDMScoreboardsRoot;
+    sky::Ref<sky::GameObject> FFAScoreboardRoot;
+    std::vector<sky::Ref<sky::Graphic>> Team1UI;
+    std::vector<sky::Ref<sky::Graphic>> Team2UI;
+    sky::Ref<sky::Text> Team1NameText;
+    sky::Ref<sky::Text> Team2NameText;
+    sky::Ref<sky::Text> Team1ScoreText;
+    sky::Ref<sky::Text> Team2ScoreText;
     std::vector<zk_PlayerScoreboardUI*> cachePlayerScoreboard;
     // Room panel.
     sky::Ref<sky::Text> RoomNameText;
@@ -227,6 +240,12 @@ public:
     bool ExistPlayerOnList(const sky::RelayPlayer& player) const;
     zk_PlayerScoreboardUI* GetPlayerScoreboardUI(const sky::RelayPlayer& player) const;
     void ShowScoreboard(bool active);
+    // The board in columns by team: a mode with teams outside the battle royale, where every player
+    // fights alone whatever the room's mode says.
+    bool UsesTeamScoreboard();
+    // What the room panel calls the mode being played.
+    std::string ModeName();
+    void ShowTeamScores(int team1, int team2);
     // The scoreboard button: open when closed, closed when open.
     void ToggleScoreboard();
     // Every 5 seconds: a round trip above the room's limit warns, and still above it 11 seconds

@@ -28,6 +28,7 @@
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
@@ -469,6 +470,69 @@ TEST_F(HudTest, KeysTypedIntoTheChatDoNotPlayTheGame) {
     EXPECT_FALSE(ana.Get<zk_ChatRoom>()->isChat);
     EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
     EXPECT_TRUE(forward());
+}
+
+TEST_F(HudTest, TheBattleRoyaleBoardNamesItsModeWhateverTheRoomSays) {
+    MatchDevice& ana = AddDevice("Ana");
+    InTeamRoom(ana, "royale", true);
+    Ticks(60);
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "BATTLE ROYALE");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/MaxPlayers"), "1 VS 29");
+    EXPECT_FALSE(ana.Get<zk_UIReferences>()->UsesTeamScoreboard());
+}
+
+TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
+    MatchDevice& ana = AddDevice("Ana");
+    MatchDevice& bia = AddDevice("Bia");
+    InTeamRoom(ana, "teamboard", true);
+    InTeamRoom(bia, "teamboard", false);
+    const auto join = [](MatchDevice& device, const char* team) {
+        device.With([&] {
+            sky::RelayNetwork::SetPlayerCustomProperties({{std::string(PropertiesKeys::TeamKey), team}});
+            return 0;
+        });
+    };
+    join(ana, "Delta");
+    join(bia, "Recon");
+    ana.With([] {
+        // The board of a match played in teams, as the practice ground's is.
+        zk_UIReferences& ui = *zk_UIReferences::Instance();
+        ui.treinando = 1;
+        ui.GetRoomInfo();
+        ui.ShowScoreboard(true);
+        return 0;
+    });
+    Ticks(60);
+    const auto column = [&](const std::string& team) {
+        std::vector<std::string> names;
+        ana.With([&] {
+            for (sky::Transform* row :
+                 ana.Find("HUD/ScoreboardUI/Teams/" + team + "/Rows")->transform().children()) {
+                names.push_back(row->Find("Name")->gameObject().GetComponent<sky::Text>()->text());
+            }
+            return 0;
+        });
+        return names;
+    };
+    EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI/Teams"));
+    EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI/FFA"));
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "TDM");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/MaxPlayers"), "15 VS 15");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/Teams/Team1/Band/Name"), "DELTA");
+    EXPECT_EQ(column("Team1"), std::vector<std::string>{"Ana"});
+    EXPECT_EQ(column("Team2"), std::vector<std::string>{"Bia"});
+    const auto colour = [&](const std::string& path) {
+        return ana.Find(path)->GetComponent<sky::Text>()->color();
+    };
+    const sky::Color delta = colour("HUD/ScoreboardUI/Teams/Team1/Rows/Ana1/Name");
+    EXPECT_GT(delta.b, delta.r) << "Delta's blue";
+    const sky::Image* band = ana.Find("HUD/ScoreboardUI/Teams/Team2/Band")->GetComponent<sky::Image>();
+    EXPECT_EQ(band->color(), ana.With([] { return zk_GameData::Instance()->Team2Color; }));
+    // Bia moves to Delta: within a second her row is under the first team and the old one gone.
+    join(bia, "Delta");
+    Ticks(60);
+    EXPECT_EQ(column("Team1"), (std::vector<std::string>{"Ana", "Bia"}));
+    EXPECT_EQ(column("Team2"), std::vector<std::string>{});
 }
 
 TEST(WeaponsUITest, LowColourLimitsByGunType) {
