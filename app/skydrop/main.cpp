@@ -248,6 +248,17 @@ int RunScriptInWindow(sky::App& app, sky::FrontEnd& frontEnd, const Options& opt
     return 0;
 }
 
+// The settings file's "touchControls": true turns the on-screen controls on; anything else leaves them
+// to the command line and the system's touch screen.
+bool TouchFromSettings(const sky::Settings& settings) {
+    const nlohmann::json& raw = settings.raw();
+    if (!raw.is_object()) {
+        return false;
+    }
+    const auto it = raw.find("touchControls");
+    return it != raw.end() && it->is_boolean() && it->get<bool>();
+}
+
 // A window run: frames at the display's pace until the window closes, the game quits or the frame
 // count is reached. Returns -1 when no window can be opened, so the caller can run headless.
 int RunWindowed(const Options& options) {
@@ -290,7 +301,7 @@ int RunWindowed(const Options& options) {
         frontOptions.fixedFrameTime = options.frameTime;
     }
     frontOptions.screenshot = options.screenshot;
-    frontOptions.touchControls = options.touch;
+    frontOptions.touchControls = options.touch || TouchFromSettings(app.settings());
     frontOptions.sound = !options.noSound;
     std::unique_ptr<sky::FrontEnd> frontEnd;
     try {

@@ -504,7 +504,7 @@ void BuildMatchHudPiece() {
     Replace(Child(*hud, "JumpButton"), kBottom, {0.0f, 40.0f});
     // The zone's health bar sits under LEAVE; the scoreboard and chat buttons go below it.
     // The jump notice above the control sets, clear of the kill feed.
-    Replace(Child(*hud, "ParachuteControls"), kBottomLeft, {40.0f, 110.0f});
+    Replace(Child(*hud, "ParachuteControls"), kBottomLeft, {112.0f, 180.0f});
     // The arrival's status line under the compass, narrow enough to leave the read-outs free.
     if (GameObject* line = Child(*hud, "Status")) {
         if (sky::RectTransform* rect = line->GetComponent<sky::RectTransform>()) {

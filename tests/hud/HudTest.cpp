@@ -210,6 +210,65 @@ TEST_P(HudLayoutTest, EveryPanelFitsTheScreenAndNoControlCoversAnother) {
     });
 }
 
+// The touch control sets' tags and the jump notice against every control a player presses, the
+// character's inventory panel among them, in screen pixels.
+TEST_P(HudLayoutTest, TheControlSetTagsCoverNoButtonOfTheHudOrTheInventory) {
+    const auto [width, height] = GetParam();
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "tags", true);
+    ana.With([&] {
+        ana.app.Service<sky::ScreenState>().SetSize(width, height);
+        zk_UIReferences::Instance()->Jump();
+        return 0;
+    });
+    Ticks(3);
+    ana.With([&] {
+        // Something to heal with, so that the heal button is up.
+        StoreKeys::Write(StoreKeys::cura, 2);
+        return 0;
+    });
+    Ticks(5);
+    ana.With([&] {
+        sky::Canvas::ForceUpdateCanvases();
+        sky::GameObject& hud = zk_UIReferences::Instance()->gameObject();
+        std::vector<std::pair<std::string, sky::UiRect>> buttons;
+        for (sky::GameObject* root : {&hud, sky::GameObject::Find("Ana")}) {
+            if (root == nullptr) {
+                ADD_FAILURE() << "no character";
+                continue;
+            }
+            for (sky::Selectable* widget : root->GetComponentsInChildren<sky::Selectable>()) {
+                buttons.emplace_back(Path(widget->gameObject()),
+                                     widget->gameObject().GetComponent<sky::RectTransform>()->screenRect());
+            }
+        }
+        EXPECT_NE(
+            std::find_if(buttons.begin(), buttons.end(),
+                         [](const auto& b) { return b.first.find("/Heal/UseHeal") != std::string::npos; }),
+            buttons.end())
+            << "the inventory's heal button is among the checked";
+        for (const char* tag :
+             {"ParachuteControlSet", "HandControls", "WeaponControls", "ParachuteControls"}) {
+            sky::GameObject& object = hud.transform().Find(tag)->gameObject();
+            object.SetActive(true);
+            sky::Canvas::ForceUpdateCanvases();
+            const sky::UiRect r = object.GetComponent<sky::RectTransform>()->screenRect();
+            for (const auto& [name, b] : buttons) {
+                EXPECT_FALSE(Overlap(r, b)) << tag << " covers " << name << " at " << width << "x" << height;
+            }
+            for (const char* other :
+                 {"ParachuteControlSet", "HandControls", "WeaponControls", "ParachuteControls"}) {
+                const sky::RectTransform& o =
+                    *hud.transform().Find(other)->gameObject().GetComponent<sky::RectTransform>();
+                if (std::string(other) != tag) {
+                    EXPECT_FALSE(Overlap(r, o.screenRect())) << tag << " over " << other;
+                }
+            }
+        }
+        return 0;
+    });
+}
+
 TEST_F(HudTest, NamesAndMessagesWithMarkupShowAsTypedInTheKillFeedAndTheChat) {
     MatchDevice& ana = AddDevice("Ana");
     MatchDevice& bia = AddDevice("<color=red><b>Bia</b>");

@@ -71,6 +71,8 @@ bool AudioChosenBySettings(const App& app) {
 FrontEnd::FrontEnd(App& app, Options options) : m_app(app), m_options(std::move(options)) {
     const App::Scope scope(m_app);
     m_window = std::make_unique<GlWindow>(m_options.window);
+    // A phone or a touch screen plays by touch whatever the command line said.
+    m_options.touchControls = m_options.touchControls || SDL_GetNumTouchDevices() > 0;
     m_imgui = std::make_unique<ImGuiLayer>(*m_window);
     m_scene = std::make_unique<SceneRenderer>();
     m_textures = std::make_unique<TextureCache>(m_app.contentRoot());
