@@ -33,6 +33,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/QualitySettings.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Image.h"
@@ -716,7 +717,20 @@ void zk_UIReferences::ChangeTeamRule() {
                                    ChangeTeamTimes <= data->MaxChangeTeamTimes);
 }
 
+void zk_UIReferences::RaiseOverOtherCanvases(const bool raise) {
+    constexpr int kOverEverything = 100;
+    sky::Canvas* canvas = gameObject().GetComponent<sky::Canvas>();
+    if (canvas == nullptr) {
+        return;
+    }
+    if (m_sortingOrder < 0) {
+        m_sortingOrder = canvas->sortingOrder();
+    }
+    canvas->SetSortingOrder(raise ? std::max(kOverEverything, m_sortingOrder) : m_sortingOrder);
+}
+
 void zk_UIReferences::ShowMenu(const bool active) {
+    RaiseOverOtherCanvases(active);
     ShowOnly(ScoreboardUI, active);
     if (active) {
         UpdateScoreboard();
@@ -799,6 +813,7 @@ void zk_UIReferences::LeftRoom(const bool quit) {
     }
     m_leaving = true;
     ShowOnly(BlackScreen, true);
+    RaiseOverOtherCanvases(true);
     if (sky::RelayNetwork::InRoom()) {
         sky::RelayNetwork::LeaveRoom();
     }
@@ -836,6 +851,7 @@ void zk_UIReferences::ChangeTeam() {
 void zk_UIReferences::SpectatorMode(const bool active) {
     if (active) {
         // Watching closes the menu it was chosen from.
+        RaiseOverOtherCanvases(false);
         ShowOnly(OptionsUI, false);
         ShowOnly(LeaveComfirmUI, false);
         State = RoomMenuState::Hidde;

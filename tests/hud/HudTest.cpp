@@ -388,6 +388,9 @@ TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
     EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
     EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI"));
     EXPECT_FALSE(CursorLocked(ana)) << "the menu is worked with a free cursor";
+    const auto hudOrder = [&] { return ana.Find("HUD")->GetComponent<sky::Canvas>()->sortingOrder(); };
+    const int characterOrder = ana.Find("Ana/DescentUI")->GetComponent<sky::Canvas>()->sortingOrder();
+    EXPECT_GT(hudOrder(), characterOrder) << "the menu covers the character's panels";
     // Playing: suicide offered; no team change in a mode without teams; no watching once in.
     struct Shown {
         const char* button;
@@ -399,6 +402,7 @@ TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
     }
     EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Resume"), "");
     Ticks(1);
+    EXPECT_LT(hudOrder(), characterOrder);
     EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
     EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI"));
     EXPECT_TRUE(CursorLocked(ana));
