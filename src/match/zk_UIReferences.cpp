@@ -804,6 +804,8 @@ void zk_UIReferences::Suicide() {
 void zk_UIReferences::LeftRoom(const bool quit) {
     if (!quit) {
         zk_UtilityHelper::SetCursorLocked(false);
+        // The question alone over the match, the board behind it out of the way.
+        ShowOnly(ScoreboardUI, false);
         ShowOnly(LeaveComfirmUI, true);
         return;
     }
@@ -822,6 +824,7 @@ void zk_UIReferences::LeftRoom(const bool quit) {
 
 void zk_UIReferences::CancelLeave() {
     ShowOnly(LeaveComfirmUI, false);
+    ShowOnly(ScoreboardUI, State == RoomMenuState::Full);
     // Back to the menu it was asked from; from the match itself, back to aiming.
     zk_UtilityHelper::SetCursorLocked(!isMenuActive() && Playing());
 }

@@ -507,9 +507,11 @@ TEST_F(HudTest, HoldingAltFreesTheCursorForTheHudWhilePlaying) {
     ana.app.input().SetKey(sky::KeyCode::LeftAlt, true);
     Ticks(2);
     EXPECT_FALSE(CursorLocked(ana));
+    EXPECT_TRUE(ana.app.input().lookTaken()) << "the mouse points at the HUD, it does not turn the view";
     ana.app.input().SetKey(sky::KeyCode::LeftAlt, false);
     Ticks(2);
     EXPECT_TRUE(CursorLocked(ana));
+    EXPECT_FALSE(ana.app.input().lookTaken());
 }
 
 TEST_F(HudTest, KeysTypedIntoTheChatDoNotPlayTheGame) {
