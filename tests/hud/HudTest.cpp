@@ -35,6 +35,8 @@
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayView.h"
 #include "platform/touch/TouchControls.h"
+#include "weapons/zk_Gun.h"
+#include "weapons/zk_GunManager.h"
 
 namespace {
 
@@ -474,6 +476,17 @@ TEST_F(HudTest, ChangeTeamInTheMenuMovesThePlayerToTheOtherTeam) {
     const zk_GameManager* game = ana.Get<zk_GameManager>();
     ASSERT_TRUE(game->OurPlayer);
     EXPECT_EQ(ana.Get<zk_UIReferences>()->ChangeTeamTimes, 1);
+    // Recon plays the first-person soldier: the ammunition box counts its gun's clip and clips.
+    Ticks(30);
+    const zk_Gun* gun = ana.With([&] {
+        const zk_GunManager* manager = game->OurPlayer->GetComponentInChildren<zk_GunManager>(true);
+        return manager != nullptr ? manager->GetCurrentWeapon() : nullptr;
+    });
+    ASSERT_NE(gun, nullptr);
+    const zk_WeaponsUI::Reading reading = zk_WeaponsUI::Read(*gun);
+    EXPECT_EQ(Text(ana, "HUD/Ammo/Ammo"), zk_WeaponsUI::AmmoLabel(reading));
+    EXPECT_EQ(Text(ana, "HUD/Ammo/Clips"), zk_WeaponsUI::ClipLabel(reading));
+    EXPECT_NE(Text(ana, "HUD/Ammo/Ammo"), "--") << "a gun in hand, not a knife";
     // And back again.
     Press(ana, sky::KeyCode::Escape);
     EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/ChangeTeam"), "");
