@@ -29,8 +29,8 @@ NavMeshCache& NavMeshCache::Process() {
 }
 
 NavMeshCache::SharedMesh NavMeshCache::Find(const std::size_t hash, const std::vector<Vector3>& vertices,
-                                            const std::vector<int>& indices,
-                                            const NavBuildSettings& settings, NavBuildResult& result) {
+                                            const std::vector<int>& indices, const NavBuildSettings& settings,
+                                            NavBuildResult& result) {
     // Meshes nobody holds any more go first, so the list stays as short as the maps in use.
     std::erase_if(m_entries, [](const Entry& e) { return e.mesh.expired(); });
     for (const Entry& entry : m_entries) {
@@ -62,7 +62,8 @@ NavMeshCache::SharedMesh NavMeshCache::Build(const std::vector<Vector3>& vertice
     if (!built) {
         return nullptr;
     }
-    SharedMesh mesh(built.release(), [](const dtNavMesh* m) { DetourMeshDeleter{}(const_cast<dtNavMesh*>(m)); });
+    SharedMesh mesh(built.release(),
+                    [](const dtNavMesh* m) { DetourMeshDeleter{}(const_cast<dtNavMesh*>(m)); });
     const std::lock_guard lock(m_mutex);
     m_entries.push_back(Entry{hash, vertices, indices, settings, result, mesh});
     return mesh;
