@@ -8,6 +8,7 @@
 #include "hud/MiniMapFollow.h"
 #include "hud/zk_ChatRoom.h"
 #include "hud/zk_KillFeed.h"
+#include "match/MiniMapZone.h"
 #include "match/gerenciar_partida.h"
 #include "match/zk_AFK.h"
 #include "match/zk_GameManager.h"
@@ -287,6 +288,7 @@ void CompassAndMap(GameObject& hud) {
     camera.SetTargetTexture(sky::Texture::Create("minimap", 256, 256));
     MiniMapFollow& follow = cameraObject.AddComponent<MiniMapFollow>();
     follow.MiniMapHeight = height;
+    cameraObject.AddComponent<MiniMapZone>();
 }
 
 // Ammunition and fire mode of the first-person player, the ladder's jump-off button and the scope.
