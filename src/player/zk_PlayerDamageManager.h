@@ -64,6 +64,7 @@ public:
     // zk_PlayerDamageView
     void GetDamage(const zk_OnDamageInfo& e) override;
     float Health() const override { return health; }
+    float MaxHealth() const override { return maxHealth; }
     bool IsDead() const override { return dead; }
 
     void GetFallDamage(float amount);
