@@ -16,6 +16,7 @@
 #include "match/zk_CTFPlayerLogic.h"
 #include "match/zk_FlagInfo.h"
 #include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/InputState.h"
 #include "platform/engine/KeyCode.h"
@@ -65,6 +66,26 @@ protected:
     void StandAt(MatchDevice& device, const sky::Vector3& at) {
         device.With([&] { Character(device)->transform().SetPosition(at + sky::Vector3(0.0f, 1.0f, 0.0f)); });
         Ticks(4);
+    }
+
+    // The master's creatures taken away: nothing but the test hurts the players.
+    static void NoCreatures(MatchDevice& master) {
+        master.With([&] {
+            master.Find("BotSpawner")->SetActive(false);
+            for (zk_SimpleAI* bot : sky::GameObject::FindObjectsOfType<zk_SimpleAI>()) {
+                sky::RelayNetwork::Destroy(bot->gameObject());
+            }
+        });
+    }
+
+    static void Hurt(MatchDevice& device, const float damage) {
+        device.With([&] {
+            zk_OnDamageInfo hit;
+            hit.mDamage = damage;
+            hit.mFrom = "AI";
+            hit.mDirection = Character(device)->transform().position() + sky::Vector3(3.0f, 0.0f, 0.0f);
+            Character(device)->GetComponent<zk_PlayerDamageManager>()->GetDamage(hit);
+        });
     }
 
     void Tap(MatchDevice& device, const sky::KeyCode key) {
@@ -156,15 +177,78 @@ TEST_F(TrainingGroundTest, AFallenBattleRoyaleCharacterWatchesTheKillCameraAndCo
     EXPECT_EQ(phone.scene(), "GAMETREINO");
 }
 
+// The room menu's team choice, as its change-team button makes it, goes to the game manager, which
+// replaces the character by the one of the new team's template and place; the first-person player
+// that dies in Recon comes back in Recon, at a Recon point.
+TEST_F(TrainingGroundTest, TheRoomMenusTeamChoiceRespawnsByTheTeamsTemplateAndPlace) {
+    MatchDevice& phone = Arrive("Trainee", "TDM", true);
+    NoCreatures(phone);
+    const struct {
+        int id;
+        const char* team;
+        bool firstPerson;
+        float minX;  // Recon's points stand east of x = 15, spawn1 at the Delta base
+        float maxX;
+    } cases[] = {{2, "Recon", true, 15.0f, 30.0f},
+                 {1, "Delta", false, -22.0f, -20.0f},
+                 {2, "Recon", true, 15.0f, 30.0f},
+                 {0, "", true, -22.0f, -20.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        sky::GameObject* before = Character(phone);
+        phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(c.id); });
+        Ticks(3);
+        if (*c.team != '\0') {
+            EXPECT_EQ(Team(phone), c.team);
+        }
+        sky::GameObject* now = Character(phone);
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, before);
+        EXPECT_EQ(now->GetComponent<zk_FirstPersonController>() != nullptr, c.firstPerson);
+        EXPECT_GE(now->transform().position().x, c.minX);
+        EXPECT_LE(now->transform().position().x, c.maxX);
+        EXPECT_EQ(phone.Tagged("Player"), 1);
+    }
+    phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(2); });
+    Ticks(3);
+    const sky::GameObject* dead = Character(phone);
+    Hurt(phone, 500.0f);
+    ASSERT_TRUE(TickUntil([&] { return Character(phone) != nullptr && Character(phone) != dead; }, 400));
+    EXPECT_EQ(Team(phone), "Recon");
+    EXPECT_NE(Character(phone)->GetComponent<zk_FirstPersonController>(), nullptr);
+    EXPECT_GT(Character(phone)->transform().position().x, 15.0f);
+}
+
+// Dead in Recon, the player picks Delta during the kill camera: the new character is the player's at
+// once, the kill camera goes, and the respawn time ending spawns nobody else.
+TEST_F(TrainingGroundTest, ATeamChosenDuringTheKillCameraEndsItAndSpawnsOnce) {
+    MatchDevice& phone = Arrive("Trainee", "TDM", true);
+    NoCreatures(phone);
+    ASSERT_EQ(phone.Click("HUD/ChangeTeam"), "");
+    Ticks(3);
+    ASSERT_EQ(Team(phone), "Recon");
+    Hurt(phone, 500.0f);
+    ASSERT_TRUE(TickUntil([&] { return phone.Find("YOU") != nullptr; }));
+    Seconds(1.0f, 1.0f);
+    ASSERT_NE(phone.Find("YOU"), nullptr);
+    ASSERT_EQ(phone.Click("HUD/ChangeTeam"), "");
+    Ticks(3);
+    EXPECT_EQ(Team(phone), "Delta");
+    EXPECT_EQ(phone.Find("YOU"), nullptr);
+    sky::GameObject* delta = Character(phone);
+    ASSERT_NE(delta, nullptr);
+    EXPECT_NE(delta->GetComponent<CharacterDescent>(), nullptr);
+    const int view = delta->GetComponent<sky::RelayView>()->viewID();
+    Seconds(6.0f, 1.0f);
+    ASSERT_NE(Character(phone), nullptr);
+    EXPECT_EQ(Character(phone)->GetComponent<sky::RelayView>()->viewID(), view);
+    EXPECT_EQ(phone.With([] { return sky::GameObject::FindObjectsOfType<CharacterDescent>().size(); }), 1u);
+}
+
 TEST_F(TrainingGroundTest, TheWeaponsAndSupplyKitsOnThePadsServeTheFirstPersonPlayerOnEveryClient) {
     MatchDevice& host = Arrive("Host", "TDM", true);
     // No creatures: only the kits change the player's health here.
-    host.With([&] {
-        host.Find("BotSpawner")->SetActive(false);
-        for (zk_SimpleAI* bot : sky::GameObject::FindObjectsOfType<zk_SimpleAI>()) {
-            sky::RelayNetwork::Destroy(bot->gameObject());
-        }
-    });
+    NoCreatures(host);
     MatchDevice& guest = Arrive("Guest", "TDM", false);
     // Both first-person players, out of the battle-royale character's slow motion should it fall.
     ASSERT_EQ(host.Click("HUD/ChangeTeam"), "");
@@ -191,13 +275,7 @@ TEST_F(TrainingGroundTest, TheWeaponsAndSupplyKitsOnThePadsServeTheFirstPersonPl
     zk_PlayerDamageManager* damage = Character(host)->GetComponent<zk_PlayerDamageManager>();
     ASSERT_NE(damage, nullptr);
     damage->HealthRegeneration = false;
-    host.With([&] {
-        zk_OnDamageInfo hit;
-        hit.mDamage = 60.0f;
-        hit.mFrom = "AI";
-        hit.mDirection = {-20.0f, 1.0f, 18.0f};
-        damage->GetDamage(hit);
-    });
+    Hurt(host, 60.0f);
     Ticks(4);
     ASSERT_FLOAT_EQ(damage->Health(), 40.0f);
     const struct {
