@@ -9,6 +9,7 @@
 #include "hud/zk_ChatRoom.h"
 #include "hud/zk_KillFeed.h"
 #include "hud/zk_WeaponsUI.h"
+#include "match/MiniMapZone.h"
 #include "match/gerenciar_partida.h"
 #include "match/zk_AFK.h"
 #include "match/zk_GameManager.h"
@@ -325,6 +326,7 @@ void CompassAndMap(GameObject& hud) {
     camera.SetTargetTexture(sky::Texture::Create("minimap", 256, 256));
     MiniMapFollow& follow = cameraObject.AddComponent<MiniMapFollow>();
     follow.MiniMapHeight = height;
+    cameraObject.AddComponent<MiniMapZone>();
 }
 
 // Ammunition of the weapon in hand and the first-person player's fire mode, the ladder's jump-off button and

@@ -22,6 +22,7 @@
 #include "lobby/zk_UtilityHelper.h"
 #include "match/MatchRoomKeys.h"
 #include "match/MatchStatics.h"
+#include "match/MembersOnMap.h"
 #include "match/zk_RoomMenu.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
@@ -619,7 +620,7 @@ void zk_UIReferences::OnMasterClientSwitched(sky::RelayPlayer& newMaster) {
 
 void zk_UIReferences::OnUpdate() {
     const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
-    const int players = room != nullptr ? room->playerCount() : 1;
+    const int players = room != nullptr ? MembersOnMap::PlayingMembers(*room) : 1;
     totalbots = StoreKeys::Read(StoreKeys::totalusers) - players;
     total = totalbots + players;
     if (totaluserstx) {
