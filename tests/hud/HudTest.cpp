@@ -208,6 +208,21 @@ TEST_P(HudLayoutTest, EveryPanelFitsTheScreenAndNoControlCoversAnother) {
         ui.ShowScoreboard(false);
         ui.OpenOptions();
         EXPECT_EQ(Misplaced(*ui.OptionsUI), std::vector<std::string>{}) << "settings at " << width;
+        ui.CloseOptions();
+        // The room menu with every button up, and the leave question, reached by a thumb too.
+        ui.ShowMenu(true);
+        for (sky::Transform* button : ui.BottonMenu->transform().Find("Buttons")->children()) {
+            button->gameObject().SetActive(true);
+        }
+        ui.ScoreboardUI->SetActive(false);
+        const sky::Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+        EXPECT_EQ(Misplaced(*ui.BottonMenu), std::vector<std::string>{}) << "menu at " << width;
+        EXPECT_EQ(UnderTouchControls(*ui.BottonMenu, screen), std::vector<std::string>{})
+            << "menu at " << width;
+        ui.LeftRoom(false);
+        EXPECT_EQ(Misplaced(*ui.LeaveComfirmUI), std::vector<std::string>{}) << "leave question at " << width;
+        EXPECT_EQ(UnderTouchControls(*ui.LeaveComfirmUI, screen), std::vector<std::string>{})
+            << "leave question at " << width;
         return 0;
     });
 }
