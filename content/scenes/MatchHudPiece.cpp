@@ -1,6 +1,8 @@
 #include <string>
 
 #include "charkit/SoundNames.h"
+#include "content/scenes/MatchHudPiece.h"
+
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/MenuWidgets.h"
 #include "core/zk_RoomSettings.h"
@@ -267,9 +269,9 @@ void TeamColumn(GameObject& root, zk_UIReferences& ui, const int team, const flo
     (team == 1 ? ui.Team1Panel : ui.Team2Panel) = rows;
 }
 
-// The scoreboard: a button on the left and the board over the middle of the screen, in one list for
-// every player for himself, in a column per team for the modes with teams.
-void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
+}  // namespace
+
+void BuildMatchScoreboard(GameObject& hud, zk_UIReferences& ui) {
     MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -228.0f}, {140.0f, 56.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(ui, "ToggleScoreboard");
@@ -295,6 +297,8 @@ void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
     board.SetActive(false);
     ui.ScoreboardUI = board;
 }
+
+namespace {
 
 // The compass over the top and the minimap: a top-down camera drawing into a texture the HUD shows.
 void CompassAndMap(GameObject& hud) {
@@ -501,7 +505,7 @@ void BuildMatchHudPiece() {
     RoundNotices(*hud, ui);
     GameObject& status = MatchStatus(*hud);
     Feeds(status, *hud, ui);
-    Scoreboard(*hud, ui);
+    BuildMatchScoreboard(*hud, ui);
     CompassAndMap(*hud);
     WeaponReadouts(*hud, ui);
     RoomMenuPanels(*manager, *hud, ui);

@@ -7,6 +7,7 @@
 #include "content/player/NetworkPlayer.h"
 #include "content/player/PracticeHud.h"
 #include "content/scenes/CaptureTheFlagPiece.h"
+#include "content/scenes/MatchHudPiece.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/scenes/TrainingGround.h"
 #include "content/templates/LootTemplates.h"
@@ -385,6 +386,7 @@ TrainingGround& Hud(zk_GameManager& game, zk_RoomMenu& menu, zk_RoomSettings& se
     GameObject& teamPanel = Place(hud, "TeamPanel", kTopLeft, {20.0f, -164.0f}, {220.0f, 44.0f});
     Background(teamPanel, kHudPanel);
     ground.TeamText = Label(teamPanel, "Team", "", kCenter, {0.0f, 0.0f}, {220.0f, 44.0f}, 24);
+    BuildMatchScoreboard(hud, ui);  // the match's board, in a column per team
     Label(hud, "Title", "TRAINING GROUND", kBottomLeft, {20.0f, 12.0f}, {300.0f, 36.0f}, 20);
 
     // The score of a capture-the-flag round, shown with the flags.

@@ -62,16 +62,17 @@ protected:
         Ticks(3);
     }
     // A room of a mode with teams, where the menu's team change is allowed.
-    void InTeamRoom(MatchDevice& device, const std::string& room, bool create) {
+    void InTeamRoom(MatchDevice& device, const std::string& room, bool create,
+                    const std::string& scene = "gameplay", const std::string& mode = "TDM") {
         device.SetStore(std::string(StoreKeys::totalusers.name), 30);
         device.With([&] {
             sky::RoomOptions options;
             options.maxPlayers = 30;
-            options.properties = {{std::string(PropertiesKeys::GameModeKey), std::string("TDM")}};
+            options.properties = {{std::string(PropertiesKeys::GameModeKey), mode}};
             return create ? device.client().CreateRoom(room, options) : device.client().JoinRoom(room);
         });
         ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }));
-        device.Load("gameplay");
+        device.Load(scene);
         Ticks(3);
     }
     // A key held for one frame, as the window delivers it.
@@ -577,8 +578,9 @@ TEST_F(HudTest, TheBattleRoyaleBoardNamesItsModeWhateverTheRoomSays) {
 TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
     MatchDevice& ana = AddDevice("Ana");
     MatchDevice& bia = AddDevice("Bia");
-    InTeamRoom(ana, "teamboard", true);
-    InTeamRoom(bia, "teamboard", false);
+    // The training ground plays capture the flag in two teams.
+    InTeamRoom(ana, "teamboard", true, "GAMETREINO", "CTF");
+    InTeamRoom(bia, "teamboard", false, "GAMETREINO", "CTF");
     const auto join = [](MatchDevice& device, const char* team) {
         device.With([&] {
             sky::RelayNetwork::SetPlayerCustomProperties({{std::string(PropertiesKeys::TeamKey), team}});
@@ -587,14 +589,7 @@ TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
     };
     join(ana, "Delta");
     join(bia, "Recon");
-    ana.With([] {
-        // The board of a match played in teams, as the practice ground's is.
-        zk_UIReferences& ui = *zk_UIReferences::Instance();
-        ui.treinando = 1;
-        ui.GetRoomInfo();
-        ui.ShowScoreboard(true);
-        return 0;
-    });
+    EXPECT_EQ(ana.Click("HUD/ScoreButton"), "");
     Ticks(60);
     const auto column = [&](const std::string& team) {
         std::vector<std::string> names;
@@ -609,7 +604,7 @@ TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
     };
     EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI/Teams"));
     EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI/FFA"));
-    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "TDM");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "CTF");
     EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/MaxPlayers"), "15 VS 15");
     EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/Teams/Team1/Band/Name"), "DELTA");
     EXPECT_EQ(column("Team1"), std::vector<std::string>{"Ana"});

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace sky {
+class GameObject;
+}
+class zk_UIReferences;
+
+namespace content {
+
+// The match scoreboard on a HUD canvas: the SCORES button top left and the board over the middle, in
+// one list for every player for himself or in a column per team for the modes with teams.
+void BuildMatchScoreboard(sky::GameObject& hud, zk_UIReferences& ui);
+
+}  // namespace content
