@@ -846,7 +846,9 @@ void zk_UIReferences::ChangeTeam() {
     const int other = now == Team::Delta ? 2 : 1;
     ShowMenu(false);
     RoomMenu->ChangeTeam(other);
-    ChangeTeamTimes += 1;
+    if (GetTeamEnum(sky::RelayNetwork::LocalPlayer()) != now) {
+        ChangeTeamTimes += 1;
+    }
     ChangeTeamRule();
     inTeam = true;
     State = RoomMenuState::Hidde;
