@@ -964,6 +964,13 @@ void zk_UIReferences::OpenOptions() {
 
 void zk_UIReferences::CloseOptions() {
     ShowOnly(OptionsUI, false);
+    // Opened from the room menu, closing goes back to it.
+    if (BottonMenu && BottonMenu->activeSelf()) {
+        ShowOnly(ScoreboardUI, true);
+        State = RoomMenuState::Full;
+        zk_UtilityHelper::SetCursorLocked(false);
+        return;
+    }
     State = inTeam ? RoomMenuState::Hidde : RoomMenuState::Full;
     zk_UtilityHelper::SetCursorLocked(inTeam);
 }

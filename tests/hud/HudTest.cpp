@@ -431,6 +431,13 @@ TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
     EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Settings"), "");
     Ticks(1);
     EXPECT_TRUE(ana.Shown("HUD/Options"));
+    EXPECT_EQ(ana.Click("HUD/Options/Close"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu")) << "closing the settings goes back to the menu";
+    EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI"));
+    EXPECT_FALSE(CursorLocked(ana));
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Settings"), "");
+    Ticks(1);
     Press(ana, sky::KeyCode::Escape);
     EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
     EXPECT_FALSE(ana.Shown("HUD/Options"));
