@@ -279,9 +279,16 @@ void CharacterDescent::LateUpdate() {
 }
 
 void CharacterDescent::Pose(const int now) {
-    sky::CharacterModel* model = gameObject().GetComponentInChildren<sky::CharacterModel>(true);
     const bool falling = now == kFalling && esperando == 0;
-    if (model == nullptr || (!falling && now != kParachute)) {
+    if (!falling && now != kParachute) {
+        return;
+    }
+    // Looked for below the character only while the descent poses it, and again only when gone.
+    if (!m_model || !m_model->transform().IsChildOf(transform())) {
+        m_model = gameObject().GetComponentInChildren<sky::CharacterModel>(true);
+    }
+    sky::CharacterModel* model = m_model.get();
+    if (model == nullptr) {
         return;
     }
     // After the kit's poser: the descent's pose wins while it lasts.

@@ -11,6 +11,7 @@
 namespace sky {
 class AudioSource;
 class Camera;
+class CharacterModel;
 class CharacterMotor;
 class Collider;
 class GameObject;
@@ -116,5 +117,6 @@ private:
     bool m_landed = false;
     int m_lastPhase = -1;
     sky::CharacterMotor* m_motor = nullptr;
+    sky::Ref<sky::CharacterModel> m_model;
     sky::Subscription m_groundHook;
 };
