@@ -111,6 +111,11 @@ GameObject& World::CreateObject(std::string name) {
     auto object = std::make_shared<GameObject>(*this, std::move(name), GameObject::Key{});
     GameObject& ref = *object;
     ref.m_sceneId = m_sceneId;
+    ref.m_serial = ++m_nextSerial;
+    m_byName.Add(ref, ref.m_name, ref.m_serial);
+    if (TagIndexed(ref.m_tag)) {
+        m_byTag.Add(ref, ref.m_tag, ref.m_serial);
+    }
     if (m_batchDepth > 0) {
         ref.m_pendingAwake = true;
         m_batchObjects.push_back(object);
@@ -406,10 +411,32 @@ void World::DestroyObjectNow(GameObject& object) {
     }
 }
 
+void World::OnRenamed(GameObject& object, const std::string_view oldName) {
+    m_byName.Remove(object, oldName, object.m_serial);
+    m_byName.Add(object, object.m_name, object.m_serial);
+}
+
+bool World::TagIndexed(const std::string_view tag) {
+    return tag != "Untagged";
+}
+
+void World::OnRetagged(GameObject& object, const std::string_view oldTag) {
+    if (TagIndexed(oldTag)) {
+        m_byTag.Remove(object, oldTag, object.m_serial);
+    }
+    if (TagIndexed(object.m_tag)) {
+        m_byTag.Add(object, object.m_tag, object.m_serial);
+    }
+}
+
 void World::PurgeDestroyed() {
     const auto doomed = [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); };
     for (const auto& o : m_objects) {
         if (o->destroyed()) {
+            m_byName.Remove(*o, o->m_name, o->m_serial);
+            if (TagIndexed(o->m_tag)) {
+                m_byTag.Remove(*o, o->m_tag, o->m_serial);
+            }
             m_graveyard.push_back(o);
         }
     }
@@ -550,15 +577,15 @@ GameObject* World::FindObject(std::string_view nameOrPath, const bool includeIna
         return nullptr;
     }
     GameObject* inactive = nullptr;
-    for (const auto& object : m_objects) {
-        if (object->name() != nameOrPath || !usable(*object)) {
+    for (GameObject* object : m_byName.Find(nameOrPath)) {
+        if (!usable(*object)) {
             continue;
         }
         if (object->activeInHierarchy()) {
-            return object.get();
+            return object;
         }
         if (inactive == nullptr) {
-            inactive = object.get();
+            inactive = object;
         }
     }
     return inactive;

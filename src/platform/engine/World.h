@@ -10,6 +10,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/ObjectIndex.h"
 #include "platform/engine/Routine.h"
 
 namespace sky {
@@ -121,6 +122,12 @@ private:
 
     // Both Finds in one place; only they may hand out what it finds.
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
+    // --- the indexes by name and by tag (the default tag, which nearly every object has, is not
+    // indexed: a search for it walks the objects) ---
+    void OnRenamed(GameObject& object, std::string_view oldName);
+    void OnRetagged(GameObject& object, std::string_view oldTag);
+    static bool TagIndexed(std::string_view tag);
+    const std::vector<GameObject*>& ObjectsTagged(std::string_view tag) const { return m_byTag.Find(tag); }
 
     struct RoutineEntry;
     struct Timer;
@@ -149,6 +156,9 @@ private:
     App& m_app;
     std::vector<std::shared_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
+    ObjectIndex m_byName;
+    ObjectIndex m_byTag;
+    std::uint64_t m_nextSerial = 0;
     int m_sceneId = 1;
     int m_batchDepth = 0;
     std::vector<std::weak_ptr<GameObject>> m_batchObjects;
