@@ -113,6 +113,10 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     m_layer = layer;
+    // The physics re-files colliders whose layer changed when it next looks at what moved.
+    if (m_transform->m_followers != 0 && m_transform->m_movedSlot < 0) {
+        m_transform->MarkMoved();
+    }
 }
 
 bool GameObject::activeInHierarchy() const {

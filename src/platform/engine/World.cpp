@@ -429,6 +429,16 @@ void World::OnRetagged(GameObject& object, const std::string_view oldTag) {
     }
 }
 
+void World::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(m_movedTransforms);
+    for (Transform* t : out) {
+        if (t != nullptr) {
+            t->m_movedSlot = -1;
+        }
+    }
+}
+
 void World::PurgeDestroyed() {
     const auto doomed = [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); };
     for (const auto& o : m_objects) {

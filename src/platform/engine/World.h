@@ -68,6 +68,9 @@ public:
     // Raised when an object is given another parent, for services that keep per-object state that
     // depends on its ancestors.
     Event<GameObject&> reparented;
+    // Hands over the transforms with followed colliders whose pose changed since the last call
+    // (Transform::AddFollowers), each once, in the order they first moved.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
 
 private:
     // The engine's own calls: each class below drives the part of the world it owns, and nothing
@@ -154,6 +157,8 @@ private:
     void Guarded(Behaviour& behaviour, const char* hook, F&& call);
 
     App& m_app;
+    // Before the objects, so it outlives their transforms.
+    std::vector<Transform*> m_movedTransforms;
     std::vector<std::shared_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
     ObjectIndex m_byName;
