@@ -170,6 +170,38 @@ TEST_F(HierarchyTest, FindsByNameAndTagFollowRenamesAndKeepTheOldestFirst) {
     EXPECT_EQ(GameObject::FindWithTag("Loot"), nullptr);
 }
 
+TEST_F(HierarchyTest, FindingObjectsOfATypeKeepsCreationOrderAsComponentsComeAndGo) {
+    GameObject& old = GameObject::Create("old");
+    GameObject& middle = GameObject::Create("middle");
+    middle.AddComponent<Gun>();
+    const auto owners = [](bool includeInactive) {
+        std::vector<std::string> names;
+        for (const Gun* gun : GameObject::FindObjectsOfType<Gun>(includeInactive)) {
+            names.push_back(gun->gameObject().name());
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(owners(false), (Names{"middle"}));
+    // After the first search: a gun on the oldest object comes first, a new object's last.
+    GameObject& young = GameObject::Create("young");
+    young.AddComponent<Gun>();
+    old.AddComponent<Gun>();
+    old.AddComponent<Gun>();
+    EXPECT_EQ(owners(false), (Names{"old", "old", "middle", "young"}));
+    EXPECT_EQ(GameObject::FindObjectOfType<Gun>(), old.GetComponent<Gun>());
+
+    middle.SetActive(false);
+    EXPECT_EQ(owners(false), (Names{"old", "old", "young"}));
+    EXPECT_EQ(owners(true), (Names{"old", "old", "middle", "young"}));
+    sky::Object::DestroyImmediate(*old.GetComponent<Gun>());
+    sky::Object::DestroyImmediate(young);
+    EXPECT_EQ(owners(true), (Names{"old", "middle"}));
+    Frames(1);
+    EXPECT_EQ(owners(true), (Names{"old", "middle"}));
+    EXPECT_EQ(GameObject::FindObjectOfType<Receiver>(), nullptr);
+}
+
 TEST_F(HierarchyTest, ChildrenByNameIndexAndSiblingOrder) {
     GameObject& root = GameObject::Create("root");
     std::vector<GameObject*> kids;

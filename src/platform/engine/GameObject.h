@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -157,6 +158,9 @@ private:
     friend class Object;
 
     void Attach(std::shared_ptr<Component> component);
+    // The objects of the current world that may hold a T (World::ObjectsWithComponent).
+    template <class T>
+    static const std::vector<GameObject*>& ObjectsWith();
     bool DeliverMessage(std::string_view operation, const std::any& argument);
 
     // The searches behind both the const and the mutable lookups; only those wrappers call them, and
@@ -254,9 +258,15 @@ private:
 World& CurrentWorld();
 
 template <class T>
+const std::vector<GameObject*>& GameObject::ObjectsWith() {
+    return CurrentWorld().ObjectsWithComponent(
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+}
+
+template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (const auto& object : CurrentWorld().objects()) {
+    for (const GameObject* object : ObjectsWith<T>()) {
         if (!includeInactive && !object->activeInHierarchy()) {
             continue;
         }
@@ -267,11 +277,11 @@ std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
 
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-    for (const auto& object : CurrentWorld().objects()) {
+    for (const GameObject* object : ObjectsWith<T>()) {
         if (!includeInactive && !object->activeInHierarchy()) {
             continue;
         }
-        if (T* t = object->GetComponent<T>()) {
+        if (T* t = object->FindComponent<T>()) {
             return t;
         }
     }

@@ -216,9 +216,40 @@ GameObject& World::Clone(const GameObject& original) {
 // ---------------------------------------------------------------------------------------------------
 // Life cycle
 
+const std::vector<GameObject*>& World::ObjectsWithComponent(const std::type_index type,
+                                                            const ComponentTest matches) {
+    const auto found = m_typed.find(type);
+    if (found != m_typed.end()) {
+        return found->second.objects;
+    }
+    TypedObjects& typed = m_typed[type];
+    typed.matches = matches;
+    for (const auto& object : m_objects) {
+        const auto& components = object->m_components;
+        if (std::any_of(components.begin(), components.end(),
+                        [matches](const std::shared_ptr<Component>& c) { return matches(*c); })) {
+            typed.objects.push_back(object.get());
+        }
+    }
+    return typed.objects;
+}
+
 void World::OnComponentAdded(Component& component) {
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     GameObject& object = component.gameObject();
+    for (auto& [type, typed] : m_typed) {
+        if (!typed.matches(component)) {
+            continue;
+        }
+        // By age: components come to old objects too.
+        std::vector<GameObject*>& list = typed.objects;
+        const auto at =
+            std::lower_bound(list.begin(), list.end(), object.m_serial,
+                             [](const GameObject* o, std::uint64_t serial) { return o->m_serial < serial; });
+        if (at == list.end() || *at != &object) {
+            list.insert(at, &object);
+        }
+    }
     if (behaviour == nullptr || object.m_pendingAwake || !object.activeInHierarchy()) {
         return;
     }
@@ -451,6 +482,9 @@ void World::PurgeDestroyed() {
         }
     }
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), doomed), m_objects.end());
+    for (auto& [type, typed] : m_typed) {
+        std::erase_if(typed.objects, [](const GameObject* o) { return o->destroyed(); });
+    }
 }
 
 void World::DestroyComponentNow(Component& component) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -68,6 +70,13 @@ public:
     // Raised when an object is given another parent, for services that keep per-object state that
     // depends on its ancestors.
     Event<GameObject&> reparented;
+    // The objects holding a component that `matches` accepts (one test per component type), in
+    // creation order. The list is made by the first call for `type` and kept up to date from then on
+    // as components are added and objects go, so finding the objects of a type costs a walk over
+    // those objects only. An object whose matching component was destroyed may stay listed: callers
+    // test the components themselves.
+    using ComponentTest = bool (*)(const Component&);
+    const std::vector<GameObject*>& ObjectsWithComponent(std::type_index type, ComponentTest matches);
     // Hands over the transforms with followed colliders whose pose changed since the last call
     // (Transform::AddFollowers), each once, in the order they first moved.
     void TakeMovedTransforms(std::vector<Transform*>& out);
@@ -163,6 +172,11 @@ private:
     std::vector<GameObject*> m_roots;
     ObjectIndex m_byName;
     ObjectIndex m_byTag;
+    struct TypedObjects {
+        ComponentTest matches = nullptr;
+        std::vector<GameObject*> objects;
+    };
+    std::unordered_map<std::type_index, TypedObjects> m_typed;
     std::uint64_t m_nextSerial = 0;
     int m_sceneId = 1;
     int m_batchDepth = 0;
