@@ -71,6 +71,8 @@ struct ColliderNode {
     // Its place in the world's collider list, and whether the next attachment pass looks at it.
     std::size_t listIndex = 0;
     bool attachPending = false;
+    // A character controller (fixed by its class).
+    bool controller = false;
     // The transform whose followers count this collider (none once it is destroyed).
     Ref<Transform> followed;
 

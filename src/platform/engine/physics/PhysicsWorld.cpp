@@ -800,9 +800,23 @@ ObjectView ViewOf(const btCollisionObject* object) {
     return view;
 }
 
+// Whether an object moves as a body or a controller, from its node alone.
+bool Moves(const btCollisionObject* object) {
+    if (object->getUserIndex() == kColliderObject) {
+        const auto* node = static_cast<const ColliderNode*>(object->getUserPointer());
+        return node->body != nullptr || node->controller;
+    }
+    return object->getUserIndex() == kBodyObject;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const {
+    // Two things of which neither moves never meet; most pairs the broadphase offers (a large trigger
+    // against the map's statics) end here, before their objects are looked at.
+    if (!Moves(a) && !Moves(b)) {
+        return false;
+    }
     const ObjectView va = ViewOf(a);
     const ObjectView vb = ViewOf(b);
     if (va.object == nullptr || vb.object == nullptr || va.object == vb.object) {
@@ -1119,6 +1133,7 @@ void PhysicsWorld::Add(Collider& collider) {
     node->collider = &collider;
     collider.m_node = node.get();
     collider.m_world = this;
+    node->controller = collider.isController();
     node->listIndex = m_impl->colliders.size();
     m_impl->MarkAttach(*node);
     node->followed = &collider.transform();
