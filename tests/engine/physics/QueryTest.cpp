@@ -206,3 +206,17 @@ TEST_F(QueryTest, QueriesFollowCollidersMovedThroughTheirParentsAndTheirLayers) 
     Frames(1);
     EXPECT_EQ(nearest(), "first");
 }
+
+TEST_F(QueryTest, TheWorldCountsTheQueriesItAnswers) {
+    const PhysicsWorld& world = app.Service<PhysicsWorld>();
+    const PhysicsQueryCounts before = world.queryCounts();
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward));
+    EXPECT_EQ(Physics::RaycastAll({0, 1, 0}, Vec3::forward).size(), 2u);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::SphereCast({0, 1, 0}, 0.2f, Vec3::forward, hit));
+    EXPECT_FALSE(Physics::OverlapSphere({0, 1, 5}, 0.5f).empty());
+    const PhysicsQueryCounts& after = world.queryCounts();
+    EXPECT_EQ(after.rays - before.rays, 2u);
+    EXPECT_EQ(after.sweeps - before.sweeps, 1u);
+    EXPECT_EQ(after.overlaps - before.overlaps, 1u);
+}

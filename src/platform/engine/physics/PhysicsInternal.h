@@ -160,6 +160,7 @@ struct PhysicsWorld::Impl {
     std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;
     std::unordered_map<std::uint64_t, physics_detail::PairState> pairs;
     std::int64_t stepIndex = 0;
+    PhysicsQueryCounts queries;
     float fixedStep = 0.02f;
     std::int64_t syncedFrame = -1;
     std::int64_t syncedStep = -1;

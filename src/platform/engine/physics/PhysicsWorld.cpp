@@ -1023,6 +1023,9 @@ void PhysicsWorld::SyncTransforms() {
 std::int64_t PhysicsWorld::stepCount() const {
     return m_impl->stepIndex;
 }
+const PhysicsQueryCounts& PhysicsWorld::queryCounts() const {
+    return m_impl->queries;
+}
 size_t PhysicsWorld::colliderCount() const {
     return m_impl->colliders.size();
 }
