@@ -128,11 +128,11 @@ int RunMatchCommand(MatchCommandOptions options) {
             "against {:.1f} us for the floor: {:.2f}x ({:.2f}x on the map)\n",
             match, onMap, bare, bare > 0.0 ? match / bare : 0.0, bare > 0.0 ? onMap / bare : 0.0);
         fmt::print(
-            "bench: the floor is bare Bullet + Detour replaying the match's characters: up to {} capsules an "
-            "App, each swept where its character went, {:.1f} sight rays and {:.2f} path queries per "
-            "App-frame, "
-            "{:.1f} s in all\n",
-            floor.capsules, floor.castsPerFrame, floor.pathsPerFrame, floor.seconds);
+            "bench: the floor is bare Bullet + Detour doing the Apps' physics and paths frame for frame: up "
+            "to {} capsules an App; per App-frame {:.1f} rays, {:.1f} sweeps, {:.1f} overlap tests, {:.2f} "
+            "paths and {:.1f} other mesh queries; {:.1f} s in all\n",
+            floor.capsules, floor.raysPerFrame, floor.sweepsPerFrame, floor.overlapsPerFrame,
+            floor.pathsPerFrame, floor.navPerFrame, floor.seconds);
     }
     return result.ended ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 
 #include "SimSurvivors.h"
 #include "match/MatchRecord.h"
+#include "platform/engine/WorkCounts.h"
 #include "platform/engine/navigation/NavBuildSettings.h"
 
 namespace sky {
@@ -60,6 +61,7 @@ struct SimMatchOptions {
 struct SimAppTrace {
     std::vector<std::uint16_t> counts;
     std::vector<Vector3> positions;
+    std::vector<WorkCounts> work;
 };
 
 // What a bare replay of the match needs: the map's static triangles, its navigation settings and
