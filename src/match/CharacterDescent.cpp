@@ -189,6 +189,12 @@ void CharacterDescent::Update() {
         sky::Store::SetInt(StepKey(), kParachute);
         podeabrir = 2;
     }
+    // A copy that becomes ours (the room's bots when the master changes) carries on from the phase its
+    // last owner streamed: this client's own step for it never saw the fall go on.
+    if (mine && m_wasCopy && passo2 > sky::Store::GetInt(StepKey(), 0)) {
+        sky::Store::SetInt(StepKey(), passo2);
+    }
+    m_wasCopy = !mine;
     passo = sky::Store::GetInt(StepKey(), 0);
     if (m_motor != nullptr) {
         if (mine) {

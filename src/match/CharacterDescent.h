@@ -114,6 +114,8 @@ private:
 
     float m_fallSpeed = 0.0f;
     bool m_landed = false;
+    // Held here as another client's copy until now (a new master takes over the room's bots).
+    bool m_wasCopy = false;
     int m_lastPhase = -1;
     sky::CharacterMotor* m_motor = nullptr;
     sky::Subscription m_groundHook;
