@@ -18,6 +18,7 @@
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/StoreScene.h"
+#include "content/scenes/TrainingGround.h"
 #include "content/scenes/TrainingGroundScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
@@ -109,6 +110,8 @@ void RegisterAll(sky::App& app) {
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
     scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
+    // The training ground's kill camera for a fallen battle-royale character.
+    RegisterTrainingGroundTemplates(app);
     // Where a replay waits for its recorded room before the match's own scenes take over.
     scenes.Register(ReplayScene(), 132, [] {});
 }

@@ -124,6 +124,7 @@ private:
     std::uint64_t m_characterFrames = 0;
     std::chrono::steady_clock::time_point m_wallStart;
     SimTrace m_trace;
+    SimSurvivors m_survivors;
     double m_mapSeconds = 0.0;
     double m_harnessSeconds = 0.0;
 };
@@ -405,6 +406,9 @@ SimMatchResult Runner::Run() {
     const double limit = m_options.maxSeconds;
     while (!allDone() && (m_mapTime < 0.0 || m_time - m_mapTime < limit)) {
         Tick();
+        for (Device& device : m_devices) {
+            m_survivors.Note(*device.app);
+        }
         MasterLeaves();
         CheckForWinner();
         Progress();
@@ -427,6 +431,7 @@ SimMatchResult Runner::Run() {
         end = std::max(end, e.time);
     }
     result.record.Finish(end, m_options.humans + m_options.bots);
+    result.survivors = m_survivors.Of(result.record.Living());
     double bytes = 0.0;
     for (Device& device : m_devices) {
         result.humans.push_back(device.pilot->name());

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SimSurvivors.h"
 #include "match/MatchRecord.h"
 #include "platform/engine/navigation/NavBuildSettings.h"
 
@@ -82,6 +83,8 @@ struct SimMatchResult {
     std::vector<std::string> humans;
     // Each App's own record, as complete as its stay in the match.
     std::vector<MatchRecord> deviceRecords;
+    // The living at the end, where their own devices last had them.
+    std::vector<SimSurvivor> survivors;
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     // Wall seconds the Apps spent in their frames on the map.
