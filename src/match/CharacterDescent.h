@@ -112,9 +112,15 @@ private:
     void Pose(int now);
     bool owned() const;
     bool Standing() const;
+    bool StoppedSinking();
 
     float m_fallSpeed = 0.0f;
     bool m_landed = false;
+    // Held here as another client's copy until now (a new master takes over the room's bots).
+    bool m_wasCopy = false;
+    // Height and seconds since the canopy last sank (negative: not yet measured).
+    float m_sinkFrom = 0.0f;
+    float m_sinkAge = -1.0f;
     int m_lastPhase = -1;
     sky::CharacterMotor* m_motor = nullptr;
     sky::Ref<sky::CharacterModel> m_model;
