@@ -385,7 +385,8 @@ TrainingGround& Hud(zk_GameManager& game, zk_RoomMenu& menu, zk_RoomSettings& se
     GameObject& teamPanel = Place(hud, "TeamPanel", kTopLeft, {20.0f, -164.0f}, {220.0f, 44.0f});
     Background(teamPanel, kHudPanel);
     ground.TeamText = Label(teamPanel, "Team", "", kCenter, {0.0f, 0.0f}, {220.0f, 44.0f}, 24);
-    Label(hud, "Title", "TRAINING GROUND", kBottomLeft, {20.0f, 12.0f}, {300.0f, 36.0f}, 20);
+    // Under the team, clear of the health panel and the inventory along the bottom.
+    Label(hud, "Title", "TRAINING GROUND", kTopLeft, {20.0f, -212.0f}, {220.0f, 30.0f}, 18);
 
     // The score of a capture-the-flag round, shown with the flags.
     GameObject& scores = Place(hud, "FlagScores", kTop, {0.0f, -44.0f}, {360.0f, 52.0f});
