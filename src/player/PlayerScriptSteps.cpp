@@ -170,6 +170,7 @@ std::string WalkTo(sky::ScriptContext& context, const nlohmann::json& step) {
     const float within = reader.Has("within") ? static_cast<float>(reader.RequireNumber("within")) : 1.0f;
     const double timeout = reader.Has("timeout") ? reader.RequireNumber("timeout") : 20.0;
     const std::string characterName = reader.Has("character") ? reader.RequireString("character") : "";
+    const bool untilDead = reader.Has("untilDead") && reader.value().at("untilDead").get<bool>();
     std::string failure;
     const bool done = context.driver.RunUntil(
         [&] {
@@ -178,6 +179,11 @@ std::string WalkTo(sky::ScriptContext& context, const nlohmann::json& step) {
                 const sky::GameObject* target = targetName == "creature" && self.root != nullptr
                                                     ? NearestCreature(self.root->transform().position())
                                                     : sky::ScriptRunner::FindObject(context.app, targetName);
+                if (target == nullptr && targetName == "creature") {
+                    // None alive just now: wait for the next one where it stands.
+                    context.app.input().SetAxis("Vertical", 0.0f);
+                    return false;
+                }
                 if (target == nullptr) {
                     failure = fmt::format("no object \"{}\" to walk to", targetName);
                     return true;
@@ -195,13 +201,21 @@ std::string WalkTo(sky::ScriptContext& context, const nlohmann::json& step) {
             }
             const Player player = LocalPlayer();
             if (player.root == nullptr) {
-                failure = "the player has no first-person character";
+                if (!untilDead) {
+                    failure = "the player has no first-person character";
+                }
                 return true;
             }
             sky::Vector3 offset = goal - player.root->transform().position();
             offset.y = 0.0f;
             if (glm::length(offset) < within) {
-                return true;
+                if (!untilDead) {
+                    return true;
+                }
+                // Close enough: stand and take it.
+                context.app.input().SetAxis("Vertical", 0.0f);
+                Steer(context.app, TurnTowards(*player.eye, offset));
+                return false;
             }
             const sky::Vector2 turn = TurnTowards(*player.eye, offset);
             Steer(context.app, turn);

@@ -10,7 +10,8 @@
 //       player stands within `within` metres of the point, looking level; with "character": NAME the
 //       named battle-royale character walks there instead, by "Horizontal"/"Vertical" along its
 //       camera's heading; with "target": OBJECT (or "creature", the nearest one) the point is where that
-//       object is, frame by frame;
+//       object is, frame by frame; with "untilDead": true it keeps at the target until the player
+//       dies (a player who is not there counts as dead);
 //   {"do": "waitFlag", "team": "Delta" | "Recon", "state": "home" | "carried" | "dropped", "timeout": 30}
 //       waits until that team's capture-the-flag flag is so.
 // Both fail when the player has no first-person character or the time runs out.
