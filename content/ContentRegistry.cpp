@@ -33,6 +33,7 @@
 #include "lobby/LobbyScriptSteps.h"
 #include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
+#include "match/ZoneScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/audio/SoundBank.h"
@@ -104,6 +105,7 @@ void RegisterAll(sky::App& app) {
     scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
     scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
     scenes.Register("ZoneOutside", 125, [] { BuildZoneOutsideScene(); });
+    RegisterZoneScriptSteps();
     // The networked first-person player: its templates (over the first-person ones) and its arena.
     RegisterNetworkPlayerTemplates(app);
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });

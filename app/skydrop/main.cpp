@@ -2,6 +2,7 @@
 // with a fixed frame time as fast as the CPU allows, optionally driven by an automation script. Both
 // can dump the App's state at exit.
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,7 @@ struct Options {
     std::string script;
     std::string dump;
     std::string replay;
+    double seek = -1.0;
     std::string scene;
     unsigned int seed = 1;
     bool seedGiven = false;
@@ -88,6 +90,9 @@ std::string CheckOptions(const Options& options, const bool framesGiven) {
         return options.headless ? "--window and --headless exclude each other"
                                 : "--window plays a --script in the window; name the script";
     }
+    if (options.seek >= 0.0 && options.replay.empty()) {
+        return "--seek needs a --replay";
+    }
     if (!options.settings.empty()) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(options.settings, error)) {
@@ -108,7 +113,11 @@ bool StartReplay(sky::App& app, const Options& options) {
     }
     std::printf("skydrop: replaying room \"%s\" (game version %s), %.0f s of play\n",
                 replay->header().roomName.c_str(), replay->header().gameVersion.c_str(), replay->duration());
-    ReplayDirector::Start(app, std::move(replay));
+    ReplayDirector& director = ReplayDirector::Start(app, std::move(replay));
+    if (options.seek >= 0.0) {
+        const sky::App::Scope scope(app);
+        director.Seek(options.seek);
+    }
     return true;
 }
 
@@ -248,6 +257,51 @@ int RunScriptInWindow(sky::App& app, sky::FrontEnd& frontEnd, const Options& opt
     return 0;
 }
 
+// The settings file's "touchControls": true turns the on-screen controls on; anything else leaves them
+// to the command line and the system's touch screen.
+bool TouchFromSettings(const sky::Settings& settings) {
+    const nlohmann::json& raw = settings.raw();
+    if (!raw.is_object()) {
+        return false;
+    }
+    const auto it = raw.find("touchControls");
+    return it != raw.end() && it->is_boolean() && it->get<bool>();
+}
+
+// A replay in the window: frames at the display's pace, except while a seek catches up. Then the App
+// steps by a fixed frame as fast as the CPU allows, without drawing, and the window shows the seek's
+// progress four times a second.
+long long RunReplayInWindow(sky::App& app, sky::FrontEnd& frontEnd, const Options& options) {
+    using SteadyClock = std::chrono::steady_clock;
+    constexpr double kSeekFrame = 1.0 / 60.0;
+    constexpr auto kShowEvery = std::chrono::milliseconds(250);
+    const ReplayDirector* director = nullptr;
+    {
+        const sky::App::Scope scope(app);
+        director = ReplayDirector::Current();
+    }
+    SteadyClock::time_point last = SteadyClock::now();
+    double frameSeconds = kSeekFrame;
+    for (;;) {
+        double step =
+            options.frameTimeGiven || !options.screenshot.empty() ? options.frameTime : frameSeconds;
+        if (director->seeking()) {
+            const SteadyClock::time_point until = SteadyClock::now() + kShowEvery;
+            while (director->seeking() && !app.quitRequested() && SteadyClock::now() < until) {
+                app.Step(kSeekFrame);
+            }
+            step = kSeekFrame;
+        }
+        if (!frontEnd.Frame(step)) {
+            break;
+        }
+        const SteadyClock::time_point now = SteadyClock::now();
+        frameSeconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    return frontEnd.framesRun();
+}
+
 // A window run: frames at the display's pace until the window closes, the game quits or the frame
 // count is reached. Returns -1 when no window can be opened, so the caller can run headless.
 int RunWindowed(const Options& options) {
@@ -290,7 +344,7 @@ int RunWindowed(const Options& options) {
         frontOptions.fixedFrameTime = options.frameTime;
     }
     frontOptions.screenshot = options.screenshot;
-    frontOptions.touchControls = options.touch;
+    frontOptions.touchControls = options.touch || TouchFromSettings(app.settings());
     frontOptions.sound = !options.noSound;
     std::unique_ptr<sky::FrontEnd> frontEnd;
     try {
@@ -307,6 +361,8 @@ int RunWindowed(const Options& options) {
     if (!options.script.empty()) {
         status = RunScriptInWindow(app, *frontEnd, options);
         frames = frontEnd->framesRun();
+    } else if (!options.replay.empty()) {
+        frames = RunReplayInWindow(app, *frontEnd, options);
     } else {
         frames = frontEnd->Run();
     }
@@ -352,6 +408,9 @@ int main(int argc, char** argv) {
     cli.add_option("--dump", options.dump, "Write the App's state as JSON here at exit");
     cli.add_option("--replay", options.replay, "Watch a recorded match (.skyrec) as a spectator")
         ->check(CLI::ExistingFile);
+    cli.add_option("--seek", options.seek,
+                   "With --replay: start watching this many seconds into the recording")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--scene", options.scene, "Scene to start in");
     CLI::Option* seed =
         cli.add_option("--seed", options.seed,

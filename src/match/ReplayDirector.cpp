@@ -2,23 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "charkit/CharacterMotor.h"
 #include "charkit/CharacterRegistry.h"
 #include "lobby/zk_UtilityHelper.h"
+#include "match/MatchRecord.h"
+#include "match/PanelWidgets.h"
+#include "match/ReplayBar.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/RandomGen.h"
 #include "platform/engine/Rotations.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "platform/engine/gui/GUI.h"
+#include "platform/engine/World.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
-#include "platform/engine/render/Screen.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayReplayConnection.h"
@@ -28,12 +34,37 @@ namespace {
 
 constexpr double kMinSpeed = 0.25;
 constexpr double kMaxSpeed = 8.0;
+// A step of Page Up / Page Down.
+constexpr double kSeekStep = 30.0;
 // Above every match camera, so the watcher's view is the one shown whatever the scene turns on.
 constexpr float kCameraDepth = 100.0f;
+// Above the match's own interface.
+constexpr int kBarSortingOrder = 200;
 
 struct DirectorSlot {
     sky::Ref<ReplayDirector> director;
 };
+
+// The store as it was: what the match wrote since goes, what it changed comes back.
+void RestoreStore(sky::PersistentStore& store, const std::vector<sky::PersistentStore::Entry>& then) {
+    for (const sky::PersistentStore::Entry& now : store.Entries()) {
+        const bool kept = std::any_of(then.begin(), then.end(), [&now](const sky::PersistentStore::Entry& e) {
+            return e.key == now.key;
+        });
+        if (!kept) {
+            store.DeleteKey(now.key);
+        }
+    }
+    for (const sky::PersistentStore::Entry& entry : then) {
+        if (const auto* i = std::get_if<std::int32_t>(&entry.value)) {
+            store.SetInt(entry.key, *i);
+        } else if (const auto* f = std::get_if<float>(&entry.value)) {
+            store.SetFloat(entry.key, *f);
+        } else {
+            store.SetString(entry.key, std::get<std::string>(entry.value));
+        }
+    }
+}
 
 std::string Clock(double seconds) {
     const int s = std::max(0, static_cast<int>(seconds));
@@ -49,6 +80,8 @@ ReplayDirector& ReplayDirector::Start(sky::App& app, std::unique_ptr<sky::RelayR
     ReplayDirector& director = object.AddComponent<ReplayDirector>();
     director.m_replay = replay.get();
     director.m_owned = std::move(replay);
+    director.m_storeAtStart = app.store().Entries();
+    director.m_randomAtStart = app.random();
     app.Slot<DirectorSlot>().director = &director;
     return director;
 }
@@ -64,6 +97,7 @@ void ReplayDirector::Awake() {
     camera.SetDepth(kCameraDepth);
     camera.SetFieldOfView(60.0f);
     m_camera = &camera;
+    m_bar = &panel::Canvas(&gameObject(), "ReplayBar", kBarSortingOrder).AddComponent<ReplayBar>();
 }
 
 void ReplayDirector::RunToEnd() {
@@ -110,17 +144,102 @@ void ReplayDirector::SetPaused(bool paused) {
 // The match runs at the recording's pace: as fast as it plays, and not at all while paused, so what
 // the game computes between messages (falls, interpolation, timers) keeps step with what arrives.
 void ReplayDirector::ApplyClock() {
+    const double speed = m_seeking ? kSeekSpeed : m_speed;
+    const bool paused = !m_seeking && m_paused;
     if (m_replay != nullptr) {
-        m_replay->speed = m_speed;
-        m_replay->paused = m_paused;
+        m_replay->speed = speed;
+        m_replay->paused = paused;
     }
-    sky::Time::setTimeScale(m_paused ? 0.0f : static_cast<float>(m_speed));
+    sky::Time::setTimeScale(paused ? 0.0f : static_cast<float>(speed));
+}
+
+void ReplayDirector::Seek(double seconds) {
+    if (m_replay == nullptr) {
+        return;
+    }
+    m_seekTarget = std::clamp(seconds, 0.0, duration());
+    m_seeking = true;
+    const bool rewinding = m_phase == Phase::Reset || m_rewindAsked;
+    if (!rewinding && (m_phase != Phase::Watching || m_seekTarget >= elapsed())) {
+        // Ahead of where the replay stands: it plays on at the seek pace.
+        m_seekFrom = m_phase == Phase::Watching ? elapsed() : 0.0;
+        ApplyClock();
+        return;
+    }
+    m_seekFrom = 0.0;
+    m_rewindAsked = true;
+}
+
+bool ReplayDirector::seeking() const {
+    if (!m_seeking) {
+        return false;
+    }
+    if (m_phase != Phase::Watching || m_rewindAsked) {
+        return true;
+    }
+    return elapsed() < m_seekTarget && !finished();
+}
+
+double ReplayDirector::seekProgress() const {
+    if (!seeking()) {
+        return 1.0;
+    }
+    if (m_phase != Phase::Watching || m_rewindAsked || m_seekTarget <= m_seekFrom) {
+        return 0.0;
+    }
+    return std::clamp((elapsed() - m_seekFrom) / (m_seekTarget - m_seekFrom), 0.0, 1.0);
+}
+
+// First frame of a seek backward: everything the match made goes, the replay stops delivering, and
+// the scene the replay began in comes back at the end of the frame. The network client is left
+// connected for one more frame, so no callback of the old match reaches a live object.
+void ReplayDirector::StartRewind() {
+    sky::RelayClient& client = sky::App::Current().Service<sky::RelayClient>();
+    if (!client.isMessageQueueRunning()) {
+        return;  // a scene of the match is loading; what it waits for would outlive the rewind
+    }
+    m_rewindAsked = false;
+    m_replay->paused = true;
+    const std::vector<sky::GameObject*> roots = sky::App::Current().world().roots();
+    for (sky::GameObject* root : roots) {
+        if (root != &gameObject()) {
+            sky::Object::Destroy(*root);
+        }
+    }
+    sky::Scenes::LoadScene(m_startScene);
+    m_phase = Phase::Reset;
+}
+
+// Second frame: the App holds only the director again. The client leaves the old recording, the game's
+// per-device state of the match is cleared, the random generator starts over, and the recording
+// reopens from its first frame, as when the replay began.
+void ReplayDirector::ResetToStart() {
+    sky::App& app = sky::App::Current();
+    std::unique_ptr<sky::RelayReplayConnection> fresh = m_replay->Reopen();
+    app.Service<sky::RelayClient>().Disconnect();
+    m_replay = fresh.get();
+    m_owned = std::move(fresh);
+    app.random() = m_randomAtStart;
+    RestoreStore(app.store(), m_storeAtStart);
+    MatchRecord::Current().Clear();
+    m_camera->transform().SetLocalPosition(sky::Vector3(0.0f));
+    m_camera->transform().SetLocalRotation(sky::Quat::Identity());
+    m_followIndex = -1;
+    m_announcedEnd = false;
+    m_phase = Phase::Connect;
+    ApplyClock();
 }
 
 void ReplayDirector::Update() {
     sky::RelayClient& client = sky::App::Current().Service<sky::RelayClient>();
     switch (m_phase) {
+        case Phase::Reset:
+            ResetToStart();
+            [[fallthrough]];
         case Phase::Connect:
+            if (m_startScene.empty()) {
+                m_startScene = sky::Scenes::activeSceneName();
+            }
             client.SetSpectator(true);
             if (!client.ConnectWith(std::move(m_owned), sky::App::Current().settings().gameVersion())) {
                 sky::Debug::LogError("The replay could not start its client");
@@ -148,6 +267,27 @@ void ReplayDirector::Update() {
         case Phase::Watching:
             break;
     }
+    if (m_rewindAsked) {
+        StartRewind();
+        return;
+    }
+    if (m_seeking) {
+        if (!seeking()) {
+            m_seeking = false;  // arrived: the watcher's pace again
+            ApplyClock();
+        }
+        return;  // the controls wait for the seek
+    }
+    HandleKeys();
+    HandleSeekBar();
+    if (finished() && !m_announcedEnd) {
+        m_announcedEnd = true;
+        sky::Debug::Log(error().empty() ? std::string("replay: the recording has ended")
+                                        : "replay: the recording stopped early: " + error());
+    }
+}
+
+void ReplayDirector::HandleKeys() {
     if (sky::Input::GetKeyDown(sky::KeyCode::Space)) {
         SetPaused(!m_paused);
     }
@@ -163,10 +303,14 @@ void ReplayDirector::Update() {
     if (sky::Input::GetKeyDown(sky::KeyCode::F)) {
         SetFreeCamera(!m_free);
     }
-    if (finished() && !m_announcedEnd) {
-        m_announcedEnd = true;
-        sky::Debug::Log(error().empty() ? std::string("replay: the recording has ended")
-                                        : "replay: the recording stopped early: " + error());
+    if (sky::Input::GetKeyDown(sky::KeyCode::Home)) {
+        Seek(0.0);
+    } else if (sky::Input::GetKeyDown(sky::KeyCode::End)) {
+        Seek(duration());
+    } else if (sky::Input::GetKeyDown(sky::KeyCode::PageUp)) {
+        Seek(elapsed() - kSeekStep);
+    } else if (sky::Input::GetKeyDown(sky::KeyCode::PageDown)) {
+        Seek(elapsed() + kSeekStep);
     }
 }
 
@@ -200,6 +344,12 @@ void ReplayDirector::SetFreeCamera(bool free) {
 }
 
 void ReplayDirector::LateUpdate() {
+    ShowBar();
+    if (m_phase == Phase::Watching) {
+        // The match's scenes set their own time scale as they start (and slow down for effect); the
+        // replay's pace is the watcher's.
+        ApplyClock();
+    }
     if (m_phase != Phase::Watching || !m_camera) {
         return;
     }
@@ -254,18 +404,42 @@ void ReplayDirector::FreeFly() {
     eye.SetPosition(eye.position() + eye.rotation() * move * (pace * dt));
 }
 
-void ReplayDirector::OnGUI() {
-    if (m_phase != Phase::Watching) {
+void ReplayDirector::ShowBar() {
+    if (!m_bar) {
         return;
     }
-    const std::string state = m_paused ? "paused" : fmt::format("{}×", m_speed);
-    const std::string view = m_free ? "free camera" : (m_followName.empty() ? "—" : m_followName);
-    // Along the bottom, between the match HUD's corners.
-    const float width = 560.0f;
-    const float left = (static_cast<float>(sky::Screen::width()) - width) / 2.0f;
-    const float top = static_cast<float>(sky::Screen::height()) - 66.0f;
-    sky::GUI::Box({left, top, width, 56.0f}, fmt::format("REPLAY  {} / {}   {}   following: {}",
-                                                         Clock(elapsed()), Clock(duration()), state, view));
-    sky::GUI::Label({left + 12.0f, top + 30.0f, width - 24.0f, 24.0f},
-                    "Space pause   Left/Right slower/faster   Tab next   Shift+Tab previous   F free camera");
+    ReplayBar::State state;
+    state.elapsed = m_phase == Phase::Watching ? elapsed() : 0.0;
+    state.duration = duration();
+    state.pace = m_paused ? std::string("paused") : fmt::format("{}×", m_speed);
+    state.following = m_free ? std::string("free camera") : (m_followName.empty() ? "—" : m_followName);
+    state.seeking = seeking();
+    state.seekProgress = seekProgress();
+    state.seekTarget = m_seekTarget;
+    if (m_dragging) {
+        state.pointing = m_dragTime;
+    }
+    m_bar->Show(state);
+}
+
+// A press on the seek bar starts a drag; the seek goes where the press is let go.
+void ReplayDirector::HandleSeekBar() {
+    if (!m_bar) {
+        return;
+    }
+    const sky::Vector3 mouse = sky::Input::mousePosition();
+    if (sky::Input::GetMouseButtonDown(0)) {
+        if (const std::optional<double> at = m_bar->TimeAt({mouse.x, mouse.y})) {
+            m_dragging = true;
+            m_dragTime = *at;
+        }
+    }
+    if (!m_dragging) {
+        return;
+    }
+    m_dragTime = m_bar->TimeAlong(mouse.x);
+    if (!sky::Input::GetMouseButton(0)) {
+        m_dragging = false;
+        Seek(m_dragTime);
+    }
 }

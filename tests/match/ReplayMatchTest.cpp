@@ -16,6 +16,9 @@ using sky::sim::ReplayRecordedMatch;
 using sky::sim::RunSimMatch;
 using sky::sim::SimMatchOptions;
 
+// How far a survivor may stand from where its device had it: the replay shows the last streamed pose.
+constexpr float kWhereTolerance = 0.5f;
+
 // A small match on the flat ground whose zone closes soon after the landing, recorded by its server.
 SimMatchOptions Recorded(const std::filesystem::path& dir) {
     SimMatchOptions options;
@@ -75,6 +78,15 @@ TEST_F(ReplayMatchTest, AReplayEndsTheMatchWithTheSameSurvivorsAndACutOneSaysWhe
     for (const std::string& name : aliveInReplay) {
         EXPECT_NE(std::find(living.begin(), living.end(), name), living.end())
             << name << " lives only in the replay";
+    }
+    // And each survivor stands where its own device last had it.
+    ASSERT_FALSE(match.survivors.empty());
+    for (const sky::sim::SimSurvivor& survivor : match.survivors) {
+        const auto seen = std::find_if(replay.characters.begin(), replay.characters.end(),
+                                       [&survivor](const auto& c) { return c.name == survivor.name; });
+        ASSERT_NE(seen, replay.characters.end()) << survivor.name << " is missing from the replay";
+        EXPECT_LT(glm::distance(seen->position, survivor.position), kWhereTolerance)
+            << survivor.name << " ends elsewhere in the replay";
     }
 
     // The same file cut short plays up to the cut and names where it stopped.

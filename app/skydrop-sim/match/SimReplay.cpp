@@ -9,42 +9,95 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/StateDump.h"
 #include "platform/engine/Transform.h"
 #include "platform/relay/RelayReplayConnection.h"
 
 namespace sky::sim {
 
-SimReplayResult ReplayRecordedMatch(const std::string& file, const SimMatchOptions& options) {
-    SimReplayResult result;
-    auto replay = RelayReplayConnection::Open(file, result.error);
+namespace {
+
+// Far more frames than any recording needs at 8×: a replay that stops advancing ends the wait.
+constexpr std::int64_t kMaxFrames = 2'000'000;
+
+}  // namespace
+
+ReplayWatcher::ReplayWatcher(const std::string& file, const SimMatchOptions& options) {
+    auto replay = RelayReplayConnection::Open(file, m_error);
     if (!replay) {
-        return result;
+        return;
     }
     App::Options appOptions;
     appOptions.name = "watcher";
     appOptions.consoleLog = false;
     appOptions.seed = options.seed;
-    App app(appOptions);
-    content::RegisterAll(app);
-    RegisterMap(app, options);
-    ReplayDirector& director = ReplayDirector::Start(app, std::move(replay));
+    m_app = std::make_unique<App>(appOptions);
+    content::RegisterAll(*m_app);
+    RegisterMap(*m_app, options);
+    m_director = &ReplayDirector::Start(*m_app, std::move(replay));
     {
-        const App::Scope scope(app);
-        app.scenes().LoadSceneNow(content::ReplayScene());
-        director.SetSpeed(8.0);
+        const App::Scope scope(*m_app);
+        m_app->scenes().LoadSceneNow(content::ReplayScene());
+        m_director->SetSpeed(8.0);
     }
-    HeadlessDriver driver(app, options.frameSeconds);
-    driver.RunUntil([&director] { return director.finished(); }, 2'000'000);
-    driver.RunSeconds(2.0);
-    const App::Scope scope(app);
-    result.elapsed = director.elapsed();
-    result.duration = director.duration();
-    result.stoppedEarly = director.error();
-    result.finalScene = app.scenes().activeSceneName();
+    m_driver = std::make_unique<HeadlessDriver>(*m_app, options.frameSeconds);
+}
+
+ReplayWatcher::~ReplayWatcher() = default;
+
+void ReplayWatcher::PlayTo(double seconds) {
+    ReplayDirector& director = *m_director;
+    m_driver->RunUntil([&director, seconds] { return director.finished() || director.elapsed() >= seconds; },
+                       kMaxFrames);
+}
+
+void ReplayWatcher::SeekTo(double seconds) {
+    {
+        const App::Scope scope(*m_app);
+        m_director->Seek(seconds);
+    }
+    ReplayDirector& director = *m_director;
+    m_driver->RunUntil([&director] { return !director.seeking(); }, kMaxFrames);
+}
+
+void ReplayWatcher::StepFrames(std::int64_t frames) {
+    m_driver->RunFrames(frames);
+}
+
+void ReplayWatcher::PlayToEnd(double settleSeconds) {
+    ReplayDirector& director = *m_director;
+    m_driver->RunUntil([&director] { return director.finished(); }, kMaxFrames);
+    m_driver->RunSeconds(settleSeconds);
+}
+
+nlohmann::json ReplayWatcher::Dump() {
+    return StateDump::Capture(*m_app);
+}
+
+std::vector<ReplayCharacter> ReplayWatcher::Characters() {
+    const App::Scope scope(*m_app);
+    std::vector<ReplayCharacter> characters;
     for (const CharacterMotor* motor : CharacterRegistry::Current().characters()) {
-        result.characters.push_back({MatchRecorder::ParticipantName(motor->gameObject()), motor->isDead(),
-                                     motor->transform().position()});
+        characters.push_back({MatchRecorder::ParticipantName(motor->gameObject()), motor->isDead(),
+                              motor->transform().position()});
     }
+    return characters;
+}
+
+SimReplayResult ReplayRecordedMatch(const std::string& file, const SimMatchOptions& options) {
+    SimReplayResult result;
+    ReplayWatcher watcher(file, options);
+    if (!watcher.error().empty()) {
+        result.error = watcher.error();
+        return result;
+    }
+    watcher.PlayToEnd(2.0);
+    result.characters = watcher.Characters();
+    const App::Scope scope(watcher.app());
+    result.elapsed = watcher.director().elapsed();
+    result.duration = watcher.director().duration();
+    result.stoppedEarly = watcher.director().error();
+    result.finalScene = watcher.app().scenes().activeSceneName();
     return result;
 }
 

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "SimMatch.h"
 #include "platform/engine/MathTypes.h"
+
+class ReplayDirector;
+
+namespace sky {
+class App;
+class HeadlessDriver;
+}  // namespace sky
 
 namespace sky::sim {
 
@@ -24,8 +34,39 @@ struct SimReplayResult {
     std::vector<ReplayCharacter> characters;
 };
 
-// Watches a recorded match headless, as `skydrop --headless --replay` does, on the map `options`
-// name (what the recording's Apps played on), to its end.
+// A headless watcher of a recorded match, as `skydrop --headless --replay` runs one, on the map
+// `options` name (what the recording's Apps played on), stepped by its caller at 8×.
+class ReplayWatcher {
+public:
+    ReplayWatcher(const std::string& file, const SimMatchOptions& options);
+    ~ReplayWatcher();
+    ReplayWatcher(const ReplayWatcher&) = delete;
+    ReplayWatcher& operator=(const ReplayWatcher&) = delete;
+
+    // Empty when the file plays; else why it cannot (and nothing else may be called).
+    const std::string& error() const { return m_error; }
+    App& app() { return *m_app; }
+    ReplayDirector& director() { return *m_director; }
+
+    // Plays until the recording's clock reaches `seconds` from its start, or its end.
+    void PlayTo(double seconds);
+    // Seeks to `seconds` and steps until the seek has arrived.
+    void SeekTo(double seconds);
+    void StepFrames(std::int64_t frames);
+    // Plays to the end, then lets the match settle for `settleSeconds`.
+    void PlayToEnd(double settleSeconds);
+
+    nlohmann::json Dump();
+    std::vector<ReplayCharacter> Characters();
+
+private:
+    std::string m_error;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<HeadlessDriver> m_driver;
+    ReplayDirector* m_director = nullptr;
+};
+
+// Watches a recorded match headless to its end.
 SimReplayResult ReplayRecordedMatch(const std::string& file, const SimMatchOptions& options);
 
 }  // namespace sky::sim

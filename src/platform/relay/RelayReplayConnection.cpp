@@ -50,11 +50,13 @@ std::unique_ptr<RelayReplayConnection> RelayReplayConnection::FromBytes(std::vec
             end = frame.serverTime;
         }
     }
+    auto source = std::make_shared<const std::vector<std::uint8_t>>(bytes);
     auto reader = wire::RecordReader::FromBytes(std::move(bytes), error);
     if (!reader) {
         return nullptr;
     }
-    std::unique_ptr<RelayReplayConnection> replay(new RelayReplayConnection(std::move(reader)));
+    std::unique_ptr<RelayReplayConnection> replay(
+        new RelayReplayConnection(std::move(reader), std::move(source)));
     replay->m_start = start;
     replay->m_end = end;
     replay->m_time = start;
@@ -70,8 +72,26 @@ std::unique_ptr<RelayReplayConnection> RelayReplayConnection::FromBytes(std::vec
     return replay;
 }
 
-RelayReplayConnection::RelayReplayConnection(std::unique_ptr<wire::RecordReader> reader)
-    : m_reader(std::move(reader)) {}
+RelayReplayConnection::RelayReplayConnection(std::unique_ptr<wire::RecordReader> reader,
+                                             std::shared_ptr<const std::vector<std::uint8_t>> source)
+    : m_reader(std::move(reader)), m_source(std::move(source)) {}
+
+std::unique_ptr<RelayReplayConnection> RelayReplayConnection::Reopen() const {
+    // The file was read through once already: it opens the same way again.
+    std::string error;
+    auto reader = wire::RecordReader::FromBytes(*m_source, error);
+    if (!reader) {
+        return nullptr;
+    }
+    std::unique_ptr<RelayReplayConnection> replay(new RelayReplayConnection(std::move(reader), m_source));
+    replay->m_start = m_start;
+    replay->m_end = m_end;
+    replay->m_time = m_start;
+    replay->speed = speed;
+    replay->paused = paused;
+    replay->ReadAhead();
+    return replay;
+}
 
 bool RelayReplayConnection::ReadAhead() {
     m_hasNext = false;
@@ -140,6 +160,9 @@ void RelayReplayConnection::Poll(RelayInbox& inbox) {
     if (m_toEnd) {
         m_time = std::max(m_time, m_end);
     }
+    // The room's clock is the recording's, frame by frame: between messages it keeps the replay's pace
+    // (and stands still while paused), and it reads the same however long the App has run.
+    inbox.Enqueue([&inbox, t = m_time] { inbox.HandleTime(t, 0); });
     if (!m_hasNext && !m_finished) {
         m_finished = true;
         if (!m_error.empty()) {

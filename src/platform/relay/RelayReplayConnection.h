@@ -22,6 +22,8 @@ public:
     static std::unique_ptr<RelayReplayConnection> Open(const std::string& path, std::string& error);
     static std::unique_ptr<RelayReplayConnection> FromBytes(std::vector<std::uint8_t> bytes,
                                                             std::string& error);
+    // The same recording again from its start, not yet joined (a seek back re-runs the match).
+    std::unique_ptr<RelayReplayConnection> Reopen() const;
 
     const wire::RecordHeader& header() const { return m_reader->header(); }
     // The recording's clock: seconds of server time reached, and from the first frame.
@@ -62,12 +64,15 @@ public:
     void Destroy(int) override {}
 
 private:
-    explicit RelayReplayConnection(std::unique_ptr<wire::RecordReader> reader);
+    RelayReplayConnection(std::unique_ptr<wire::RecordReader> reader,
+                          std::shared_ptr<const std::vector<std::uint8_t>> source);
     // Reads the next whole frame into m_next; false at the end or at a fault (noted in m_error).
     bool ReadAhead();
     void Deliver(RelayInbox& inbox, std::vector<std::uint8_t> bytes);
 
     std::unique_ptr<wire::RecordReader> m_reader;
+    // The file as read, kept for a re-run from the start.
+    std::shared_ptr<const std::vector<std::uint8_t>> m_source;
     wire::RecordFrame m_next;
     bool m_hasNext = false;
     RelayInbox* m_inbox = nullptr;

@@ -51,6 +51,14 @@ KeyCode KeyCodeFromSdl(const int key) {
             return KeyCode::RightArrow;
         case SDLK_KP_ENTER:
             return KeyCode::KeypadEnter;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
         default:
             return KeyCode::None;
     }

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SimMatch.h"
+#include "SimReplay.h"
+#include "match/ReplayDirector.h"
+
+namespace {
+
+using sky::sim::ReplayWatcher;
+using sky::sim::RunSimMatch;
+using sky::sim::SimMatchOptions;
+
+// A small match on the flat ground, recorded by its server: the bots land and fight in its second half.
+SimMatchOptions Recorded(const std::filesystem::path& dir) {
+    SimMatchOptions options;
+    options.seed = 5;
+    options.humans = 1;
+    options.bots = 3;
+    options.island = false;
+    options.zoneTimes = {100, 60, 60, 1};
+    options.zoneShrinkSeconds = 90;
+    options.roundSeconds = 300;
+    options.maxSeconds = 600.0;
+    options.recordDir = dir.string();
+    return options;
+}
+
+// The match as a watcher holds it: every object but the watcher's own view (the director and its camera,
+// which keep the watcher's choices), and the store, without the frame count, the clock or the log.
+nlohmann::json MatchState(ReplayWatcher& watcher) {
+    nlohmann::json dump = watcher.Dump();
+    nlohmann::json objects = nlohmann::json::array();
+    for (nlohmann::json& object : dump["objects"]) {
+        if (object.value("name", "") == "ReplayDirector") {
+            continue;
+        }
+        // A shot in flight covers metres in a physics step: that it flies is compared, not where.
+        const auto& components = object["components"];
+        const bool shot = std::any_of(components.begin(), components.end(), [](const nlohmann::json& c) {
+            return c.value("type", "") == "Projectile";
+        });
+        for (nlohmann::json& component : object["components"]) {
+            if (shot) {
+                component.erase("position");
+                component.erase("velocity");
+            }
+        }
+        objects.push_back(object);
+    }
+    return {{"scene", dump["scene"]}, {"objects", objects}, {"store", dump["store"]}};
+}
+
+class ReplaySeekTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = std::filesystem::temp_directory_path() / ("skydrop-replay-seek-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        options = Recorded(dir);
+        const auto match = RunSimMatch(options);
+        ASSERT_TRUE(match.ended) << match.error;
+        file = std::filesystem::directory_iterator(dir)->path().string();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
+
+    static std::filesystem::path dir;
+    static SimMatchOptions options;
+    static std::string file;
+};
+std::filesystem::path ReplaySeekTest::dir;
+SimMatchOptions ReplaySeekTest::options;
+std::string ReplaySeekTest::file;
+
+// Where two states differ, as paths: every object, component, flag and text must agree, and every
+// number within `tolerance` (angles on the circle). A seek re-runs the match on a clock started later
+// than a straight play's, so its float times and the physics steps between messages can fall a step
+// apart; what the match is (who is where, alive or dead, with what) may not.
+constexpr double kDegrees = 25.0;
+
+void Differences(const nlohmann::json& a, const nlohmann::json& b, const std::string& path, double tolerance,
+                 std::vector<std::string>& out) {
+    if (a.is_number() && b.is_number()) {
+        double d = std::fabs(a.get<double>() - b.get<double>());
+        double allowed = tolerance;
+        if (path.find("eulerAngles") != std::string::npos) {
+            d = std::min(d, 360.0 - d);
+            allowed = kDegrees;
+        }
+        if (d > allowed) {
+            out.push_back(path + ": " + a.dump() + " vs " + b.dump());
+        }
+        return;
+    }
+    if (a.type() != b.type() || (a.is_primitive() && a != b) || a.size() != b.size()) {
+        out.push_back(path + ": " + a.dump().substr(0, 80) + " vs " + b.dump().substr(0, 80));
+        return;
+    }
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!b.contains(it.key())) {
+                out.push_back(path + "/" + it.key() + " is missing");
+                continue;
+            }
+            Differences(it.value(), b.at(it.key()), path + "/" + it.key(), tolerance, out);
+        }
+    } else if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const std::string name = a[i].is_object() ? a[i].value("name", a[i].value("type", "")) : "";
+            Differences(a[i], b[i], path + "[" + std::to_string(i) + name + "]", tolerance, out);
+        }
+    }
+}
+
+TEST_F(ReplaySeekTest, ASeekBackReachesTheStateOfAStraightPlayToThatTime) {
+    ReplayWatcher straight(file, options);
+    ASSERT_TRUE(straight.error().empty()) << straight.error();
+    // In the fight: everyone has jumped, and the human has been shot.
+    const double t = straight.director().duration() * 0.97;
+    straight.PlayTo(t);
+
+    ReplayWatcher seeker(file, options);
+    seeker.PlayTo(straight.director().duration());
+    seeker.SeekTo(t);
+    EXPECT_FALSE(seeker.director().seeking());
+    EXPECT_NEAR(seeker.director().elapsed(), straight.director().elapsed(), 1e-6);
+    std::vector<std::string> differences;
+    Differences(MatchState(straight), MatchState(seeker), "", 1.0, differences);
+    EXPECT_TRUE(differences.empty()) << differences.size() << " differences, first " << differences.front();
+    EXPECT_DOUBLE_EQ(seeker.director().speed(), 8.0) << "the watcher's own pace comes back";
+}
+
+}  // namespace
