@@ -29,6 +29,7 @@
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayView.h"
 #include "player/zk_KillCam.h"
+#include "player/zk_PlayerDamageManager.h"
 #include "player/zk_Ragdoll.h"
 
 namespace content {
@@ -153,7 +154,10 @@ void TrainingGround::ShowFeed() {
 void TrainingGround::Update() {
     const Team team = GetTeamEnum(sky::RelayNetwork::LocalPlayer());
     const zk_GameManager* manager = GameManager.get();
-    const bool playing = team == Team::Recon && manager != nullptr && manager->OurPlayer;
+    const sky::GameObject* character = manager != nullptr ? manager->OurPlayer.get() : nullptr;
+    const zk_PlayerDamageManager* damage =
+        character != nullptr ? character->GetComponent<zk_PlayerDamageManager>() : nullptr;
+    const bool playing = team == Team::Recon && damage != nullptr && !damage->IsDead();
     for (const sky::Ref<sky::GameObject>& ref : FirstPersonHud) {
         if (sky::GameObject* hud = ref.get(); hud != nullptr && hud->activeSelf() != playing) {
             hud->SetActive(playing);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "bots/zk_SimpleAI.h"
 #include "charkit/ThirdPersonCamera.h"
 #include "charkit/ThirdPersonInput.h"
 #include "controls/zk_FirstPersonController.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/relay/RelayView.h"
+#include "player/zk_PlayerDamageManager.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ Player LocalPlayer() {
         if (view != nullptr && !view->isMine()) {
             continue;
         }
+        // A fallen player lies there a moment before it goes: it plays no more.
+        const zk_PlayerDamageManager* damage =
+            controller->gameObject().GetComponent<zk_PlayerDamageManager>();
+        if (damage != nullptr && damage->IsDead()) {
+            continue;
+        }
         sky::Camera* camera = controller->gameObject().GetComponentInChildren<sky::Camera>();
         if (camera != nullptr) {
             return {&controller->gameObject(), &camera->transform()};
@@ -52,15 +60,23 @@ Player LocalPlayer() {
     return {};
 }
 
-sky::GameObject* NearestCreature(const sky::Vector3& from) {
+// The nearest living creature that is not busy with somebody else (one that watches or chases
+// another player keeps to that one), else the nearest at all.
+sky::GameObject* NearestCreature(const sky::Vector3& from, const sky::GameObject* self = nullptr) {
     sky::GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    // The shooter core's creatures carry the "AI" tag; a dead one leaves the scene.
-    for (sky::GameObject* bot : sky::GameObject::FindGameObjectsWithTag("AI")) {
+    bool bestFree = false;
+    for (zk_SimpleAI* bot : sky::GameObject::FindObjectsOfType<zk_SimpleAI>()) {
+        if (bot->Health <= 0 || !bot->gameObject().activeInHierarchy()) {
+            continue;
+        }
+        sky::Transform* target = bot->Target.get();
+        const bool free = target == nullptr || (self != nullptr && &target->root().gameObject() == self);
         const float distance = glm::distance(bot->transform().position(), from);
-        if (bot->activeInHierarchy() && distance < bestDistance) {
-            best = bot;
+        if ((free && !bestFree) || (free == bestFree && distance < bestDistance)) {
+            best = &bot->gameObject();
             bestDistance = distance;
+            bestFree = free;
         }
     }
     return best;

@@ -232,6 +232,10 @@ TEST_F(TrainingGroundTest, ATeamChosenDuringTheKillCameraEndsItAndSpawnsOnce) {
     ASSERT_TRUE(TickUntil([&] { return phone.Find("YOU") != nullptr; }));
     Seconds(1.0f, 1.0f);
     ASSERT_NE(phone.Find("YOU"), nullptr);
+    // Nothing of the first-person HUD over the kill camera but its banner.
+    EXPECT_FALSE(phone.Shown("PracticeHud"));
+    EXPECT_FALSE(phone.Shown("ArenaHud/HealthPanel"));
+    EXPECT_TRUE(phone.Shown("ArenaHud/KillCamPanel"));
     ASSERT_EQ(phone.Click("HUD/ChangeTeam"), "");
     Ticks(3);
     EXPECT_EQ(Team(phone), "Delta");
