@@ -1,5 +1,6 @@
 #include "content/ContentRegistry.h"
 
+#include "content/island/IslandMap.h"
 #include "content/player/FirstPersonPlayer.h"
 #include "content/player/NetworkPlayer.h"
 #include "content/scenes/CameraHelpersScene.h"
@@ -32,6 +33,7 @@
 #include "lobby/LobbyScriptSteps.h"
 #include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
+#include "match/MatchSummaryPanel.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/audio/SoundBank.h"
@@ -109,6 +111,9 @@ void RegisterAll(sky::App& app) {
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
     // Where a replay waits for its recorded room before the match's own scenes take over.
     scenes.Register(ReplayScene(), 132, [] {});
+    // The end screen's summary draws the match over the island's ground.
+    MatchSummaryPanel::SetMapSource(
+        app, [](const int size) { return IslandMatchMap(IslandLayout::LoadDefault(), size); });
 }
 
 const char* AutoplayScript() {
