@@ -19,6 +19,7 @@
 #include "content/scenes/RenderBenchScene.h"
 #include "content/scenes/RenderTestScene.h"
 #include "content/scenes/StoreScene.h"
+#include "content/scenes/TrainingGround.h"
 #include "content/scenes/TrainingGroundScene.h"
 #include "content/scenes/WaitingRoomScene.h"
 #include "content/scenes/WeaponModelsScene.h"
@@ -34,6 +35,7 @@
 #include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
 #include "match/MatchSummaryPanel.h"
+#include "match/ZoneScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/audio/SoundBank.h"
@@ -104,11 +106,14 @@ void RegisterAll(sky::App& app) {
     scenes.Register("ZoneFromAir", 123, [] { BuildZoneViewScene(true); });
     scenes.Register("ZoneFromGround", 124, [] { BuildZoneViewScene(false); });
     scenes.Register("ZoneOutside", 125, [] { BuildZoneOutsideScene(); });
+    RegisterZoneScriptSteps();
     // The networked first-person player: its templates (over the first-person ones) and its arena.
     RegisterNetworkPlayerTemplates(app);
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
     scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
+    // The training ground's kill camera for a fallen battle-royale character.
+    RegisterTrainingGroundTemplates(app);
     // Where a replay waits for its recorded room before the match's own scenes take over.
     scenes.Register(ReplayScene(), 132, [] {});
     // The end screen's summary draws the match over the island's ground.

@@ -21,6 +21,10 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchCommandOptions& options) {
     match->add_option("--seed", m.seed, "seed of every generator of the match");
     match->add_option("--humans", m.humans, "client Apps with scripted players")->check(CLI::Range(1, 30));
     match->add_option("--bots", m.bots, "bots that fill the other places")->check(CLI::Range(0, 29));
+    match
+        ->add_option("--watchers", m.watchers,
+                     "client Apps that only watch from the map and hold the bots once every player is out")
+        ->check(CLI::Range(0, 4));
     match->add_option("--loss", m.loss, "share of unreliable packets lost (0 to 1)")
         ->check(CLI::Range(0.0, 1.0));
     match->add_option("--delay", m.delayMs, "one-way delay of every packet, ms")->check(CLI::Range(0, 5000));
@@ -64,9 +68,10 @@ int RunMatchCommand(MatchCommandOptions options) {
         std::fprintf(stderr, "\r%s   ", line.c_str());
         std::fflush(stderr);
     };
-    fmt::print("match: seed {}, {} humans, {} bots, loss {:.0f}%, delay {} ms, jitter {} ms, {}\n", m.seed,
-               m.humans, m.bots, m.loss * 100.0, m.delayMs, m.jitterMs,
-               m.server.empty() ? std::string("server in process (loopback)") : "server " + m.server);
+    fmt::print(
+        "match: seed {}, {} humans, {} bots, {} watching, loss {:.0f}%, delay {} ms, jitter {} ms, {}\n",
+        m.seed, m.humans, m.bots, m.watchers, m.loss * 100.0, m.delayMs, m.jitterMs,
+        m.server.empty() ? std::string("server in process (loopback)") : "server " + m.server);
     const SimMatchResult result = RunSimMatch(m);
     std::fprintf(stderr, "\n");
     if (!result.error.empty() && result.record.empty()) {

@@ -257,6 +257,17 @@ int RunScriptInWindow(sky::App& app, sky::FrontEnd& frontEnd, const Options& opt
     return 0;
 }
 
+// The settings file's "touchControls": true turns the on-screen controls on; anything else leaves them
+// to the command line and the system's touch screen.
+bool TouchFromSettings(const sky::Settings& settings) {
+    const nlohmann::json& raw = settings.raw();
+    if (!raw.is_object()) {
+        return false;
+    }
+    const auto it = raw.find("touchControls");
+    return it != raw.end() && it->is_boolean() && it->get<bool>();
+}
+
 // A replay in the window: frames at the display's pace, except while a seek catches up. Then the App
 // steps by a fixed frame as fast as the CPU allows, without drawing, and the window shows the seek's
 // progress four times a second.
@@ -333,7 +344,7 @@ int RunWindowed(const Options& options) {
         frontOptions.fixedFrameTime = options.frameTime;
     }
     frontOptions.screenshot = options.screenshot;
-    frontOptions.touchControls = options.touch;
+    frontOptions.touchControls = options.touch || TouchFromSettings(app.settings());
     frontOptions.sound = !options.noSound;
     std::unique_ptr<sky::FrontEnd> frontEnd;
     try {

@@ -8,6 +8,8 @@
 #include "hud/MiniMapFollow.h"
 #include "hud/zk_ChatRoom.h"
 #include "hud/zk_KillFeed.h"
+#include "hud/zk_WeaponsUI.h"
+#include "match/MiniMapZone.h"
 #include "match/gerenciar_partida.h"
 #include "match/zk_AFK.h"
 #include "match/zk_GameManager.h"
@@ -28,6 +30,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/relay/RelayView.h"
+#include "player/zk_SpectatorCamera.h"
 
 namespace content {
 
@@ -232,7 +235,40 @@ void Feeds(GameObject& status, GameObject& hud, zk_UIReferences& ui) {
     }
 }
 
-// The scoreboard: a button on the left and the board over the middle of the screen.
+// The column captions of a board, from `x` on, at the given cell positions.
+void ScoreHeader(GameObject& parent, const sky::Vector2 offset, const float width, const float kills,
+                 const float step) {
+    GameObject& header = Place(parent, "Header", kTop, offset, {width, 28.0f});
+    const auto column = [&header](const char* name, const char* caption, const float x, const float w) {
+        Label(header, name, caption, kLeft, {x, 0.0f}, {w, 26.0f}, 16);
+    };
+    column("Name", "PLAYER", 12.0f, 120.0f);
+    column("Kills", "KILLS", kills, step);
+    column("Deaths", "DEATHS", kills + step, step);
+    column("Score", "SCORE", kills + 2.0f * step, step);
+}
+
+// One team's column: a header tinted with the team's colour, its name and score, and its rows.
+void TeamColumn(GameObject& root, zk_UIReferences& ui, const int team, const float x) {
+    GameObject& column = Place(root, team == 1 ? "Team1" : "Team2", kTop, {x, 0.0f}, {360.0f, 420.0f});
+    GameObject& band = Place(column, "Band", kTop, {0.0f, 0.0f}, {360.0f, 36.0f});
+    sky::Image& tint = Background(band, {1.0f, 1.0f, 1.0f, 1.0f});
+    tint.SetRaycastTarget(false);
+    sky::Text& name = Label(band, "Name", "", kLeft, {12.0f, 0.0f}, {240.0f, 34.0f}, 22);
+    name.SetAlignment(sky::TextAnchor::MiddleLeft);
+    sky::Text& score = Label(band, "Score", "0", kRight, {-12.0f, 0.0f}, {90.0f, 34.0f}, 24);
+    score.SetAlignment(sky::TextAnchor::MiddleRight);
+    ScoreHeader(column, {0.0f, -40.0f}, 360.0f, 158.0f, 44.0f);
+    GameObject& rows = LinePanel(column, "Rows", kTop, {0.0f, -70.0f}, {360.0f, 350.0f}, 0.0f);
+    rows.GetComponent<sky::VerticalLayoutGroup>()->SetChildAlignment(sky::TextAnchor::UpperCenter);
+    (team == 1 ? ui.Team1UI : ui.Team2UI).emplace_back(tint);
+    (team == 1 ? ui.Team1NameText : ui.Team2NameText) = name;
+    (team == 1 ? ui.Team1ScoreText : ui.Team2ScoreText) = score;
+    (team == 1 ? ui.Team1Panel : ui.Team2Panel) = rows;
+}
+
+// The scoreboard: a button on the left and the board over the middle of the screen, in one list for
+// every player for himself, in a column per team for the modes with teams.
 void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
     MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -228.0f}, {140.0f, 56.0f}, kButtonDark)
         .onClick()
@@ -240,19 +276,22 @@ void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
     GameObject& board = Place(hud, "ScoreboardUI", kCenter, {0.0f, 20.0f}, {760.0f, 500.0f});
     Background(board, {0.05f, 0.07f, 0.10f, 0.92f});
     ui.RoomNameText = Label(board, "RoomName", "", kTop, {-180.0f, -12.0f}, {380.0f, 36.0f}, 24);
-    ui.GameModeText = Label(board, "GameMode", "", kTop, {120.0f, -12.0f}, {160.0f, 36.0f}, 20);
+    ui.GameModeText = Label(board, "GameMode", "", kTop, {120.0f, -12.0f}, {180.0f, 36.0f}, 20);
     ui.MaxPlayerText = Label(board, "MaxPlayers", "", kTop, {290.0f, -12.0f}, {160.0f, 36.0f}, 20);
-    GameObject& header = Place(board, "Header", kTop, {0.0f, -52.0f}, {700.0f, 28.0f});
-    const auto column = [&header](const char* name, const char* caption, const float x) {
-        Label(header, name, caption, kLeft, {x, 0.0f}, {80.0f, 26.0f}, 16);
-    };
-    column("Name", "PLAYER", 12.0f);
-    column("Kills", "KILLS", 330.0f);
-    column("Deaths", "DEATHS", 420.0f);
-    column("Score", "SCORE", 510.0f);
-    ui.TeamFFAPanel = LinePanel(board, "Rows", kTop, {0.0f, -86.0f}, {700.0f, 400.0f}, 0.0f);
+
+    GameObject& everyone = Place(board, "FFA", kTop, {0.0f, -52.0f}, {700.0f, 440.0f});
+    ScoreHeader(everyone, {0.0f, 0.0f}, 700.0f, 330.0f, 90.0f);
+    ui.TeamFFAPanel = LinePanel(everyone, "Rows", kTop, {0.0f, -34.0f}, {700.0f, 400.0f}, 0.0f);
     ui.TeamFFAPanel->GetComponent<sky::VerticalLayoutGroup>()->SetChildAlignment(
         sky::TextAnchor::UpperCenter);
+    ui.FFAScoreboardRoot = everyone;
+
+    GameObject& teams = Place(board, "Teams", kTop, {0.0f, -56.0f}, {740.0f, 420.0f});
+    TeamColumn(teams, ui, 1, -185.0f);
+    TeamColumn(teams, ui, 2, 185.0f);
+    teams.SetActive(false);
+    ui.TDMScoreboardsRoot = teams;
+
     board.SetActive(false);
     ui.ScoreboardUI = board;
 }
@@ -287,9 +326,11 @@ void CompassAndMap(GameObject& hud) {
     camera.SetTargetTexture(sky::Texture::Create("minimap", 256, 256));
     MiniMapFollow& follow = cameraObject.AddComponent<MiniMapFollow>();
     follow.MiniMapHeight = height;
+    cameraObject.AddComponent<MiniMapZone>();
 }
 
-// Ammunition and fire mode of the first-person player, the ladder's jump-off button and the scope.
+// Ammunition of the weapon in hand and the first-person player's fire mode, the ladder's jump-off button and
+// the scope.
 void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
     GameObject& panel = Place(hud, "Ammo", kTopRight, {-260.0f, -100.0f}, {170.0f, 60.0f});
     Background(panel, kReadout).SetRaycastTarget(false);
@@ -298,6 +339,9 @@ void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
     ui.ClipText = Label(panel, "Clips", "/ --", kLeft, {82.0f, 0.0f}, {80.0f, 56.0f}, 20);
     ui.ClipText->SetAlignment(sky::TextAnchor::MiddleLeft);
     ui.FireTypeText = Label(panel, "FireType", "", kTop, {0.0f, 14.0f}, {160.0f, 16.0f}, 12);
+    zk_WeaponsUI& counter = panel.AddComponent<zk_WeaponsUI>();
+    counter.AmmoTextUI = ui.AmmoText;
+    counter.ClipText = ui.ClipText;
     sky::Button& ladder =
         MakeButton(hud, "JumpLadder", "JUMP OFF", kBottom, {-300.0f, 40.0f}, {200.0f, 70.0f});
     ladder.gameObject().SetActive(false);
@@ -307,6 +351,100 @@ void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
     ui.SniperScope->SetRaycastTarget(false);
     ui.ScopeDistanceText = Label(scope, "Distance", "", kCenter, {0.0f, -30.0f}, {160.0f, 30.0f}, 18);
     scope.SetActive(false);
+}
+
+// The room menu: Escape or the MENU button opens it over the match with the scoreboard. Its column
+// sits on the left above the movement stick, the leave confirmation left of the look stick, so a
+// thumb reaches every button with the touch controls on.
+void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
+    GameObject& root = Stretch(hud, "RoomMenu");
+    Background(root, {0.0f, 0.0f, 0.0f, 0.55f});
+    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -40.0f}, {200.0f, 376.0f});
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* operation;
+        int argument;  // -1: none, else 0 or 1 for a bool
+    };
+    static constexpr Entry kEntries[] = {
+        {"Resume", "RESUME", "Resume", -1},
+        {"Settings", "SETTINGS", "ActiveOptions", -1},
+        {"ChangeTeam", "CHANGE TEAM", "ChangeTeam", -1},
+        {"Spectate", "SPECTATE", "SpectatorMode", 1},
+        {"Suicide", "SUICIDE", "Suicide", -1},
+        {"Leave", "LEAVE", "LeftRoom", 0},
+    };
+    float y = 0.0f;
+    for (const Entry& entry : kEntries) {
+        sky::Button& button =
+            MakeButton(column, entry.name, entry.caption, kTop, {0.0f, y}, {200.0f, 56.0f}, kButtonDark);
+        if (entry.argument < 0) {
+            button.onClick().AddPersistentCall(ui, entry.operation);
+        } else {
+            button.onClick().AddPersistentCall(ui, entry.operation, entry.argument == 1);
+        }
+        y -= 64.0f;
+    }
+    ui.ChangeTeamButton = *Child(column, "ChangeTeam");
+    ui.ChangeTeamButton->SetActive(false);
+    ui.SpectatorButton = *Child(column, "Spectate");
+    ui.SuicideButton = *Child(column, "Suicide");
+    root.SetActive(false);
+    ui.BottonMenu = root;
+
+    GameObject& confirm = Place(hud, "LeaveConfirm", kCenter, {-140.0f, 60.0f}, {460.0f, 200.0f});
+    Background(confirm, {0.06f, 0.08f, 0.12f, 0.96f});
+    Label(confirm, "Question", "LEAVE THE MATCH?", kTop, {0.0f, -24.0f}, {420.0f, 50.0f}, 30);
+    MakeButton(confirm, "Yes", "LEAVE", kBottomLeft, {20.0f, 14.0f}, {200.0f, 56.0f}, kAlert)
+        .onClick()
+        .AddPersistentCall(ui, "LeftRoom", true);
+    MakeButton(confirm, "No", "STAY", kBottomRight, {-20.0f, 14.0f}, {200.0f, 56.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(ui, "CancelLeave");
+    confirm.SetActive(false);
+    ui.LeaveComfirmUI = confirm;
+
+    GameObject& watching = Place(hud, "SpectatorUI", kTop, {0.0f, -110.0f}, {420.0f, 56.0f});
+    Background(watching, kWaiting).SetRaycastTarget(false);
+    Label(watching, "Caption", "SPECTATING", kLeft, {14.0f, 0.0f}, {220.0f, 50.0f}, 24)
+        .SetAlignment(sky::TextAnchor::MiddleLeft);
+    MakeButton(watching, "Stop", "BACK", kRight, {-4.0f, 0.0f}, {150.0f, 48.0f}, kButtonDark)
+        .onClick()
+        .AddPersistentCall(ui, "SpectatorMode", false);
+    watching.SetActive(false);
+    ui.SpectatorUI = watching;
+
+    GameObject& black = Stretch(hud, "BlackScreen");
+    Background(black, {0.0f, 0.0f, 0.0f, 1.0f});
+    black.SetActive(false);
+    ui.BlackScreen = black;
+
+    // A free camera for watching, where the room camera looks from.
+    GameObject& eye = GameObject::Create("SpectatorCamera");
+    if (const zk_GameManager* game = manager.GetComponent<zk_GameManager>(); game && game->m_RoomCamera) {
+        eye.transform().SetPosition(game->m_RoomCamera->transform().position());
+        eye.transform().SetRotation(game->m_RoomCamera->transform().rotation());
+    }
+    sky::Camera& camera = eye.AddComponent<sky::Camera>();
+    camera.SetDepth(5.0f);
+    camera.SetFarClipPlane(3000.0f);
+    camera.SetNearClipPlane(0.3f);
+    eye.AddComponent<zk_SpectatorCamera>();
+    eye.SetActive(false);
+    if (zk_RoomMenu* menu = manager.GetComponent<zk_RoomMenu>()) {
+        menu->SpectatorCamera = eye;
+    }
+
+    // The menu button: the match piece's settings button opens the whole menu, settings among it.
+    if (GameObject* button = Child(hud, "OptionsButton")) {
+        sky::Button* click = button->GetComponent<sky::Button>();
+        click->onClick().RemoveAllPersistentCalls();
+        click->onClick().AddPersistentCall(ui, "ToggleMenu");
+        if (GameObject* caption = Child(*button, "Text")) {
+            caption->GetComponent<sky::Text>()->SetText("MENU");
+        }
+        button->SetName("MenuButton");
+    }
 }
 
 // The settings panel with controls a thumb can take: rows 44 units high, 52 apart.
@@ -362,12 +500,13 @@ void BuildMatchHudPiece() {
     Scoreboard(*hud, ui);
     CompassAndMap(*hud);
     WeaponReadouts(*hud, ui);
+    RoomMenuPanels(*manager, *hud, ui);
     manager->AddComponent<zk_AFK>();
     // Bottom centre, clear of the touch sticks and buttons round the corners.
     Replace(Child(*hud, "JumpButton"), kBottom, {0.0f, 40.0f});
     // The zone's health bar sits under LEAVE; the scoreboard and chat buttons go below it.
     // The jump notice above the control sets, clear of the kill feed.
-    Replace(Child(*hud, "ParachuteControls"), kBottomLeft, {40.0f, 110.0f});
+    Replace(Child(*hud, "ParachuteControls"), kBottomLeft, {112.0f, 180.0f});
     // The arrival's status line under the compass, narrow enough to leave the read-outs free.
     if (GameObject* line = Child(*hud, "Status")) {
         if (sky::RectTransform* rect = line->GetComponent<sky::RectTransform>()) {
@@ -377,7 +516,8 @@ void BuildMatchHudPiece() {
     }
     SettingsLayout(*hud);
     // Panels opened over the rest are drawn over it.
-    for (const char* over : {"FinalUI", "ScoreboardUI", "Options"}) {
+    for (const char* over :
+         {"RoomMenu", "FinalUI", "ScoreboardUI", "SpectatorUI", "Options", "LeaveConfirm", "BlackScreen"}) {
         if (GameObject* panel = Child(*hud, over)) {
             panel->transform().SetAsLastSibling();
         }

@@ -59,6 +59,14 @@ GameObject& Panel(GameObject& parent, const std::string& name, const sky::Vector
     return panel;
 }
 
+GameObject& ControlSetTag(GameObject& hud, const std::string& name, const float y,
+                          const std::string& caption) {
+    GameObject& tag = Place(hud, name, kBottomLeft, {12.0f, y}, {92.0f, 40.0f});
+    Background(tag, kHudPanel).SetRaycastTarget(false);
+    Label(tag, "Text", caption, kCenter, {0.0f, 0.0f}, {90.0f, 38.0f}, 15);
+    return tag;
+}
+
 GameObject& Aircraft(GameObject& camera) {
     GameObject& aircraft = GameObject::Create("Aviao");
     lowpoly::Aircraft(aircraft);
@@ -171,13 +179,13 @@ void BuildMatchPiece() {
     GameObject& jumpStage =
         Panel(hud, "JumpStage", kBottom, {0.0f, 150.0f}, {520.0f, 50.0f}, "ON BOARD - GET READY");
     jumpStage.SetActive(false);
-    GameObject& hands = Panel(hud, "HandControls", kBottomLeft, {40.0f, 40.0f}, {200.0f, 60.0f}, "HANDS");
-    GameObject& weapons =
-        Panel(hud, "WeaponControls", kBottomLeft, {260.0f, 40.0f}, {200.0f, 60.0f}, "WEAPONS");
-    weapons.SetActive(false);
-    GameObject& parachuteSet =
-        Panel(hud, "ParachuteControlSet", kBottomLeft, {40.0f, 40.0f}, {260.0f, 60.0f}, "CONTROLS");
+    // The touch control sets' tags, stacked in the bottom-left corner: left of the inventory's heal
+    // button and of the movement stick at 16:9 and 20:9 alike.
+    GameObject& parachuteSet = ControlSetTag(hud, "ParachuteControlSet", 12.0f, "CONTROLS");
     parachuteSet.SetActive(false);
+    GameObject& hands = ControlSetTag(hud, "HandControls", 60.0f, "HANDS");
+    GameObject& weapons = ControlSetTag(hud, "WeaponControls", 108.0f, "WEAPONS");
+    weapons.SetActive(false);
     GameObject& parachuteControls =
         Panel(hud, "ParachuteControls", kLeft, {40.0f, 0.0f}, {260.0f, 60.0f}, "JUMP READY");
     parachuteControls.SetActive(false);

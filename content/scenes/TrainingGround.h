@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/zk_RelayHelper.h"
 #include "platform/engine/Ref.h"
 
 namespace sky {
+class App;
 class GameObject;
 class Text;
 }  // namespace sky
@@ -24,7 +26,7 @@ public:
     sky::Ref<sky::Text> TeamText;
     sky::Ref<sky::Text> ScoreText;
     // Shown while the player plays in Recon, as the first-person player.
-    sky::Ref<sky::GameObject> FirstPersonHud;
+    std::vector<sky::Ref<sky::GameObject>> FirstPersonHud;
 
     TrainingGround();
 
@@ -34,5 +36,9 @@ public:
 
     void Update() override;
 };
+
+// The training ground's templates: "RagdollDelta", the kill camera over a fallen battle-royale
+// character.
+void RegisterTrainingGroundTemplates(sky::App& app);
 
 }  // namespace content

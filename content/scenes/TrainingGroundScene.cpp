@@ -3,14 +3,18 @@
 #include <string>
 
 #include "bots/zk_BotSpawner.h"
+#include "content/player/ArenaHud.h"
+#include "content/player/NetworkPlayer.h"
 #include "content/player/PracticeHud.h"
 #include "content/scenes/CaptureTheFlagPiece.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/scenes/TrainingGround.h"
+#include "content/templates/LootTemplates.h"
 #include "content/templates/LowPoly.h"
 #include "controls/zk_Ladder.h"
 #include "core/zk_RoomSettings.h"
 #include "core/zk_UpdateManager.h"
+#include "inventory/zk_ItemManager.h"
 #include "match/zk_FlagInfo.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_RoomMenu.h"
@@ -32,6 +36,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/relay/RelayView.h"
+#include "player/zk_TrainingRespawn.h"
 
 namespace content {
 
@@ -219,6 +224,33 @@ void ShootingRange() {
     }
 }
 
+// The weapons lying on the yellow pads, by their pickup templates: a rifle by the Delta side, a
+// shotgun by the Recon side and a sniper rifle at the shooting range.
+struct WeaponPad {
+    const char* pickup;
+    Vector3 at;
+};
+const WeaponPad kWeaponPads[] = {
+    {"PickUpAK47", {-7.0f, 0.0f, 3.0f}},
+    {"PickUpM870", {7.0f, 0.0f, 10.0f}},
+    {"PickUpAWP", {0.0f, 0.0f, -9.0f}},
+};
+
+// The supply kits: a medical and an ammunition kit in each team's back corner.
+struct SupplyPad {
+    const char* name;
+    bool medical;
+    Vector3 at;
+};
+const SupplyPad kSupplyPads[] = {
+    {"MedKitDelta", true, {-26.0f, 0.0f, 18.0f}},
+    {"AmmoKitDelta", false, {-26.0f, 0.0f, 14.0f}},
+    {"MedKitRecon", true, {26.0f, 0.0f, 18.0f}},
+    {"AmmoKitRecon", false, {26.0f, 0.0f, 14.0f}},
+};
+constexpr sky::Color kMedicalGreen{0.20f, 0.80f, 0.35f, 1.0f};
+constexpr sky::Color kAmmoBlue{0.25f, 0.55f, 0.95f, 1.0f};
+
 // A marked pad where an item appears: weapon pickups on yellow, supply kits on green.
 void ItemSpot(const std::string& name, const Vector3& at, const sky::Color& color) {
     GameObject& spot = GameObject::Create(name);
@@ -259,18 +291,47 @@ void Arena() {
     Sandbags({18.0f, 0.0f, 1.0f}, 90.0f);
     Sandbags({6.0f, 0.0f, -6.0f}, 0.0f);
     ShootingRange();
-    // Weapon pickups and supply kits are laid on these pads.
-    for (const Vector3& at :
-         {Vector3{-7.0f, 0.0f, 3.0f}, Vector3{7.0f, 0.0f, 10.0f}, Vector3{0.0f, 0.0f, -9.0f}}) {
-        ItemSpot("WeaponPickupSpot", at, kStripe);
+    for (const WeaponPad& pad : kWeaponPads) {
+        ItemSpot("WeaponPickupSpot", pad.at, kStripe);
     }
-    for (const Vector3& at : {Vector3{-26.0f, 0.0f, 18.0f}, Vector3{26.0f, 0.0f, 18.0f}}) {
-        ItemSpot("SupplyKitSpot", at, {0.20f, 0.80f, 0.35f, 1.0f});
+    for (const SupplyPad& pad : kSupplyPads) {
+        ItemSpot("SupplyKitSpot", pad.at, pad.medical ? kMedicalGreen : kAmmoBlue);
     }
     for (const float dz : {-3.0f, 3.0f}) {
         SpawnPoint(Team::Delta, kDeltaBase + Vector3(2.0f, 1.1f, dz), 90.0f);
         SpawnPoint(Team::Recon, kReconBase + Vector3(-2.0f, 1.1f, dz), -90.0f);
     }
+}
+
+// The weapons on their pads. A placed pickup keeps its scene name on every client, so a pickup
+// message finds the same one everywhere; the manager that replicates pickups comes first.
+void WeaponPickups() {
+    BuildPickUpManager();
+    int index = 0;
+    for (const WeaponPad& pad : kWeaponPads) {
+        if (GameObject* pickup =
+                sky::Templates::Instantiate(pad.pickup, pad.at + Vector3(0.0f, 0.35f, 0.0f))) {
+            pickup->SetName(std::string(pad.pickup) + "Pad" + std::to_string(++index));
+        }
+    }
+}
+
+// The supply kits under the scene's item manager, which numbers them when it wakes: a taken kit is
+// hidden on every client and back 15 seconds later.
+void SupplyKits() {
+    GameObject& manager = GameObject::Create("ItemManager");
+    manager.SetActive(false);
+    manager.SetTag(zk_ItemManager::kTag);
+    manager.AddComponent<sky::RelayView>();
+    for (const SupplyPad& pad : kSupplyPads) {
+        const char* kit = pad.medical ? loot_names::kMedKit : loot_names::kAmmoKit;
+        if (GameObject* made = sky::Templates::Instantiate(kit, pad.at + Vector3(0.0f, 0.1f, 0.0f))) {
+            made->SetName(pad.name);
+            made->transform().SetParent(&manager.transform(), true);
+        }
+    }
+    manager.AddComponent<zk_ItemManager>().PickSound = loot_names::kSoundKit;
+    manager.SetActive(true);
 }
 
 void Creatures() {
@@ -352,6 +413,8 @@ void BuildTrainingGroundScene() {
     // alike whatever is added later.
     zk_FlagInfo& delta = BuildFlag(Team::Delta, kDeltaBase, 10.0f);
     zk_FlagInfo& recon = BuildFlag(Team::Recon, kReconBase, 10.0f);
+    WeaponPickups();
+    SupplyKits();
     Creatures();
 
     sky::Camera& roomCamera = RoomCamera();
@@ -365,12 +428,18 @@ void BuildTrainingGroundScene() {
     zk_GameManager& game = manager.AddComponent<zk_GameManager>();
     zk_RoomMenu& menu = manager.AddComponent<zk_RoomMenu>();
     zk_RoomSettings& settings = manager.AddComponent<zk_RoomSettings>();
+    manager.AddComponent<zk_TrainingRespawn>().m_manager = game;
     game.spawn1 = start;
     game.m_RoomCamera = roomCamera.gameObject();
     TrainingGround& ground = Hud(game, menu, settings, {delta.gameObject(), recon.gameObject()});
     manager.SetActive(true);
-    // The first-person player's crosshair, ammo and scope, shown while the player is in Recon.
-    ground.FirstPersonHud = BuildPracticeHud();
+    // The first-person player's crosshair, ammo, scope, health, hit indicator and pickup label, shown
+    // while the player is in Recon; the kill camera's banner serves both teams.
+    GameObject& overlay = BuildArenaHud();
+    ground.FirstPersonHud = {sky::GameObject::Find("PracticeHud")};
+    if (sky::Transform* health = overlay.transform().Find("HealthPanel")) {
+        ground.FirstPersonHud.emplace_back(health->gameObject());
+    }
 }
 
 }  // namespace content

@@ -9,9 +9,11 @@
 #include "match/Kelt_PlayerHealthManager.h"
 #include "match/Kelt_ZoneDamage.h"
 #include "match/MatchRecorder.h"
+#include "match/MembersOnMap.h"
 #include "match/ZoneCharacterDamage.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/render/LineRenderer.h"
@@ -206,6 +208,8 @@ void BuildZonePiece() {
 
     // What this device decides of the match goes into its record.
     GameObject::Create("MatchRecorder").AddComponent<MatchRecorder>();
+    // The room's bots stay with a client on the map, whoever's player is out.
+    MembersOnMap::Ensure(sky::Scenes::activeSceneName());
 }
 
 }  // namespace content

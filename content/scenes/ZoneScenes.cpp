@@ -10,14 +10,46 @@
 #include "content/scenes/MenuWidgets.h"
 #include "content/scenes/ZoneSceneReadout.h"
 #include "core/zk_UpdateManager.h"
+#include "hud/MiniMapFollow.h"
 #include "match/Kelt_ChangeCircle.h"
+#include "match/MiniMapZone.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioListener.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/ui/RawImage.h"
 
 namespace content {
+
+namespace {
+
+// A minimap as the match HUD has it: a top-down camera over the player drawing into a picture, with
+// the zone drawn into it.
+void MiniMap(sky::GameObject& canvas, const float sea) {
+    using namespace widgets;
+    sky::GameObject& frame = Place(canvas, "MiniMap", kTopRight, {-30.0f, -170.0f}, {220.0f, 220.0f});
+    Background(frame, {0.0f, 0.0f, 0.0f, 0.6f}).SetRaycastTarget(false);
+    Stretch(frame, "Picture", 4.0f).AddComponent<sky::RawImage>("minimap").SetRaycastTarget(false);
+    sky::GameObject& dot = Place(frame, "Player", kCenter, {0.0f, 0.0f}, {12.0f, 12.0f});
+    Background(dot, {1.0f, 0.9f, 0.2f, 1.0f}).SetRaycastTarget(false);
+    sky::GameObject& eye = sky::GameObject::Create("MiniMapCamera");
+    const float height = sea + 200.0f;
+    eye.transform().SetPosition({0.0f, height, 0.0f});
+    eye.transform().SetRotation(sky::Quat::Euler(90.0f, 0.0f, 0.0f));
+    sky::Camera& camera = eye.AddComponent<sky::Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(90.0f);
+    camera.SetNearClipPlane(1.0f);
+    camera.SetFarClipPlane(2500.0f);
+    camera.SetClearFlags(sky::CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor({0.15f, 0.35f, 0.55f, 1.0f});
+    camera.SetTargetTexture(sky::Texture::Create("minimap", 256, 256));
+    eye.AddComponent<MiniMapFollow>().MiniMapHeight = height;
+    eye.AddComponent<MiniMapZone>();
+}
+
+}  // namespace
 
 void BuildZoneViewScene(const bool fromAir) {
     sky::GameObject::Create("UpdateManager").AddComponent<zk_UpdateManager>();
@@ -92,6 +124,7 @@ void BuildZoneOutsideScene() {
     ZoneSceneReadout& readout = canvas.AddComponent<ZoneSceneReadout>();
     readout.Health = root.GetComponent<sky::CharacterHealth>();
     readout.Label = label;
+    MiniMap(canvas, sea);
 }
 
 }  // namespace content

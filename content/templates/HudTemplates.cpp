@@ -85,6 +85,22 @@ void ScoreboardRow(GameObject& root) {
     row.KickButton = kick.gameObject();
 }
 
+// A row of one team's column: the same cells, narrower.
+void TeamScoreboardRow(GameObject& root) {
+    Line(root, {360.0f, 40.0f});
+    zk_PlayerScoreboardUI& row = root.AddComponent<zk_PlayerScoreboardUI>();
+    row.BackgroundImage = root.GetComponent<sky::Image>();
+    row.NameText = Cell(root, "Name", kLeft, 10.0f, 150.0f, 36.0f, 18, sky::TextAnchor::MiddleLeft);
+    row.KillsText = Cell(root, "Kills", kLeft, 165.0f, 44.0f, 36.0f, 18, sky::TextAnchor::MiddleCenter);
+    row.DeathsText = Cell(root, "Deaths", kLeft, 209.0f, 44.0f, 36.0f, 18, sky::TextAnchor::MiddleCenter);
+    row.ScoreText = Cell(root, "Score", kLeft, 253.0f, 44.0f, 36.0f, 18, sky::TextAnchor::MiddleCenter);
+    sky::Button& kick =
+        MakeButton(root, "Kick", "KICK", kRight, {-2.0f, 0.0f}, {56.0f, 40.0f}, {0.85f, 0.2f, 0.15f, 1.0f});
+    kick.onClick().AddPersistentCall(row, "Kick");
+    kick.gameObject().SetActive(false);
+    row.KickButton = kick.gameObject();
+}
+
 }  // namespace
 
 void RegisterHudTemplates(sky::App& app) {
@@ -92,6 +108,7 @@ void RegisterHudTemplates(sky::App& app) {
     app.templates().Register("HudLocalKill", LocalKill);
     app.templates().Register("HudLeftNotice", LeftNotice);
     app.templates().Register("HudScoreboardRow", ScoreboardRow);
+    app.templates().Register("HudTeamScoreboardRow", TeamScoreboardRow);
 }
 
 }  // namespace content

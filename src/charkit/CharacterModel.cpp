@@ -327,8 +327,19 @@ void CharacterModel::BuildBody(GameObject& root) {
                                std::string(character_model::kLeftFootSlot), feet.position, feet.euler);
 }
 
+Transform* CharacterModel::Remembered(Ref<Transform>& cache, const std::string_view name,
+                                      Transform* (*search)(Transform&, std::string_view)) {
+    Transform* found = cache.get();
+    if (found == nullptr || found->gameObject().name() != name || found == &transform() ||
+        !found->IsChildOf(transform())) {
+        found = search(transform(), name);
+        cache = found;
+    }
+    return found;
+}
+
 Transform* CharacterModel::slot(CharacterSlot which) {
-    return character_model::FindBelow(transform(), SlotName(which));
+    return Remembered(m_slots[static_cast<size_t>(which)], SlotName(which), character_model::FindBelow);
 }
 
 const Transform* CharacterModel::slot(CharacterSlot which) const {
@@ -336,11 +347,15 @@ const Transform* CharacterModel::slot(CharacterSlot which) const {
 }
 
 Transform* CharacterModel::LeftFootSlot() {
-    return character_model::FindBelow(transform(), character_model::kLeftFootSlot);
+    return Remembered(m_leftFootSlot, character_model::kLeftFootSlot, character_model::FindBelow);
 }
 
 Transform* CharacterModel::bone(HumanBodyBones which) {
-    return HumanoidRig::Find(transform(), which);
+    const std::string_view name = HumanoidRig::BoneName(which);
+    if (name.empty()) {
+        return nullptr;
+    }
+    return Remembered(m_bones[static_cast<size_t>(which)], name, character_model::FindBelow);
 }
 
 void CharacterModel::DestroyChildren(Transform& slot) {

@@ -107,11 +107,18 @@ private:
 
     void BuildBody(GameObject& root);
     Transform* LeftFootSlot();
+    // The object named `name` below the model, remembered in `cache`: searched for again only when the
+    // remembered one is gone, renamed or moved out of the model.
+    Transform* Remembered(Ref<Transform>& cache, std::string_view name,
+                          Transform* (*search)(Transform&, std::string_view));
     static void DestroyChildren(Transform& slot);
 
     CharacterColors m_colors;
     bool m_hairVisible = true;
     std::vector<Painted> m_painted;
+    std::array<Ref<Transform>, HumanoidRig::kBoneSlots> m_bones;
+    std::array<Ref<Transform>, kSlots.size()> m_slots;
+    Ref<Transform> m_leftFootSlot;
 };
 
 }  // namespace sky

@@ -82,6 +82,8 @@ void ThirdPersonInput::Start() {
 
 void ThirdPersonInput::TellShots() {
     m_shots.Clear();
+    m_aimedWeapons.clear();
+    m_aimedGuns.clear();
     if (m_grenades != nullptr) {
         m_shots.Keep(m_grenades->Thrown.Subscribe([this](GameObject& grenade) {
             RelayView* view = relayView();
@@ -269,18 +271,40 @@ void ThirdPersonInput::StepTarget() {
     } else {
         m_motor->BodyTarget = m_motor->VirtualHead() + transform().forward() * 20.0f;
     }
-    if (m_weapons != nullptr) {
-        for (int i = 0; i < m_weapons->count(); ++i) {
-            if (GameObject* weapon = m_weapons->Weapons[static_cast<std::size_t>(i)].get()) {
-                for (Gun* gun : weapon->GetComponentsInChildren<Gun>(true)) {
-                    gun->AimPoint = m_motor->BodyTarget;
-                }
-            }
-        }
-    }
+    AimGuns(m_motor->BodyTarget);
     const bool aiming =
         Held("Zoom") || Held("Scope") || Held("Fire") || (m_grenades != nullptr && m_grenades->isAiming());
     m_motor->SetFaceAim(aiming);
+}
+
+void ThirdPersonInput::AimGuns(const Vector3& target) {
+    if (m_weapons == nullptr) {
+        return;
+    }
+    const std::vector<Ref<GameObject>>& weapons = m_weapons->Weapons;
+    // A weapon model holds many parts; its guns are searched for again only when an entry's object
+    // changes.
+    if (m_aimedWeapons.size() != weapons.size()) {
+        m_aimedWeapons.assign(weapons.size(), Ref<GameObject>());
+        m_aimedGuns.assign(weapons.size(), {});
+    }
+    for (std::size_t i = 0; i < weapons.size(); ++i) {
+        GameObject* weapon = weapons[i].get();
+        if (weapon != m_aimedWeapons[i].get()) {
+            m_aimedWeapons[i] = weapon;
+            m_aimedGuns[i].clear();
+            if (weapon != nullptr) {
+                for (Gun* gun : weapon->GetComponentsInChildren<Gun>(true)) {
+                    m_aimedGuns[i].emplace_back(gun);
+                }
+            }
+        }
+        for (const Ref<Gun>& aimed : m_aimedGuns[i]) {
+            if (Gun* gun = aimed.get()) {
+                gun->AimPoint = target;
+            }
+        }
+    }
 }
 
 void ThirdPersonInput::StepMovement() {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/MathTypes.h"
@@ -15,7 +16,9 @@
 namespace sky {
 
 class CharacterMotor;
+class GameObject;
 class GrenadeThrower;
+class Gun;
 class ThirdPersonCamera;
 class WeaponHolder;
 
@@ -95,6 +98,7 @@ private:
     void FindParts();
     void StepCamera();
     void StepTarget();
+    void AimGuns(const Vector3& target);
     void StepMovement();
     void StepWeapons();
     void StepReload();
@@ -122,6 +126,10 @@ private:
     Vector3 m_local{0.0f};
     bool m_crouchToggle = false;
     Subscriptions m_shots;
+    // The guns of each weapon entry, found once per weapon object: the entries' objects they were
+    // found under, and the guns below each.
+    std::vector<Ref<GameObject>> m_aimedWeapons;
+    std::vector<std::vector<Ref<Gun>>> m_aimedGuns;
 
     struct Received {
         Vector3 move{0.0f};

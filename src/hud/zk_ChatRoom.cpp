@@ -4,6 +4,8 @@
 
 #include "core/PropertiesKeys.h"
 #include "hud/PlainText.h"
+#include "platform/engine/App.h"
+#include "platform/engine/InputState.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -27,6 +29,20 @@ zk_ChatRoom::zk_ChatRoom() {
     RegisterRpc("Chat", &zk_ChatRoom::Chat);
     RegisterOperation("OpenChat", &zk_ChatRoom::OpenChat);
     RegisterOperation("SendLine", &zk_ChatRoom::SendLine);
+}
+
+void zk_ChatRoom::TakeKeyboard(const bool taken) {
+    sky::InputState& input = sky::App::Current().input();
+    if (input.keyboardTaken() != taken) {
+        input.SetKeyboardTaken(taken);
+    }
+}
+
+void zk_ChatRoom::OnDisable() {
+    if (isChat) {
+        TakeKeyboard(false);
+    }
+    zk_RelayHelper::OnDisable();
 }
 
 void zk_ChatRoom::Update() {
@@ -94,6 +110,7 @@ void zk_ChatRoom::Open(const MessageTarget target) {
     isChat = true;
     isTypedChar = true;
     sky::GUI::FocusControl(kInputName);
+    TakeKeyboard(true);
 }
 
 void zk_ChatRoom::OpenChat() {
@@ -107,6 +124,7 @@ void zk_ChatRoom::Closet() {
     isChat = false;
     inputLine.clear();
     sky::GUI::FocusControl("");
+    TakeKeyboard(false);
 }
 
 void zk_ChatRoom::SendLine() {
@@ -120,6 +138,7 @@ void zk_ChatRoom::SendLine() {
     inputLine.clear();
     sky::GUI::FocusControl("");
     isChat = false;
+    TakeKeyboard(false);
 }
 
 void zk_ChatRoom::OnGUI() {
@@ -152,6 +171,10 @@ void zk_ChatRoom::OnGUI() {
             } else {
                 SendLine();
             }
+        } else if (event->keyCode() == sky::KeyCode::Escape) {
+            // Escape gives the keyboard back to the game without sending.
+            event->Use();
+            Closet();
         } else if (event->keyCode() == sky::KeyCode::Tab) {
             event->Use();
         }

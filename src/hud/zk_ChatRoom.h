@@ -45,6 +45,7 @@ public:
     zk_ChatRoom();
 
     void Update() override;
+    void OnDisable() override;
     void OnGUI() override;
 
     void Chat(std::string text, int target, const sky::RelayMessageInfo& info);
@@ -56,6 +57,8 @@ public:
     void SendLine();
 
 private:
+    // While typing, the keys go to the field alone.
+    static void TakeKeyboard(bool taken);
     void Open(MessageTarget target);
     void Append(std::string line);
 };

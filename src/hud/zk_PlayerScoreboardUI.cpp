@@ -54,6 +54,11 @@ void zk_PlayerScoreboardUI::Write(const sky::RelayPlayer& player) {
         }
     };
     set(NameText, PlainText::Line(PlayerProperties::NickNameAndRole(&player), PlainText::kMaxName + 8));
+    if (NameText && TeamTint && (InitTeam == Team::Delta || InitTeam == Team::Recon)) {
+        // Lightened, so that a deep team colour still reads on the dark board.
+        const sky::Color c = PlayerProperties::GetTeamColor(InitTeam);
+        NameText->SetColor({0.45f + c.r * 0.55f, 0.45f + c.g * 0.55f, 0.45f + c.b * 0.55f, 1.0f});
+    }
     set(KillsText, std::to_string(PlayerProperties::GetKills(&player)));
     set(DeathsText, std::to_string(PlayerProperties::GetDeaths(&player)));
     set(ScoreText, std::to_string(PlayerProperties::GetPlayerScore(&player)));

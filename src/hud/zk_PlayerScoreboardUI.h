@@ -29,6 +29,8 @@ public:
     sky::Ref<sky::Image> BackgroundImage;
     bool isInitializated = false;
     Team InitTeam = Team::None;
+    // In a board by teams the name takes its team's colour.
+    bool TeamTint = false;
     // Told when the row takes itself off the board.
     std::function<void(zk_PlayerScoreboardUI&)> OnRemoved;
 

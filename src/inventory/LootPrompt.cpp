@@ -24,8 +24,10 @@ const LootItem* LootPrompt::Nearest() const {
     const sky::Vector3 here = transform().position();
     const LootItem* nearest = nullptr;
     float best = reach * reach;
+    // Every item of the map is asked each frame: the distance first, the hierarchy walk only for those in
+    // reach.
     for (const LootItem* item : LootItem::Live()) {
-        if (item->taken || !item->gameObject().activeInHierarchy()) {
+        if (item->taken) {
             continue;
         }
         const sky::Vector3 there = item->transform().position();
@@ -33,7 +35,7 @@ const LootItem* LootPrompt::Nearest() const {
         const float dz = there.z - here.z;
         const float dy = there.y - here.y;
         const float flat = dx * dx + dz * dz;
-        if (flat < best && dy > -2.5f && dy < 2.5f) {
+        if (flat < best && dy > -2.5f && dy < 2.5f && item->gameObject().activeInHierarchy()) {
             best = flat;
             nearest = item;
         }

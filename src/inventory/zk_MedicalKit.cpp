@@ -8,6 +8,29 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/Collider.h"
+#include "weapons/zk_PlayerDamageView.h"
+
+namespace {
+
+// The battle-royale character keeps its hit points in the kit's health; the first-person player in
+// its damage manager.
+bool HealthOf(const sky::GameObject& root, float& health, float& maxHealth) {
+    if (const sky::CharacterHealth* character = root.GetComponent<sky::CharacterHealth>()) {
+        health = character->Health;
+        maxHealth = character->MaxHealth;
+        return true;
+    }
+    for (const sky::Behaviour* behaviour : root.GetComponents<sky::Behaviour>()) {
+        if (const auto* player = dynamic_cast<const zk_PlayerDamageView*>(behaviour)) {
+            health = player->Health();
+            maxHealth = player->MaxHealth();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void zk_MedicalKit::OnEnable() {
     Alredy = false;
@@ -18,12 +41,13 @@ void zk_MedicalKit::OnTriggerEnter(sky::Collider& other) {
         return;
     }
     const sky::GameObject& root = other.transform().root().gameObject();
-    const sky::CharacterHealth* health = root.GetComponent<sky::CharacterHealth>();
-    if (health == nullptr) {
+    float health = 0.0f;
+    float maxHealth = 0.0f;
+    if (!HealthOf(root, health, maxHealth)) {
         sky::Debug::Log("can't get damage");
         return;
     }
-    if (health->Health >= health->MaxHealth) {
+    if (health >= maxHealth) {
         return;
     }
     if (!Alredy) {

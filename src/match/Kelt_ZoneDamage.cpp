@@ -5,6 +5,7 @@
 #include "match/MatchStatics.h"
 #include "match/ZoneState.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
@@ -29,10 +30,14 @@ void Kelt_ZoneDamage::Update() {
     if (!player) {
         FindPlayer();
     }
-    if (!CamPPB) {
-        FindCamera();
-    }
     const bool airborne = Airborne();
+    if (!CamPPB) {
+        m_cameraLookIn -= sky::Time::deltaTime();
+        if (m_cameraLookIn <= 0.0f || airborne != m_airborne) {
+            m_cameraLookIn = CameraLookInterval;
+            FindCamera();
+        }
+    }
     if (airborne != m_airborne) {
         m_airborne = airborne;
         // On the ground at last: no trigger told of the way in or out while the character flew, so
@@ -66,6 +71,7 @@ void Kelt_ZoneDamage::FindPlayer() {
     }
     player = found;
     playername = found->name();
+    m_cameraLookIn = 0.0f;
     // The volume told no one of a player it did not know yet: where it stands decides.
     inZone = ZoneState::Current().Inside(found->transform().position());
     m_airborne = Airborne();

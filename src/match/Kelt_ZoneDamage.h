@@ -21,7 +21,9 @@ class Collider;
 //
 // The player is the local player's character (the game manager's view), or the object tagged
 // "Player"; the camera is the object named "FirstPersonCharacter", or the main camera. Both are looked
-// for again on every frame while they are missing, since the character comes long after the scene.
+// for again while they are missing, since the character comes long after the scene: the player on every
+// frame, the camera (a search of the whole scene by name, for a look alone) every `CameraLookInterval`
+// seconds and at once when the player turns up or lands.
 class Kelt_ZoneDamage : public sky::Behaviour {
 public:
     Kelt_ZoneDamage();
@@ -38,6 +40,7 @@ public:
     sky::Ref<Kelt_PlayerHealthManager> _PHM;
     bool inZone = false;
     bool DebugHealth = false;
+    float CameraLookInterval = 0.5f;
 
     void Start() override;
     void Update() override;
@@ -54,4 +57,5 @@ private:
     bool Airborne() const;
 
     bool m_airborne = false;
+    float m_cameraLookIn = 0.0f;
 };

@@ -5,12 +5,12 @@
 
 #include "match/MatchReport.h"
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
 namespace sky {
 class App;
 class Button;
-class GameObject;
 }  // namespace sky
 
 class MatchReportModel;

@@ -4,15 +4,11 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
-
-namespace sky {
-class GameObject;
-class Image;
-class RectTransform;
-class Text;
-}  // namespace sky
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
 
 // The replay's bar along the bottom of the screen: what plays and how (time, pace, who is followed),
 // the seek bar (the part played filled, a handle at the time shown, a marker where the pointer would

@@ -13,6 +13,7 @@
 #include "match/PanelWidgets.h"
 #include "match/ReplayBar.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -220,6 +221,7 @@ void ReplayDirector::ResetToStart() {
     m_replay = fresh.get();
     m_owned = std::move(fresh);
     app.random() = m_randomAtStart;
+    app.clock().RestartAsFirstFrame();
     RestoreStore(app.store(), m_storeAtStart);
     MatchRecord::Current().Clear();
     m_camera->transform().SetLocalPosition(sky::Vector3(0.0f));

@@ -82,6 +82,13 @@ void zk_GameManager::SpawnPlayer(const Team t_team) {
     Match().Joined = true;
 }
 
+void zk_GameManager::ChangeTeam(const Team t_team) {
+    if (GameFinish || (OurPlayer && GetTeamEnum(sky::RelayNetwork::LocalPlayer()) == t_team)) {
+        return;
+    }
+    SpawnPlayer(t_team);
+}
+
 void zk_GameManager::SpawnPlayerModel(const Team t_team) {
     if (sky::RelayNetwork::IsSpectator()) {
         return;  // a watcher plays no one

@@ -10,6 +10,7 @@
 #include "core/zk_EventHandler.h"
 #include "core/zk_GameData.h"
 #include "core/zk_GameTexts.h"
+#include "inventory/character/CharacterCombat.h"
 #include "lobby/zk_UtilityHelper.h"
 #include "match/MatchStatics.h"
 #include "match/zk_GameManager.h"
@@ -49,6 +50,7 @@ zk_RoomMenu::zk_RoomMenu() {
     RegisterOperation("JoinTeam", &zk_RoomMenu::JoinTeam);
     RegisterOperation("ChangeClass", &zk_RoomMenu::ChangeClass);
     RegisterOperation("Suicide", &zk_RoomMenu::Suicide);
+    RegisterOperation("ChangeTeam", &zk_RoomMenu::ChangeTeam);
 }
 
 void zk_RoomMenu::Awake() {
@@ -123,30 +125,52 @@ sky::Routine zk_RoomMenu::AllowSpawnLater() {
     CanSpawn = true;
 }
 
-void zk_RoomMenu::JoinTeam(const int id) {
-    Team team = Team::All;
+Team zk_RoomMenu::TeamOf(const int id, bool& known) {
+    known = true;
     switch (id) {
         case 0:
-            team = Team::All;
-            break;
+            return Team::All;
         case 1:
-            team = Team::Delta;
-            break;
+            return Team::Delta;
         case 2:
-            team = Team::Recon;
-            break;
+            return Team::Recon;
         default:
-            return;
+            known = false;
+            return Team::All;
     }
-    showMenu = false;
-    if (GameManager) {
-        GameManager->SpawnPlayer(team);
-    }
+}
+
+void zk_RoomMenu::AnnounceJoin(const Team team, const int id) {
     const std::string how = id == 0 ? std::string(zk_GameTexts::JoinedInMatch)
                                     : fmt::format("{0} {1}", zk_GameTexts::JoinIn, TeamDisplayName(team));
     zk_EventHandler::KillEvent(LocalName(), "", how, ToText(team), 777, 30);
     zk_UtilityHelper::SetCursorLocked(true);
     isPlaying = true;
+}
+
+void zk_RoomMenu::JoinTeam(const int id) {
+    bool known = false;
+    const Team team = TeamOf(id, known);
+    if (!known) {
+        return;
+    }
+    showMenu = false;
+    m_pendingTeam = team;
+    if (GameManager) {
+        GameManager->SpawnPlayer(team);
+    }
+    AnnounceJoin(team, id);
+}
+
+void zk_RoomMenu::ChangeTeam(const int id) {
+    bool known = false;
+    const Team team = TeamOf(id, known);
+    if (!known || isFinish || !GameManager) {
+        return;
+    }
+    showMenu = false;
+    GameManager->ChangeTeam(team);
+    AnnounceJoin(team, id);
 }
 
 void zk_RoomMenu::AutoTeam() {
@@ -212,17 +236,23 @@ void zk_RoomMenu::Suicide() {
         sky::Debug::Log("This view " + std::to_string(statics.m_view) + " is not found");
         return;
     }
-    // The character's damage manager answers "Suicide"; a character without one cannot be killed
-    // this way, and nothing is counted.
+    // The first-person character's damage manager answers "Suicide"; the battle-royale character
+    // falls by its own hit points. A character with neither cannot be killed this way, and nothing
+    // is counted.
     sky::GameObject& character = view->gameObject();
     const auto behaviours = character.GetComponentsInChildren<sky::Behaviour>(true);
     const bool handled = std::any_of(behaviours.begin(), behaviours.end(),
                                      [](sky::Behaviour* b) { return b->HandlesMessage("Suicide"); });
-    if (!handled) {
+    CharacterCombat* combat = character.GetComponent<CharacterCombat>();
+    if (!handled && combat == nullptr) {
         sky::Debug::LogWarning("The character has no damage manager to take the suicide");
         return;
     }
-    character.SendMessage("Suicide", {}, sky::SendMessageOptions::DontRequireReceiver);
+    if (handled) {
+        character.SendMessage("Suicide", {}, sky::SendMessageOptions::DontRequireReceiver);
+    } else {
+        combat->saude = 0.0f;
+    }
     zk_UtilityHelper::SetCursorLocked(true);
     showMenu = false;
     if (!view->isMine()) {
@@ -250,9 +280,22 @@ void zk_RoomMenu::OnLeftRoom() {
 }
 
 void zk_RoomMenu::OnSpectator(const bool active) {
+    const bool changed = SpectatorMode != active;
     SpectatorMode = active;
+    if (SpectatorCamera) {
+        SpectatorCamera->SetActive(active);
+    }
+    if (changed) {
+        // Watching takes the mouse for looking; afterwards it aims again, or stays free for the
+        // menus when there is nothing to aim with.
+        zk_UtilityHelper::SetCursorLocked(active || (isPlaying && GameManager && GameManager->OurPlayer));
+    }
     if (!active && WaitForSpectator) {
         WaitForSpectator = false;
+        // The spawn asked for while watching happens now, in the team asked for.
+        if (GameManager && !GameManager->OurPlayer && isPlaying) {
+            GameManager->SpawnPlayer(m_pendingTeam);
+        }
     }
 }
 
@@ -328,16 +371,51 @@ void zk_RoomMenu::ShowFade() {
     }
 }
 
+void zk_RoomMenu::PauseKey() {
+    if (!sky::Input::GetKeyDown(PauseMenuKey) || isFinish) {
+        return;
+    }
+    // The HUD's menu when the scene has one: the scoreboard with the menu's buttons. Escape while
+    // watching ends the watching and opens the menu.
+    if (zk_UIReferences* hud = UIReferences.get()) {
+        if (SpectatorMode) {
+            hud->SpectatorMode(false);
+            hud->ShowMenu(true);
+        } else {
+            hud->ToggleMenu();
+        }
+        return;
+    }
+    if (SpectatorMode) {
+        return;
+    }
+    if (!(GameManager && GameManager->OurPlayer)) {
+        return;
+    }
+    showMenu = !showMenu;
+    if (PauseMenu) {
+        PauseMenu->SetActive(showMenu);
+    }
+    zk_UtilityHelper::SetCursorLocked(!showMenu);
+}
+
+void zk_RoomMenu::FreeCursorWhileHeld() {
+    const bool held = sky::Input::GetKey(FreeCursorKey);
+    if (held == m_cursorHeldFree) {
+        return;
+    }
+    m_cursorHeldFree = held;
+    const bool aiming = isPlaying && GameManager && GameManager->OurPlayer && !isFinish;
+    const bool menuOpen = UIReferences && UIReferences->isMenuActive();
+    if (aiming && !menuOpen) {
+        zk_UtilityHelper::SetCursorLocked(!held);
+    }
+}
+
 void zk_RoomMenu::OnUpdate() {
     ShowFade();
-    const bool hasCharacter = GameManager && GameManager->OurPlayer;
-    if (sky::Input::GetKeyDown(PauseMenuKey) && hasCharacter && !isFinish && !SpectatorMode) {
-        showMenu = !showMenu;
-        if (PauseMenu) {
-            PauseMenu->SetActive(showMenu);
-        }
-        zk_UtilityHelper::SetCursorLocked(!showMenu);
-    }
+    PauseKey();
+    FreeCursorWhileHeld();
     if (Scoreboard) {
         Scoreboard->SetActive(sky::Input::GetKey(ScoreboardKey));
     }

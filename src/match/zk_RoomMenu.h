@@ -37,6 +37,8 @@ public:
     sky::KeyCode ScoreboardKey = sky::KeyCode::N;
     sky::KeyCode PauseMenuKey = sky::KeyCode::Escape;
     sky::KeyCode ChangeClassKey = sky::KeyCode::M;
+    // Held while playing, it frees the cursor to click the HUD; let go, the aim takes it back.
+    sky::KeyCode FreeCursorKey = sky::KeyCode::LeftAlt;
     int MaxPing = 500;
     bool RotateCamera = true;
     float RotSpeed = 5.0f;
@@ -61,6 +63,8 @@ public:
     sky::Ref<sky::GameObject> ClassButtons;
     sky::Ref<sky::GameObject> PauseMenu;
     sky::Ref<sky::GameObject> Scoreboard;
+    // The free camera shown while spectating; optional.
+    sky::Ref<sky::GameObject> SpectatorCamera;
 
     zk_RoomMenu();
 
@@ -72,6 +76,8 @@ public:
 
     // 1 Delta, 2 Recon, 0 no team; any other id does nothing.
     void JoinTeam(int id);
+    // The same ids: the playing player moves to that team through the game manager's team change.
+    void ChangeTeam(int id);
     void AutoTeam();
     void ChangeClass(int m_class);
     void Suicide();
@@ -112,11 +118,17 @@ private:
     sky::Routine AllowSpawnLater();
     sky::Routine FadeInRoutine(float delay, bool load);
     void ShowFade();
+    void PauseKey();
+    void FreeCursorWhileHeld();
+    static Team TeamOf(int id, bool& known);
+    void AnnounceJoin(Team team, int id);
 
     bool m_inMatch = false;
     bool m_leaving = false;
     bool m_imv = false;
     bool m_imh = false;
+    bool m_cursorHeldFree = false;
+    Team m_pendingTeam = Team::Delta;
     sky::Subscription m_spawned;
     sky::Subscription m_died;
     View m_view{*this};

@@ -13,6 +13,7 @@
 #include "core/zk_GameTexts.h"
 #include "core/zk_RelayGame.h"
 #include "hud/KillFeed.h"
+#include "hud/PlainText.h"
 #include "hud/zk_HudFeed.h"
 #include "hud/zk_KillFeedUI.h"
 #include "hud/zk_LocalKillUI.h"
@@ -21,17 +22,20 @@
 #include "lobby/zk_UtilityHelper.h"
 #include "match/MatchRoomKeys.h"
 #include "match/MatchStatics.h"
+#include "match/MembersOnMap.h"
 #include "match/zk_RoomMenu.h"
 #include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/TextFormat.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/QualitySettings.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
@@ -85,6 +89,17 @@ zk_UIReferences::zk_UIReferences() {
     RegisterOperation("CloseOptions", &zk_UIReferences::CloseOptions);
     RegisterOperation("UpdateScoreboard", &zk_UIReferences::UpdateScoreboard);
     RegisterOperation("ToggleScoreboard", &zk_UIReferences::ToggleScoreboard);
+    RegisterOperation("ShowMenu", &zk_UIReferences::ShowMenu);
+    RegisterOperation("Resume", &zk_UIReferences::Resume);
+    RegisterOperation("ToggleMenu", &zk_UIReferences::ToggleMenu);
+    RegisterOperation("ActiveOptions", &zk_UIReferences::ActiveOptions);
+    RegisterOperation("ActiveScoreboard", &zk_UIReferences::ActiveScoreboard);
+    RegisterOperation("Suicide", &zk_UIReferences::Suicide);
+    RegisterOperation("LeftRoom", &zk_UIReferences::LeftRoom);
+    RegisterOperation("CancelLeave", &zk_UIReferences::CancelLeave);
+    RegisterOperation("ActiveChangeTeam", &zk_UIReferences::ActiveChangeTeam);
+    RegisterOperation("ChangeTeam", &zk_UIReferences::ChangeTeam);
+    RegisterOperation("SpectatorMode", &zk_UIReferences::SpectatorMode);
 }
 
 namespace {
@@ -296,6 +311,28 @@ void zk_UIReferences::SetPickUp(const bool show, const int id) {
     ShowOnly(PickUpUI, true);
 }
 
+bool zk_UIReferences::UsesTeamScoreboard() {
+    return treinando != 0 && GetGameMode() != GameMode::FFA && Team1Panel && Team2Panel;
+}
+
+std::string zk_UIReferences::ModeName() {
+    if (treinando == 0) {
+        return "BATTLE ROYALE";
+    }
+    const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+    const sky::Value* mode = room != nullptr ? room->Property(PropertiesKeys::GameModeKey) : nullptr;
+    return mode != nullptr ? mode->AsString() : std::string();
+}
+
+void zk_UIReferences::ShowTeamScores(const int team1, const int team2) {
+    if (Team1ScoreText) {
+        Team1ScoreText->SetText(std::to_string(team1));
+    }
+    if (Team2ScoreText) {
+        Team2ScoreText->SetText(std::to_string(team2));
+    }
+}
+
 void zk_UIReferences::GetRoomInfo() {
     const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
     if (room == nullptr) {
@@ -305,19 +342,43 @@ void zk_UIReferences::GetRoomInfo() {
         RoomNameText->SetSupportRichText(false);
         RoomNameText->SetText(sky::TextFormat::ToUpper(room->name()));
     }
-    const sky::Value* mode = room->Property(PropertiesKeys::GameModeKey);
     if (GameModeText) {
-        GameModeText->SetText(mode != nullptr ? mode->AsString() : std::string());
+        GameModeText->SetSupportRichText(false);
+        GameModeText->SetText(PlainText::Line(ModeName(), PlainText::kMaxName));
     }
     if (const sky::Value* ping = room->Property(PropertiesKeys::MaxPing)) {
         MaxRoomPing = ping->AsInt(MaxRoomPing);
     }
     if (MaxPlayerText) {
-        const int max = room->maxPlayers();
-        MaxPlayerText->SetText(GetGameMode() == GameMode::FFA
+        // A battle royale is one against every other participant, bots included.
+        const int max = treinando == 0 ? std::max(StoreKeys::Read(StoreKeys::totalusers), room->maxPlayers())
+                                       : room->maxPlayers();
+        MaxPlayerText->SetText(treinando == 0 || GetGameMode() == GameMode::FFA
                                    ? sky::TextFormat::Format("1 VS {0}", max - 1)
                                    : sky::TextFormat::Format("{0} VS {1}", max / 2, max / 2));
     }
+    const zk_GameData* data = zk_GameData::Instance();
+    const sky::Color team1 = data != nullptr ? data->Team1Color : sky::Color::Blue();
+    const sky::Color team2 = data != nullptr ? data->Team2Color : sky::Color::Green();
+    for (const auto& graphic : Team1UI) {
+        if (graphic) {
+            graphic->SetColor(team1);
+        }
+    }
+    for (const auto& graphic : Team2UI) {
+        if (graphic) {
+            graphic->SetColor(team2);
+        }
+    }
+    if (Team1NameText) {
+        Team1NameText->SetText(sky::TextFormat::ToUpper(data != nullptr ? data->Team1Name : "Delta"));
+    }
+    if (Team2NameText) {
+        Team2NameText->SetText(sky::TextFormat::ToUpper(data != nullptr ? data->Team2Name : "Recon"));
+    }
+    const bool teams = UsesTeamScoreboard();
+    ShowOnly(TDMScoreboardsRoot, teams);
+    ShowOnly(FFAScoreboardRoot, !teams);
 }
 
 bool zk_UIReferences::ExistPlayerOnList(const sky::RelayPlayer& player) const {
@@ -342,25 +403,38 @@ void zk_UIReferences::UpdateScoreboard() {
     if (!sky::RelayNetwork::InRoom() || !TeamFFAPanel) {
         return;
     }
-    // Rows first, so one that removes itself does not leave a stale entry for the new one.
+    // Rows first, so one that removes itself (its player gone or moved to the other team) does not
+    // leave a stale entry for the new one.
     for (zk_PlayerScoreboardUI* row : std::vector<zk_PlayerScoreboardUI*>(cachePlayerScoreboard)) {
         row->Refresh();
     }
+    const bool teams = UsesTeamScoreboard();
+    if (teams) {
+        const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
+        ShowTeamScores(PlayerProperties::GetRoomScore(room, Team::Delta),
+                       PlayerProperties::GetRoomScore(room, Team::Recon));
+    }
     for (sky::RelayPlayer* player : sky::RelayNetwork::PlayerList()) {
-        if (PlayerProperties::GetPlayerTeam(player) == Team::None || ExistPlayerOnList(*player)) {
+        const Team team = PlayerProperties::GetPlayerTeam(player);
+        if (team == Team::None || ExistPlayerOnList(*player)) {
             continue;
         }
-        // The board holds as many rows as fit; the rest of a full room is left out.
-        if (static_cast<int>(cachePlayerScoreboard.size()) >= kScoreboardRows) {
-            break;
+        const sky::Ref<sky::GameObject>& panel = !teams                ? TeamFFAPanel
+                                                 : team == Team::Delta ? Team1Panel
+                                                                       : Team2Panel;
+        // Each column holds as many rows as fit; the rest of a full room is left out.
+        if (static_cast<int>(panel->transform().children().size()) >= kScoreboardRows) {
+            continue;
         }
-        sky::GameObject* line = NewLine(PlayerScoreboardPrefab, TeamFFAPanel, kScoreboardRows + 1);
+        sky::GameObject* line =
+            NewLine(teams ? TeamScoreboardPrefab : PlayerScoreboardPrefab, panel, kScoreboardRows + 1);
         zk_PlayerScoreboardUI* row = line != nullptr ? line->GetComponent<zk_PlayerScoreboardUI>() : nullptr;
         if (row == nullptr) {
             continue;
         }
         line->transform().SetAsLastSibling();
         row->OnRemoved = [this](zk_PlayerScoreboardUI& gone) { RemoveUIPlayer(gone); };
+        row->TeamTint = teams;
         row->Init(*player);
         cachePlayerScoreboard.push_back(row);
     }
@@ -545,7 +619,7 @@ void zk_UIReferences::OnMasterClientSwitched(sky::RelayPlayer& newMaster) {
 
 void zk_UIReferences::OnUpdate() {
     const sky::RelayRoom* room = sky::RelayNetwork::CurrentRoom();
-    const int players = room != nullptr ? room->playerCount() : 1;
+    const int players = room != nullptr ? MembersOnMap::PlayingMembers(*room) : 1;
     totalbots = StoreKeys::Read(StoreKeys::totalusers) - players;
     total = totalbots + players;
     if (totaluserstx) {
@@ -586,6 +660,8 @@ void zk_UIReferences::ShowOnly(const sky::Ref<sky::GameObject>& object, const bo
 }
 
 void zk_UIReferences::JoinTeam(const int id) {
+    // Only the joins after the first are changes of team.
+    const bool rejoin = Match().Joined;
     if (RoomMenu) {
         RoomMenu->JoinTeam(id);
     }
@@ -604,14 +680,10 @@ void zk_UIReferences::JoinTeam(const int id) {
         RoomMenu->OnSpectator(false);
     }
     ShowOnly(TopMenu, false);
-    if (Match().Joined) {
+    if (rejoin) {
         ChangeTeamTimes += 1;
     }
-    const zk_GameData* data = zk_GameData::Instance();
-    if (data != nullptr && data->CanChangeTeam && GetGameMode() != GameMode::FFA &&
-        ChangeTeamTimes <= data->MaxChangeTeamTimes) {
-        ShowOnly(ChangeTeamButton, true);
-    }
+    ChangeTeamRule();
     ShowOnly(botaosaltar, false);
     saltado = 1;
     // Out of the aircraft, however the player got out: the arrival's jump stage and its button go.
@@ -633,6 +705,155 @@ void zk_UIReferences::Jump() {
 
 void zk_UIReferences::AutoTeam(const bool show) {
     ShowOnly(AutoTeamUI, show);
+}
+
+bool zk_UIReferences::Playing() const {
+    return RoomMenu && RoomMenu->isPlaying;
+}
+
+void zk_UIReferences::ChangeTeamRule() {
+    const zk_GameData* data = zk_GameData::Instance();
+    ShowOnly(ChangeTeamButton, data != nullptr && data->CanChangeTeam && GetGameMode() != GameMode::FFA &&
+                                   ChangeTeamTimes <= data->MaxChangeTeamTimes);
+}
+
+void zk_UIReferences::ShowMenu(const bool active) {
+    ShowOnly(ScoreboardUI, active);
+    if (active) {
+        UpdateScoreboard();
+    }
+    ShowOnly(BottonMenu, active);
+    ShowOnly(TopMenu, active);
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, false);
+    }
+    ChangeTeamRule();
+    if (active) {
+        ShowOnly(SuicideButton, Playing());
+    } else {
+        ShowOnly(OptionsUI, false);
+        ShowOnly(LeaveComfirmUI, false);
+    }
+    if (RoomMenu) {
+        RoomMenu->showMenu = active;
+    }
+    State = active ? RoomMenuState::Full : RoomMenuState::Hidde;
+    // A free cursor to work the menu; the crosshair has nothing to aim at meanwhile.
+    zk_UtilityHelper::SetCursorLocked(!active && Playing());
+    ShowOnly(Crosshair, !active && Playing());
+}
+
+void zk_UIReferences::Resume() {
+    ShowMenu(false);
+    // Locked to aim; before the jump there is nothing to aim and the jump button wants the pointer.
+    zk_UtilityHelper::SetCursorLocked(Playing());
+    State = RoomMenuState::Hidde;
+    ShowOnly(Crosshair, Playing());
+}
+
+void zk_UIReferences::ToggleMenu() {
+    // Before the first join the state is Init: nothing of the menu is up yet.
+    if (State != RoomMenuState::Hidde && State != RoomMenuState::Init) {
+        Resume();
+    } else {
+        ShowMenu(true);
+    }
+}
+
+void zk_UIReferences::ActiveOptions() {
+    OpenOptions();
+    ShowOnly(ScoreboardUI, false);
+}
+
+void zk_UIReferences::ActiveScoreboard() {
+    ShowOnly(OptionsUI, false);
+    ShowScoreboard(true);
+    State = RoomMenuState::Scoreboard;
+}
+
+void zk_UIReferences::Suicide() {
+    if (RoomMenu) {
+        RoomMenu->Suicide();
+    }
+    zk_UtilityHelper::SetCursorLocked(false);
+    ShowOnly(ScoreboardUI, false);
+    ShowOnly(BottonMenu, false);
+    ShowOnly(TopMenu, false);
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, false);
+    }
+    ShowOnly(OptionsUI, false);
+    ShowOnly(LeaveComfirmUI, false);
+    ChangeTeamRule();
+    State = RoomMenuState::Hidde;
+}
+
+void zk_UIReferences::LeftRoom(const bool quit) {
+    if (!quit) {
+        zk_UtilityHelper::SetCursorLocked(false);
+        ShowOnly(LeaveComfirmUI, true);
+        return;
+    }
+    // A second press while the room is being left would start the way home twice.
+    if (m_leaving) {
+        return;
+    }
+    m_leaving = true;
+    ShowOnly(BlackScreen, true);
+    if (sky::RelayNetwork::InRoom()) {
+        sky::RelayNetwork::LeaveRoom();
+    }
+    sky::Scenes::LoadSceneAsync(1);
+}
+
+void zk_UIReferences::CancelLeave() {
+    ShowOnly(LeaveComfirmUI, false);
+    // Back to the menu it was asked from; from the match itself, back to aiming.
+    zk_UtilityHelper::SetCursorLocked(!isMenuActive() && Playing());
+}
+
+void zk_UIReferences::ActiveChangeTeam() {
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, true);
+    }
+    ShowOnly(ChangeTeamButton, false);
+    ShowOnly(TopMenu, true);
+}
+
+void zk_UIReferences::ChangeTeam() {
+    if (!RoomMenu) {
+        return;
+    }
+    const Team now = GetTeamEnum(sky::RelayNetwork::LocalPlayer());
+    const int other = now == Team::Delta ? 2 : 1;
+    ShowMenu(false);
+    RoomMenu->ChangeTeam(other);
+    ChangeTeamTimes += 1;
+    ChangeTeamRule();
+    inTeam = true;
+    State = RoomMenuState::Hidde;
+}
+
+void zk_UIReferences::SpectatorMode(const bool active) {
+    if (active) {
+        // Watching closes the menu it was chosen from.
+        ShowOnly(OptionsUI, false);
+        ShowOnly(LeaveComfirmUI, false);
+        State = RoomMenuState::Hidde;
+        if (RoomMenu) {
+            RoomMenu->showMenu = false;
+        }
+    }
+    if (RoomMenu) {
+        RoomMenu->OnSpectator(active);
+    }
+    ShowOnly(SpectatorUI, active);
+    for (const auto& button : JoinBusttons) {
+        ShowOnly(button, !active);
+    }
+    ShowOnly(ScoreboardUI, !active && isMenuActive());
+    ShowOnly(BottonMenu, !active && isMenuActive());
+    ShowOnly(ClassButtonUI, !active && !Playing());
 }
 
 void zk_UIReferences::OnChangeQuality(const int id) {

@@ -11,6 +11,7 @@
 
 namespace sky {
 class Dropdown;
+class Graphic;
 class Image;
 class RelayPlayer;
 class Table;
@@ -82,6 +83,11 @@ public:
     sky::Ref<sky::GameObject> SpectatorUI;
     sky::Ref<sky::GameObject> SpectatorButton;
     sky::Ref<sky::GameObject> ChangeTeamButton;
+    sky::Ref<sky::GameObject> SuicideButton;
+    sky::Ref<sky::GameObject> LeaveComfirmUI;
+    sky::Ref<sky::GameObject> BlackScreen;
+    // Shown while playing, hidden under the menus and at the end of a round; optional.
+    sky::Ref<sky::GameObject> Crosshair;
 
     // --- readouts and notices ---
     sky::Ref<sky::Text> TimeText;
@@ -105,7 +111,19 @@ public:
     // Scoreboard: its panel, the row template and the rows' parent.
     sky::Ref<sky::GameObject> ScoreboardUI;
     std::string PlayerScoreboardPrefab = "HudScoreboardRow";
+    std::string TeamScoreboardPrefab = "HudTeamScoreboardRow";
     sky::Ref<sky::GameObject> TeamFFAPanel;
+    // Modes with teams: a column per team under its tinted header, the team's score beside its name.
+    sky::Ref<sky::GameObject> Team1Panel;
+    sky::Ref<sky::GameObject> Team2Panel;
+    sky::Ref<sky::GameObject> TDMScoreboardsRoot;
+    sky::Ref<sky::GameObject> FFAScoreboardRoot;
+    std::vector<sky::Ref<sky::Graphic>> Team1UI;
+    std::vector<sky::Ref<sky::Graphic>> Team2UI;
+    sky::Ref<sky::Text> Team1NameText;
+    sky::Ref<sky::Text> Team2NameText;
+    sky::Ref<sky::Text> Team1ScoreText;
+    sky::Ref<sky::Text> Team2ScoreText;
     std::vector<zk_PlayerScoreboardUI*> cachePlayerScoreboard;
     // Room panel.
     sky::Ref<sky::Text> RoomNameText;
@@ -159,6 +177,30 @@ public:
     // Shows or hides the automatic-team notice.
     void AutoTeam(bool show);
 
+    // --- room menu ---
+    // The menu over the match: scoreboard and menu buttons, the cursor free while it shows.
+    void ShowMenu(bool active);
+    // Back to the match: menus away, cursor locked, crosshair on.
+    void Resume();
+    // The pause key and the menu button: open when closed, back to the match when open.
+    void ToggleMenu();
+    void ActiveOptions();
+    void ActiveScoreboard();
+    void Suicide();
+    // false: ask first (the confirmation panel); true: leave the room and go home.
+    void LeftRoom(bool quit);
+    void CancelLeave();
+    void ActiveChangeTeam();
+    // Straight to the other team: Delta and Recon trade places; without a team, Delta.
+    void ChangeTeam();
+    void SpectatorMode(bool active);
+    bool isMenuActive() const { return State != RoomMenuState::Hidde; }
+    bool isOnlyMenuActive() const { return State == RoomMenuState::Options; }
+    bool isScoreboardActive() const { return State == RoomMenuState::Scoreboard; }
+    // The change-team button when the game data allows a change, the mode has teams and the
+    // player has changes left.
+    void ChangeTeamRule();
+
     void OnChangeQuality(int id);
     void OnChangeAniso(int id);
     void OnVolumeChannge(float v);
@@ -198,6 +240,12 @@ public:
     bool ExistPlayerOnList(const sky::RelayPlayer& player) const;
     zk_PlayerScoreboardUI* GetPlayerScoreboardUI(const sky::RelayPlayer& player) const;
     void ShowScoreboard(bool active);
+    // The board in columns by team: a mode with teams outside the battle royale, where every player
+    // fights alone whatever the room's mode says.
+    bool UsesTeamScoreboard();
+    // What the room panel calls the mode being played.
+    std::string ModeName();
+    void ShowTeamScores(int team1, int team2);
     // The scoreboard button: open when closed, closed when open.
     void ToggleScoreboard();
     // Every 5 seconds: a round trip above the room's limit warns, and still above it 11 seconds
@@ -227,11 +275,13 @@ private:
     void DrawIn(const sky::Ref<sky::GameObject>& area, sky::Vector3 min, sky::Vector3 size);
     void RaiseEffects() const;
     void ShowOnly(const sky::Ref<sky::GameObject>& object, bool show) const;
+    bool Playing() const;
 
     sky::GameObject* NewLine(const std::string& prefab, const sky::Ref<sky::GameObject>& panel,
                              int maxLines) const;
 
     bool m_inRoom = false;
+    bool m_leaving = false;
     float m_pingKickAt = 0.0f;
     sky::Subscriptions m_hub;
     bool m_started = false;

@@ -52,14 +52,30 @@ void zk_PlayerAnimations::Fire() {
 }
 
 void zk_PlayerAnimations::Update() {
-    if (!m_Update) {
+    if (m_Update) {
+        Drive(sky::Time::deltaTime());
+    }
+}
+
+void zk_PlayerAnimations::Settle(const float seconds) {
+    // A model hidden from the start never woke up to find its animator and root.
+    Awake();
+    sky::Animator* animator = m_animator.get();
+    if (animator == nullptr) {
         return;
     }
+    constexpr float kStep = 1.0f / 30.0f;
+    for (float t = 0.0f; t < seconds; t += kStep) {
+        Drive(kStep);
+        animator->Step(kStep);
+    }
+}
+
+void zk_PlayerAnimations::Drive(const float dt) {
     const sky::Transform* root = PlayerRoot.get();
     if (root == nullptr) {
         return;
     }
-    const float dt = sky::Time::deltaTime();
     localVelocity = root->InverseTransformDirection(velocity);
     localVelocity.y = 0.0f;
     vertical = Lerp(vertical, localVelocity.z, dt * 10.0f);

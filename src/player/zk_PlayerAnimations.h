@@ -50,12 +50,19 @@ public:
     // A replayed shot: the upper body's fire move.
     void Fire();
 
+    // Poses the model for the movement set in the fields, at once: `seconds` of animation played
+    // in short steps, as a body that has been moving so for that long. For a model whose own frames
+    // do not run (the local player's, hidden to its owner).
+    void Settle(float seconds);
+
     void Awake() override;
     void Update() override;
 
     std::string TypeName() const override { return "zk_PlayerAnimations"; }
 
 private:
+    // One frame's parameters from the fields.
+    void Drive(float dt);
     void SetFloat(std::string_view name, float value) const;
     void SetBool(std::string_view name, bool value) const;
     void SetInteger(std::string_view name, int value) const;

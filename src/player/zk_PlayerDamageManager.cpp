@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "controls/zk_FirstPersonController.h"
 #include "core/PlayerProperties.h"
 #include "core/PropertiesKeys.h"
 #include "core/zk_EventHandler.h"
@@ -30,6 +31,7 @@
 #include "platform/relay/RelayView.h"
 #include "player/zk_BodyPartManager.h"
 #include "player/zk_DamageIndicator.h"
+#include "player/zk_PlayerAnimations.h"
 #include "player/zk_PlayerSync.h"
 #include "player/zk_Ragdoll.h"
 #include "weapons/zk_GunManager.h"
@@ -253,6 +255,7 @@ void zk_PlayerDamageManager::OnPlayerEnteredRoom(sky::RelayPlayer& player) {
 void zk_PlayerDamageManager::Die(const std::string& from, const bool headshot, const std::string& weapon,
                                  const int weaponID, const sky::Vector3& hitPosition) {
     dead = true;
+    const Motion motion = CurrentMotion();
     if (sky::CharacterController* capsule = gameObject().GetComponent<sky::CharacterController>()) {
         capsule->SetEnabled(false);
     }
@@ -282,6 +285,7 @@ void zk_PlayerDamageManager::Die(const std::string& from, const bool headshot, c
         if (sky::GameObject* ragdoll = sky::Templates::Instantiate(m_Ragdoll, at, transform().rotation())) {
             ragdoll->SetName("YOU");
             if (zk_Ragdoll* rag = ragdoll->GetComponent<zk_Ragdoll>()) {
+                StartRagdoll(*rag, motion);
                 sky::Transform* gunsRoot = nullptr;
                 if (!dropGun) {
                     if (zk_PlayerSync* sync = gameObject().GetComponent<zk_PlayerSync>()) {
@@ -302,6 +306,38 @@ void zk_PlayerDamageManager::Die(const std::string& from, const bool headshot, c
         }
     }
     StartRoutine(DestroyAfterDeath());
+}
+
+zk_PlayerDamageManager::Motion zk_PlayerDamageManager::CurrentMotion() const {
+    Motion motion;
+    if (const zk_FirstPersonController* controller = gameObject().GetComponent<zk_FirstPersonController>()) {
+        motion.velocity = controller->Velocity;
+        motion.grounded = controller->isGrounded();
+        motion.state = static_cast<int>(controller->State);
+    } else if (const sky::CharacterController* capsule =
+                   gameObject().GetComponent<sky::CharacterController>()) {
+        motion.velocity = capsule->velocity();
+        motion.grounded = capsule->isGrounded();
+    }
+    return motion;
+}
+
+void zk_PlayerDamageManager::StartRagdoll(zk_Ragdoll& ragdoll, const Motion& motion) const {
+    zk_BodyPartManager* body = mBodyManager.get();
+    if (body == nullptr) {
+        ragdoll.GetVelocity(motion.velocity);
+        ragdoll.ChangeRagdoll(true);
+        return;
+    }
+    // The owner never sees its own body, so it is not animated here: it is posed now, as moving the
+    // way the player moved, and the ragdoll falls from that pose at that speed.
+    if (zk_PlayerAnimations* animation = body->PlayerAnimation.get()) {
+        animation->velocity = motion.velocity;
+        animation->grounded = motion.grounded;
+        animation->state = motion.state;
+        animation->Settle(kPoseSettleSeconds);
+    }
+    ragdoll.StartFrom(body->transform(), motion.velocity);
 }
 
 sky::Routine zk_PlayerDamageManager::DestroyAfterDeath() {

@@ -19,6 +19,7 @@ class RelayPlayer;
 class Texture;
 }  // namespace sky
 class zk_BodyPartManager;
+class zk_Ragdoll;
 class zk_DamageIndicator;
 
 // The health of one player object, on the owner and on every copy. A hit found on the attacker's
@@ -64,6 +65,7 @@ public:
     // zk_PlayerDamageView
     void GetDamage(const zk_OnDamageInfo& e) override;
     float Health() const override { return health; }
+    float MaxHealth() const override { return maxHealth; }
     bool IsDead() const override { return dead; }
 
     void GetFallDamage(float amount);
@@ -91,6 +93,18 @@ public:
     void WriteState(nlohmann::json& out) const override;
 
 private:
+    // How the player moved when it died: the ragdoll carries it on.
+    struct Motion {
+        sky::Vector3 velocity{0.0f};
+        bool grounded = true;
+        int state = 0;
+    };
+    // Seconds of the movement's animation the owner's hidden body plays before the ragdoll takes its
+    // pose: enough for the blend to reach the movement's cycle.
+    static constexpr float kPoseSettleSeconds = 0.4f;
+
+    Motion CurrentMotion() const;
+    void StartRagdoll(zk_Ragdoll& ragdoll, const Motion& motion) const;
     void SyncDamage(float damage, std::string from, std::string weapon, sky::Vector3 direction, bool headshot,
                     int weaponID, int senderActor, const sky::RelayMessageInfo& info);
     void PickUpHealth(float h);

@@ -9,6 +9,7 @@
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Subscription.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/Rigidbody.h"
 
@@ -29,8 +30,14 @@ public:
 
     void RespawnAfter(float t_time, const std::string& killer, sky::Transform* netRoot);
     void Init();
+    // Free (true) or held (false) bodies; freed, each starts moving at m_velocity × m_ForceFactor.
     void ChangeRagdoll(bool m);
     void GetVelocity(const sky::Vector3& v) { m_velocity = v; }
+    // Takes the pose of a body built like this one (bones matched by name): the ragdoll's root goes
+    // where `source` stands and every bone takes its local position and rotation, bodies included.
+    void TakePose(const sky::Transform& source);
+    // The death's start: the pose of the living body, then its velocity on every limb.
+    void StartFrom(const sky::Transform& pose, const sky::Vector3& velocity);
 
     // Respawned (the sequence ran to its end).
     bool respawned() const { return m_respawned; }
@@ -41,6 +48,10 @@ public:
 
 private:
     sky::Routine Respawn(float t_time);
+    // The kill camera and the body go, and the HUD hears the kill camera is over.
+    void Finish();
 
     bool m_respawned = false;
+    bool m_spawning = false;
+    sky::Subscription m_spawned;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
@@ -22,16 +23,30 @@ public:
 
     // The store mannequin: store hat, mask, shoes and hair by number, then the gender's clothes and
     // body.
-    void DressMannequin(const OutfitValues& outfit) const;
+    void DressMannequin(const OutfitValues& outfit);
     // A match character: armour unless `keepArmour` (the model's own placement stays), mask and shoes;
     // a helmet hides the hair; then the gender's clothes and body. The store hat is not shown.
-    void DressMatch(const OutfitValues& outfit, bool keepArmour) const;
+    void DressMatch(const OutfitValues& outfit, bool keepArmour);
 
 private:
-    void ShowNumbered(std::string_view prefix, int first, int last, int worn) const;
-    void ShowShoes(int worn) const;
-    void ShowGender(const OutfitValues& outfit) const;
-    void Show(const std::string& name, bool shown) const;
+    enum class Dress { None, Mannequin, Match };
+    struct Shown {
+        sky::Ref<sky::GameObject> item;
+        bool shown = false;
+    };
+
+    // Dressing runs every frame; the items to show and hide are looked up by name only when the
+    // outfit differs from the last one dressed.
+    bool Planned(Dress dress, const OutfitValues& outfit, bool keepArmour);
+    void Apply() const;
+    void PlanNumbered(std::string_view prefix, int first, int last, int worn);
+    void PlanShoes(int worn);
+    void PlanGender(const OutfitValues& outfit);
+    void Plan(const std::string& name, bool shown);
 
     std::unordered_map<std::string, sky::Ref<sky::GameObject>> m_items;
+    std::vector<Shown> m_plan;
+    Dress m_planned = Dress::None;
+    OutfitValues m_plannedOutfit;
+    bool m_plannedArmour = false;
 };

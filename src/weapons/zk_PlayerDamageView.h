@@ -11,5 +11,6 @@ public:
     // Sends the hit to every copy of the player (nothing when this copy takes no damage).
     virtual void GetDamage(const zk_OnDamageInfo& info) = 0;
     virtual float Health() const = 0;
+    virtual float MaxHealth() const = 0;
     virtual bool IsDead() const = 0;
 };

@@ -146,3 +146,31 @@ TEST_F(CharacterModelTest, HairHidesUnderAHat) {
     }
     EXPECT_EQ(active, 0);
 }
+
+TEST_F(CharacterModelTest, BonesAndSlotsAreFoundAgainWhenTheObjectsUnderTheModelChange) {
+    // Asked once, so the answers below come after the first search.
+    sky::Transform* hips = model.bone(HumanBodyBones::Hips);
+    sky::Transform* hand = model.slot(CharacterSlot::RightHand);
+    ASSERT_NE(hips, nullptr);
+    ASSERT_NE(hand, nullptr);
+    hips->gameObject().SetName("OldHips");
+    EXPECT_EQ(model.bone(HumanBodyBones::Hips), nullptr) << "a renamed bone is no longer the bone";
+    hips->gameObject().SetName("Hips");
+    EXPECT_EQ(model.bone(HumanBodyBones::Hips), hips);
+    // A slot taken out of the model is not the model's, and a new one put in is.
+    hand->SetParent(nullptr, false);
+    EXPECT_EQ(model.slot(CharacterSlot::RightHand), nullptr);
+    GameObject& fresh = GameObject::Create(std::string(CharacterModel::SlotName(CharacterSlot::RightHand)));
+    fresh.transform().SetParent(model.bone(HumanBodyBones::RightHand), false);
+    EXPECT_EQ(model.slot(CharacterSlot::RightHand), &fresh.transform());
+    // A copy answers with its own objects, not the original's.
+    GameObject& copy = GameObject::Instantiate(root);
+    CharacterModel& copied = *copy.GetComponent<CharacterModel>();
+    ASSERT_NE(copied.bone(HumanBodyBones::Chest), nullptr);
+    EXPECT_TRUE(copied.bone(HumanBodyBones::Chest)->IsChildOf(copy.transform()));
+    EXPECT_TRUE(copied.slot(CharacterSlot::RightHand)->IsChildOf(copy.transform()));
+    // A destroyed bone is gone from the answers after the frame that frees it.
+    sky::Object::Destroy(model.bone(HumanBodyBones::LeftFoot)->gameObject());
+    Frames(1);
+    EXPECT_EQ(model.bone(HumanBodyBones::LeftFoot), nullptr);
+}

@@ -278,6 +278,31 @@ TEST_F(CharacterMotorTest, TheWeaponSwitchTakesBareHandsAndTheSixClassesAndRefus
     EXPECT_EQ(weapons->current(), 6);
 }
 
+TEST_F(CharacterMotorTest, EveryGunOfTheWeaponsAimsAtTheBodyTargetAlsoOfAnEntryPutInLater) {
+    auto* weapons = root->GetComponent<sky::WeaponHolder>();
+    const sky::Vector3 target{3.0f, 1.0f, 9.0f};
+    input->SetScriptTarget(target);
+    Frames(1);
+    for (int c = 1; c < weapons->count(); ++c) {
+        EXPECT_EQ(weapons->ClassObject(c)->GetComponent<sky::Gun>()->AimPoint, target) << c;
+    }
+    // A new object in an entry, with its gun on a child: it is aimed from the next frame on.
+    sky::GameObject& replacement = sky::GameObject::Create("replacement");
+    sky::GameObject& barrel = sky::GameObject::Create("barrel");
+    barrel.transform().SetParent(&replacement.transform(), false);
+    auto& gun = barrel.AddComponent<sky::Gun>();
+    weapons->Weapons[2] = &replacement;
+    const sky::Vector3 next{-4.0f, 2.0f, 7.0f};
+    input->SetScriptTarget(next);
+    Frames(1);
+    EXPECT_EQ(gun.AimPoint, next);
+    EXPECT_EQ(weapons->ClassObject(1)->GetComponent<sky::Gun>()->AimPoint, next);
+    // A destroyed gun drops out of the aim without harm.
+    sky::Object::Destroy(gun);
+    Frames(2);
+    EXPECT_EQ(weapons->ClassObject(3)->GetComponent<sky::Gun>()->AimPoint, next);
+}
+
 TEST_F(CharacterMotorTest, HealthTakesDamageTimesItsMultiplierRegeneratesAndDiesOnce) {
     int died = 0;
     int hits = 0;

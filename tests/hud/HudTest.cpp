@@ -4,17 +4,31 @@
 #include <string>
 #include <vector>
 
+#include "charkit/Gun.h"
+#include "charkit/WeaponHolder.h"
+#include "core/PlayerProperties.h"
+#include "core/PropertiesKeys.h"
+#include "core/StoreKeys.h"
 #include "core/zk_EventHandler.h"
+#include "core/zk_GameData.h"
 #include "hud/Compass.h"
 #include "hud/PlainText.h"
 #include "hud/zk_ChatRoom.h"
+#include "hud/zk_WeaponsUI.h"
+#include "inventory/character/CharacterCombat.h"
 #include "match/MatchFixture.h"
+#include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
 #include "match/zk_UIReferences.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/InputState.h"
+#include "platform/engine/Store.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/gui/GuiRecorder.h"
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
@@ -43,6 +57,36 @@ protected:
     void InRoom(MatchDevice& device, const std::string& room, bool create) {
         EnterRoom(device, room, create);
         device.Load("gameplay");
+        Ticks(3);
+    }
+    // A room of a mode with teams, where the menu's team change is allowed.
+    void InTeamRoom(MatchDevice& device, const std::string& room, bool create) {
+        device.SetStore(std::string(StoreKeys::totalusers.name), 30);
+        device.With([&] {
+            sky::RoomOptions options;
+            options.maxPlayers = 30;
+            options.properties = {{std::string(PropertiesKeys::GameModeKey), std::string("TDM")}};
+            return create ? device.client().CreateRoom(room, options) : device.client().JoinRoom(room);
+        });
+        ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }));
+        device.Load("gameplay");
+        Ticks(3);
+    }
+    // A key held for one frame, as the window delivers it.
+    void Press(MatchDevice& device, const sky::KeyCode key) {
+        device.app.input().SetKey(key, true);
+        Ticks(1);
+        device.app.input().SetKey(key, false);
+        Ticks(1);
+    }
+    static bool CursorLocked(MatchDevice& device) {
+        return device.app.input().cursorLockState() == sky::CursorLockMode::Locked;
+    }
+    void Jump(MatchDevice& device) {
+        device.With([&] {
+            zk_UIReferences::Instance()->Jump();
+            return 0;
+        });
         Ticks(3);
     }
     static std::string Text(MatchDevice& device, const std::string& path) {
@@ -166,6 +210,65 @@ TEST_P(HudLayoutTest, EveryPanelFitsTheScreenAndNoControlCoversAnother) {
     });
 }
 
+// The touch control sets' tags and the jump notice against every control a player presses, the
+// character's inventory panel among them, in screen pixels.
+TEST_P(HudLayoutTest, TheControlSetTagsCoverNoButtonOfTheHudOrTheInventory) {
+    const auto [width, height] = GetParam();
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "tags", true);
+    ana.With([&] {
+        ana.app.Service<sky::ScreenState>().SetSize(width, height);
+        zk_UIReferences::Instance()->Jump();
+        return 0;
+    });
+    Ticks(3);
+    ana.With([&] {
+        // Something to heal with, so that the heal button is up.
+        StoreKeys::Write(StoreKeys::cura, 2);
+        return 0;
+    });
+    Ticks(5);
+    ana.With([&] {
+        sky::Canvas::ForceUpdateCanvases();
+        sky::GameObject& hud = zk_UIReferences::Instance()->gameObject();
+        std::vector<std::pair<std::string, sky::UiRect>> buttons;
+        for (sky::GameObject* root : {&hud, sky::GameObject::Find("Ana")}) {
+            if (root == nullptr) {
+                ADD_FAILURE() << "no character";
+                continue;
+            }
+            for (sky::Selectable* widget : root->GetComponentsInChildren<sky::Selectable>()) {
+                buttons.emplace_back(Path(widget->gameObject()),
+                                     widget->gameObject().GetComponent<sky::RectTransform>()->screenRect());
+            }
+        }
+        EXPECT_NE(
+            std::find_if(buttons.begin(), buttons.end(),
+                         [](const auto& b) { return b.first.find("/Heal/UseHeal") != std::string::npos; }),
+            buttons.end())
+            << "the inventory's heal button is among the checked";
+        for (const char* tag :
+             {"ParachuteControlSet", "HandControls", "WeaponControls", "ParachuteControls"}) {
+            sky::GameObject& object = hud.transform().Find(tag)->gameObject();
+            object.SetActive(true);
+            sky::Canvas::ForceUpdateCanvases();
+            const sky::UiRect r = object.GetComponent<sky::RectTransform>()->screenRect();
+            for (const auto& [name, b] : buttons) {
+                EXPECT_FALSE(Overlap(r, b)) << tag << " covers " << name << " at " << width << "x" << height;
+            }
+            for (const char* other :
+                 {"ParachuteControlSet", "HandControls", "WeaponControls", "ParachuteControls"}) {
+                const sky::RectTransform& o =
+                    *hud.transform().Find(other)->gameObject().GetComponent<sky::RectTransform>();
+                if (std::string(other) != tag) {
+                    EXPECT_FALSE(Overlap(r, o.screenRect())) << tag << " over " << other;
+                }
+            }
+        }
+        return 0;
+    });
+}
+
 TEST_F(HudTest, NamesAndMessagesWithMarkupShowAsTypedInTheKillFeedAndTheChat) {
     MatchDevice& ana = AddDevice("Ana");
     MatchDevice& bia = AddDevice("<color=red><b>Bia</b>");
@@ -230,6 +333,286 @@ TEST_F(HudTest, TheChatButtonOpensTheInputAndReturnSendsTheLineToTheRoom) {
     Ticks(2);
     EXPECT_TRUE(bia.Get<zk_ChatRoom>()->isChat);
     EXPECT_EQ(bia.Get<zk_ChatRoom>()->inputLine, "");
+}
+
+TEST_F(HudTest, TheAmmunitionBoxShowsTheMagazineInHandAndTheBackpackRoundsOfItsType) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "ammo", true);
+    ana.With([&] {
+        zk_UIReferences::Instance()->Jump();
+        return 0;
+    });
+    Ticks(3);
+    sky::GameObject* character = ana.Find("Ana");
+    ASSERT_NE(character, nullptr);
+    sky::WeaponHolder& holder = *character->GetComponent<sky::WeaponHolder>();
+    struct Case {
+        int weaponClass;  // -1: bare hands
+        int loaded;
+        int ammoType;
+        int backpack;
+        const char* ammo;
+        const char* clips;
+    };
+    const Case cases[] = {
+        {-1, 0, 1, 90, "--", "/ --"},
+        {sky::WeaponHolder::Melee, 0, 1, 90, "--", "/ --"},
+        {sky::WeaponHolder::Rifle, 27, 2, 120, "27", "/ 120"},
+        {sky::WeaponHolder::Sniper, 4, 3, 0, "4", "/ 0"},
+        {sky::WeaponHolder::Pistol, 9, 1, 35, "9", "/ 35"},
+    };
+    for (const Case& c : cases) {
+        ana.With([&] {
+            holder.Select(c.weaponClass + 1);
+            if (sky::Gun* gun = holder.currentGun()) {
+                gun->LoadedBullets = c.loaded;
+            }
+            // Only the type of the gun in hand counts: the others hold another number.
+            for (int type = 1; type <= 5; ++type) {
+                sky::Store::SetInt(StoreKeys::AmmoKey(type), type == c.ammoType ? c.backpack : 7);
+            }
+            return 0;
+        });
+        Ticks(2);
+        EXPECT_EQ(Text(ana, "HUD/Ammo/Ammo"), c.ammo) << "class " << c.weaponClass;
+        EXPECT_EQ(Text(ana, "HUD/Ammo/Clips"), c.clips) << "class " << c.weaponClass;
+    }
+}
+
+TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "menu", true);
+    Jump(ana);
+    ASSERT_TRUE(CursorLocked(ana));
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI"));
+    EXPECT_FALSE(CursorLocked(ana)) << "the menu is worked with a free cursor";
+    // Playing: suicide offered; no team change in a mode without teams; no watching once in.
+    struct Shown {
+        const char* button;
+        bool shown;
+    };
+    for (const Shown& b : {Shown{"Resume", true}, Shown{"Settings", true}, Shown{"Suicide", true},
+                           Shown{"Leave", true}, Shown{"ChangeTeam", false}, Shown{"Spectate", false}}) {
+        EXPECT_EQ(ana.Shown(std::string("HUD/RoomMenu/Buttons/") + b.button), b.shown) << b.button;
+    }
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Resume"), "");
+    Ticks(1);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI"));
+    EXPECT_TRUE(CursorLocked(ana));
+    // The MENU button opens it by touch, and Escape closes it again.
+    EXPECT_EQ(ana.Click("HUD/MenuButton"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Settings"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/Options"));
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_FALSE(ana.Shown("HUD/Options"));
+    EXPECT_TRUE(CursorLocked(ana));
+}
+
+TEST_F(HudTest, LeavingFromTheMenuAsksFirstThenTakesThePlayerHome) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "leave", true);
+    Jump(ana);
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Leave"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/LeaveConfirm"));
+    EXPECT_TRUE(ana.client().inRoom());
+    EXPECT_EQ(ana.Click("HUD/LeaveConfirm/No"), "");
+    Ticks(1);
+    EXPECT_FALSE(ana.Shown("HUD/LeaveConfirm"));
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu")) << "staying goes back to the menu";
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Leave"), "");
+    Ticks(1);
+    EXPECT_EQ(ana.Click("HUD/LeaveConfirm/Yes"), "");
+    EXPECT_TRUE(ana.Shown("HUD/BlackScreen"));
+    EXPECT_TRUE(TickUntil([&] { return ana.scene() == "MainMenu"; }, 2000)) << ana.scene();
+    EXPECT_FALSE(ana.client().inRoom());
+}
+
+TEST_F(HudTest, SuicideFromTheMenuEndsTheBattleRoyaleCharacter) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "suicide", true);
+    Jump(ana);
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Suicide"), "");
+    Ticks(2);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    const CharacterCombat* combat = ana.Find("Ana")->GetComponent<CharacterCombat>();
+    EXPECT_TRUE(combat->dead());
+    EXPECT_TRUE(TickUntil([&] { return ana.scene() == "telafinaljogo"; }, 1000)) << ana.scene();
+}
+
+TEST_F(HudTest, ChangeTeamInTheMenuMovesThePlayerToTheOtherTeam) {
+    MatchDevice& ana = AddDevice("Ana");
+    InTeamRoom(ana, "teams", true);
+    ana.With([] {
+        zk_GameData::Instance()->CanChangeTeam = true;
+        return 0;
+    });
+    Jump(ana);
+    const auto team = [&] {
+        return ana.With([] { return PlayerProperties::GetPlayerTeam(sky::RelayNetwork::LocalPlayer()); });
+    };
+    EXPECT_EQ(team(), Team::Delta);
+    Press(ana, sky::KeyCode::Escape);
+    ASSERT_TRUE(ana.Shown("HUD/RoomMenu/Buttons/ChangeTeam"));
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/ChangeTeam"), "");
+    Ticks(5);
+    EXPECT_EQ(team(), Team::Recon);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    const zk_GameManager* game = ana.Get<zk_GameManager>();
+    ASSERT_TRUE(game->OurPlayer);
+    EXPECT_EQ(ana.Get<zk_UIReferences>()->ChangeTeamTimes, 1);
+    // And back again.
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/ChangeTeam"), "");
+    Ticks(5);
+    EXPECT_EQ(team(), Team::Delta);
+}
+
+TEST_F(HudTest, SpectatingBeforeTheJumpWatchesFromAFreeCameraUntilEscape) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "watch", true);
+    Press(ana, sky::KeyCode::Escape);
+    ASSERT_TRUE(ana.Shown("HUD/RoomMenu/Buttons/Spectate"));
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu/Buttons/Suicide")) << "nobody to end before the jump";
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Spectate"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/SpectatorUI"));
+    EXPECT_TRUE(ana.Shown("SpectatorCamera"));
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_TRUE(ana.Get<zk_RoomMenu>()->SpectatorMode);
+    Press(ana, sky::KeyCode::Escape);
+    EXPECT_FALSE(ana.Get<zk_RoomMenu>()->SpectatorMode);
+    EXPECT_FALSE(ana.Shown("SpectatorCamera"));
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
+}
+
+TEST_F(HudTest, HoldingAltFreesTheCursorForTheHudWhilePlaying) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "alt", true);
+    Jump(ana);
+    ASSERT_TRUE(CursorLocked(ana));
+    ana.app.input().SetKey(sky::KeyCode::LeftAlt, true);
+    Ticks(2);
+    EXPECT_FALSE(CursorLocked(ana));
+    ana.app.input().SetKey(sky::KeyCode::LeftAlt, false);
+    Ticks(2);
+    EXPECT_TRUE(CursorLocked(ana));
+}
+
+TEST_F(HudTest, KeysTypedIntoTheChatDoNotPlayTheGame) {
+    MatchDevice& ana = AddDevice("Ana");
+    InRoom(ana, "typing", true);
+    Jump(ana);
+    const auto forward = [&] { return ana.With([] { return sky::Input::GetKey(sky::KeyCode::W); }); };
+    EXPECT_EQ(ana.Click("HUD/ChatButton"), "");
+    Ticks(2);
+    ana.app.input().SetKey(sky::KeyCode::W, true);
+    Ticks(2);
+    EXPECT_FALSE(forward()) << "W typed into the chat";
+    EXPECT_FALSE(ana.With([] { return sky::Input::GetKeyDown(sky::KeyCode::Escape); }));
+    // Escape closes the chat only: the menu stays shut, and the held key plays again.
+    sky::GuiRecorder& keys = *ana.app.Service<sky::GuiService>().recorder();
+    keys.PressKey(sky::KeyCode::Escape);
+    ana.app.input().SetKey(sky::KeyCode::Escape, true);
+    Ticks(1);
+    ana.app.input().SetKey(sky::KeyCode::Escape, false);
+    Ticks(2);
+    EXPECT_FALSE(ana.Get<zk_ChatRoom>()->isChat);
+    EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
+    EXPECT_TRUE(forward());
+}
+
+TEST_F(HudTest, TheBattleRoyaleBoardNamesItsModeWhateverTheRoomSays) {
+    MatchDevice& ana = AddDevice("Ana");
+    InTeamRoom(ana, "royale", true);
+    Ticks(60);
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "BATTLE ROYALE");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/MaxPlayers"), "1 VS 29");
+    EXPECT_FALSE(ana.Get<zk_UIReferences>()->UsesTeamScoreboard());
+}
+
+TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
+    MatchDevice& ana = AddDevice("Ana");
+    MatchDevice& bia = AddDevice("Bia");
+    InTeamRoom(ana, "teamboard", true);
+    InTeamRoom(bia, "teamboard", false);
+    const auto join = [](MatchDevice& device, const char* team) {
+        device.With([&] {
+            sky::RelayNetwork::SetPlayerCustomProperties({{std::string(PropertiesKeys::TeamKey), team}});
+            return 0;
+        });
+    };
+    join(ana, "Delta");
+    join(bia, "Recon");
+    ana.With([] {
+        // The board of a match played in teams, as the practice ground's is.
+        zk_UIReferences& ui = *zk_UIReferences::Instance();
+        ui.treinando = 1;
+        ui.GetRoomInfo();
+        ui.ShowScoreboard(true);
+        return 0;
+    });
+    Ticks(60);
+    const auto column = [&](const std::string& team) {
+        std::vector<std::string> names;
+        ana.With([&] {
+            for (sky::Transform* row :
+                 ana.Find("HUD/ScoreboardUI/Teams/" + team + "/Rows")->transform().children()) {
+                names.push_back(row->Find("Name")->gameObject().GetComponent<sky::Text>()->text());
+            }
+            return 0;
+        });
+        return names;
+    };
+    EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI/Teams"));
+    EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI/FFA"));
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "TDM");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/MaxPlayers"), "15 VS 15");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/Teams/Team1/Band/Name"), "DELTA");
+    EXPECT_EQ(column("Team1"), std::vector<std::string>{"Ana"});
+    EXPECT_EQ(column("Team2"), std::vector<std::string>{"Bia"});
+    const auto colour = [&](const std::string& path) {
+        return ana.Find(path)->GetComponent<sky::Text>()->color();
+    };
+    const sky::Color delta = colour("HUD/ScoreboardUI/Teams/Team1/Rows/Ana1/Name");
+    EXPECT_GT(delta.b, delta.r) << "Delta's blue";
+    const sky::Image* band = ana.Find("HUD/ScoreboardUI/Teams/Team2/Band")->GetComponent<sky::Image>();
+    EXPECT_EQ(band->color(), ana.With([] { return zk_GameData::Instance()->Team2Color; }));
+    // Bia moves to Delta: within a second her row is under the first team and the old one gone.
+    join(bia, "Delta");
+    Ticks(60);
+    EXPECT_EQ(column("Team1"), (std::vector<std::string>{"Ana", "Bia"}));
+    EXPECT_EQ(column("Team2"), std::vector<std::string>{});
+}
+
+TEST(WeaponsUITest, LowColourLimitsByGunType) {
+    struct Case {
+        GunType type;
+        int bullets;
+        bool low;
+    };
+    const Case cases[] = {
+        {GunType::Machinegun, 5, true}, {GunType::Machinegun, 6, false}, {GunType::Pistol, 0, true},
+        {GunType::Burst, 5, true},      {GunType::Sniper, 2, false},     {GunType::Sniper, 1, true},
+        {GunType::Shotgun, 1, true},    {GunType::Shotgun, 3, false},    {GunType::Grenade, 0, false},
+    };
+    for (const Case& c : cases) {
+        const zk_WeaponsUI::Reading reading{true, c.type, c.bullets, 3};
+        EXPECT_EQ(zk_WeaponsUI::IsLow(reading, 5, 1), c.low)
+            << static_cast<int>(c.type) << " with " << c.bullets;
+    }
+    EXPECT_FALSE(zk_WeaponsUI::IsLow(zk_WeaponsUI::Reading{}, 5, 1));
+    EXPECT_EQ(zk_WeaponsUI::AmmoLabel(zk_WeaponsUI::Reading{}), "--");
+    EXPECT_EQ(zk_WeaponsUI::ClipLabel(zk_WeaponsUI::Reading{true, GunType::Machinegun, 30, 4}), "/ 4");
 }
 
 TEST(PlainTextTest, CutsAtCharactersAndReplacesControlsAndBrokenBytes) {

@@ -9,6 +9,7 @@
 #include "core/StoreKeys.h"
 #include "core/zk_UpdateManager.h"
 #include "engine/EngineFixture.h"
+#include "inventory/character/CharacterCombat.h"
 #include "match/MatchStatics.h"
 #include "match/geraBot.h"
 #include "match/zk_GameManager.h"
@@ -134,20 +135,21 @@ TEST_F(GameManagerTest, AnUnknownTeamSpawnsNothingAndKeepsTheMenu) {
     EXPECT_FALSE(menu->isPlaying);
 }
 
-TEST_F(GameManagerTest, SuicideNeedsADamageManagerAndTheThirdLeavesTheRoom) {
+TEST_F(GameManagerTest, SuicideKillsTheCharacterAndTheThirdLeavesTheRoom) {
     menu->Suicide();
     EXPECT_TRUE(app.log().Contains("This view -1 is not found"));
     menu->JoinTeam(1);
     Frames(1);
-    // The kit's character has no damage manager answering the request: nothing happens, nothing counts.
+    // The battle-royale character answers no request: it falls by its own hit points.
     menu->Suicide();
-    EXPECT_EQ(Match().SuicideCount, 0);
+    EXPECT_EQ(manager->OurPlayer->GetComponent<CharacterCombat>()->saude, 0.0f);
+    EXPECT_EQ(Match().SuicideCount, 1);
     EXPECT_TRUE(RelayNetwork::InRoom());
 
+    // A damage manager that answers takes the request itself.
     DamageStub& damage = manager->OurPlayer->AddComponent<DamageStub>();
     menu->Suicide();
-    menu->Suicide();
-    EXPECT_EQ(damage.calls, 2);
+    EXPECT_EQ(damage.calls, 1);
     EXPECT_EQ(Match().SuicideCount, 2);
     EXPECT_TRUE(RelayNetwork::InRoom());
     menu->Suicide();

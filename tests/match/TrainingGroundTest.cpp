@@ -2,20 +2,33 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bots/zk_SimpleAI.h"
+#include "charkit/CharacterHealth.h"
 #include "controls/zk_FirstPersonController.h"
 #include "core/PlayerProperties.h"
 #include "core/PropertiesKeys.h"
+#include "core/zk_PlayerHudLinks.h"
 #include "match/CharacterDescent.h"
 #include "match/MatchFixture.h"
 #include "match/zk_CTFPlayerLogic.h"
 #include "match/zk_FlagInfo.h"
 #include "match/zk_GameManager.h"
+#include "match/zk_RoomMenu.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InputState.h"
+#include "platform/engine/KeyCode.h"
+#include "platform/engine/Subscriptions.h"
+#include "platform/engine/Time.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayPlayer.h"
 #include "platform/relay/RelayView.h"
+#include "player/zk_PlayerDamageManager.h"
+#include "player/zk_Ragdoll.h"
+#include "weapons/zk_Gun.h"
+#include "weapons/zk_GunManager.h"
 
 namespace {
 
@@ -47,6 +60,46 @@ protected:
     static sky::GameObject* Character(MatchDevice& device) {
         zk_GameManager* game = device.Get<zk_GameManager>();
         return game != nullptr ? game->OurPlayer.get() : nullptr;
+    }
+
+    // Puts the device's own character at a place on the ground and lets physics see it there.
+    void StandAt(MatchDevice& device, const sky::Vector3& at) {
+        device.With([&] { Character(device)->transform().SetPosition(at + sky::Vector3(0.0f, 1.0f, 0.0f)); });
+        Ticks(4);
+    }
+
+    // The master's creatures taken away: nothing but the test hurts the players.
+    static void NoCreatures(MatchDevice& master) {
+        master.With([&] {
+            master.Find("BotSpawner")->SetActive(false);
+            for (zk_SimpleAI* bot : sky::GameObject::FindObjectsOfType<zk_SimpleAI>()) {
+                sky::RelayNetwork::Destroy(bot->gameObject());
+            }
+        });
+    }
+
+    static void Hurt(MatchDevice& device, const float damage) {
+        device.With([&] {
+            zk_OnDamageInfo hit;
+            hit.mDamage = damage;
+            hit.mFrom = "AI";
+            hit.mDirection = Character(device)->transform().position() + sky::Vector3(3.0f, 0.0f, 0.0f);
+            Character(device)->GetComponent<zk_PlayerDamageManager>()->GetDamage(hit);
+        });
+    }
+
+    void Tap(MatchDevice& device, const sky::KeyCode key) {
+        device.app.input().SetKey(key, true);
+        Ticks(1);
+        device.app.input().SetKey(key, false);
+        Ticks(2);
+    }
+
+    static zk_Gun* Gun(MatchDevice& device) {
+        sky::GameObject* character = Character(device);
+        zk_GunManager* guns =
+            character != nullptr ? character->GetComponentInChildren<zk_GunManager>(true) : nullptr;
+        return guns != nullptr ? guns->GetCurrentWeapon() : nullptr;
     }
 };
 
@@ -81,6 +134,172 @@ TEST_F(TrainingGroundTest,
     EXPECT_FALSE(phone.Shown("PracticeHud"));
     ASSERT_NE(Character(phone), nullptr);
     EXPECT_NE(Character(phone)->GetComponent<CharacterDescent>(), nullptr);
+}
+
+TEST_F(TrainingGroundTest, AFallenBattleRoyaleCharacterWatchesTheKillCameraAndComesBackWithoutTheEndScreen) {
+    MatchDevice& phone = Arrive("Trainee", "TDM", true);
+    Seconds(1.0f, 1.0f);
+    sky::GameObject* fallen = Character(phone);
+    ASSERT_NE(fallen, nullptr);
+    const int fallenView = fallen->GetComponent<sky::RelayView>()->viewID();
+    std::vector<std::pair<bool, std::string>> killCam;
+    const sky::Subscription watch = phone.With([&] {
+        return zk_PlayerHudLinks::Current().OnKillCam.Subscribe(
+            [&](const bool active, const std::string& killer) { killCam.emplace_back(active, killer); });
+    });
+    phone.With([&] { fallen->GetComponent<sky::CharacterHealth>()->Change(-1000.0f); });
+    Ticks(3);
+    // The kill camera over the body, and the HUD told so.
+    sky::GameObject* ragdoll = phone.Find("YOU");
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_NE(ragdoll->GetComponent<zk_Ragdoll>(), nullptr);
+    EXPECT_TRUE(phone.Shown("YOU/KillCam"));
+    ASSERT_EQ(killCam.size(), 1u);
+    EXPECT_TRUE(killCam[0].first);
+    // Past the character's own removal (3 s of its half-speed death) and the respawn time of 5 s.
+    for (int i = 0; i < 600 && phone.Find("YOU") != nullptr; ++i) {
+        Ticks(1);
+    }
+    EXPECT_EQ(phone.Find("YOU"), nullptr);
+    Ticks(3);
+    EXPECT_EQ(phone.scene(), "GAMETREINO");
+    EXPECT_EQ(Team(phone), "Delta");
+    sky::GameObject* back = Character(phone);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->GetComponent<sky::RelayView>()->viewID(), fallenView);
+    EXPECT_FALSE(back->GetComponent<sky::CharacterHealth>()->isDead());
+    EXPECT_NE(back->GetComponent<CharacterDescent>(), nullptr);
+    EXPECT_FLOAT_EQ(phone.With([] { return sky::Time::timeScale(); }), 1.0f);
+    ASSERT_EQ(killCam.size(), 2u);
+    EXPECT_FALSE(killCam[1].first);
+    // Its death still counts for nothing that ends the session: the scene stays after a while.
+    Seconds(6.0f, 1.0f);
+    EXPECT_EQ(phone.scene(), "GAMETREINO");
+}
+
+// The room menu's team choice, as its change-team button makes it, goes to the game manager, which
+// replaces the character by the one of the new team's template and place; the first-person player
+// that dies in Recon comes back in Recon, at a Recon point.
+TEST_F(TrainingGroundTest, TheRoomMenusTeamChoiceRespawnsByTheTeamsTemplateAndPlace) {
+    MatchDevice& phone = Arrive("Trainee", "TDM", true);
+    NoCreatures(phone);
+    const struct {
+        int id;
+        const char* team;
+        bool firstPerson;
+        float minX;  // Recon's points stand east of x = 15, spawn1 at the Delta base
+        float maxX;
+    } cases[] = {{2, "Recon", true, 15.0f, 30.0f},
+                 {1, "Delta", false, -22.0f, -20.0f},
+                 {2, "Recon", true, 15.0f, 30.0f},
+                 {0, "", true, -22.0f, -20.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        sky::GameObject* before = Character(phone);
+        phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(c.id); });
+        Ticks(3);
+        if (*c.team != '\0') {
+            EXPECT_EQ(Team(phone), c.team);
+        }
+        sky::GameObject* now = Character(phone);
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, before);
+        EXPECT_EQ(now->GetComponent<zk_FirstPersonController>() != nullptr, c.firstPerson);
+        EXPECT_GE(now->transform().position().x, c.minX);
+        EXPECT_LE(now->transform().position().x, c.maxX);
+        EXPECT_EQ(phone.Tagged("Player"), 1);
+    }
+    phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(2); });
+    Ticks(3);
+    const sky::GameObject* dead = Character(phone);
+    Hurt(phone, 500.0f);
+    ASSERT_TRUE(TickUntil([&] { return Character(phone) != nullptr && Character(phone) != dead; }, 400));
+    EXPECT_EQ(Team(phone), "Recon");
+    EXPECT_NE(Character(phone)->GetComponent<zk_FirstPersonController>(), nullptr);
+    EXPECT_GT(Character(phone)->transform().position().x, 15.0f);
+}
+
+// Dead in Recon, the player picks Delta during the kill camera: the new character is the player's at
+// once, the kill camera goes, and the respawn time ending spawns nobody else.
+TEST_F(TrainingGroundTest, ATeamChosenDuringTheKillCameraEndsItAndSpawnsOnce) {
+    MatchDevice& phone = Arrive("Trainee", "TDM", true);
+    NoCreatures(phone);
+    ASSERT_EQ(phone.Click("HUD/ChangeTeam"), "");
+    Ticks(3);
+    ASSERT_EQ(Team(phone), "Recon");
+    Hurt(phone, 500.0f);
+    ASSERT_TRUE(TickUntil([&] { return phone.Find("YOU") != nullptr; }));
+    Seconds(1.0f, 1.0f);
+    ASSERT_NE(phone.Find("YOU"), nullptr);
+    ASSERT_EQ(phone.Click("HUD/ChangeTeam"), "");
+    Ticks(3);
+    EXPECT_EQ(Team(phone), "Delta");
+    EXPECT_EQ(phone.Find("YOU"), nullptr);
+    sky::GameObject* delta = Character(phone);
+    ASSERT_NE(delta, nullptr);
+    EXPECT_NE(delta->GetComponent<CharacterDescent>(), nullptr);
+    const int view = delta->GetComponent<sky::RelayView>()->viewID();
+    Seconds(6.0f, 1.0f);
+    ASSERT_NE(Character(phone), nullptr);
+    EXPECT_EQ(Character(phone)->GetComponent<sky::RelayView>()->viewID(), view);
+    EXPECT_EQ(phone.With([] { return sky::GameObject::FindObjectsOfType<CharacterDescent>().size(); }), 1u);
+}
+
+TEST_F(TrainingGroundTest, TheWeaponsAndSupplyKitsOnThePadsServeTheFirstPersonPlayerOnEveryClient) {
+    MatchDevice& host = Arrive("Host", "TDM", true);
+    // No creatures: only the kits change the player's health here.
+    NoCreatures(host);
+    MatchDevice& guest = Arrive("Guest", "TDM", false);
+    // Both first-person players, out of the battle-royale character's slow motion should it fall.
+    ASSERT_EQ(host.Click("HUD/ChangeTeam"), "");
+    ASSERT_EQ(guest.Click("HUD/ChangeTeam"), "");
+    Seconds(3.5f, 1.0f);
+    ASSERT_NE(Gun(host), nullptr);
+    EXPECT_EQ(Gun(host)->GunID, 0);  // the rifle of the Assault class
+
+    // The rifle on the Delta side's pad: offered on the way in, taken only with E, gone everywhere.
+    StandAt(host, {-7.0f, 0.0f, 3.0f});
+    EXPECT_NE(host.Find("PickUpAK47Pad1"), nullptr);
+    EXPECT_TRUE(host.Shown("ArenaHud/PickUpPanel"));
+    Seconds(1.0f, 1.0f);
+    EXPECT_NE(host.Find("PickUpAK47Pad1"), nullptr);
+    Tap(host, sky::KeyCode::E);
+    Seconds(3.0f, 1.0f);
+    EXPECT_EQ(host.Find("PickUpAK47Pad1"), nullptr);
+    EXPECT_EQ(guest.Find("PickUpAK47Pad1"), nullptr);
+    ASSERT_NE(Gun(host), nullptr);
+    EXPECT_EQ(Gun(host)->GunID, 1);
+
+    // The kits: a hurt player is healed by the medical kit's 25, the ammunition kit adds 3 clips, and
+    // each kit is hidden on both clients and back 15 seconds later.
+    zk_PlayerDamageManager* damage = Character(host)->GetComponent<zk_PlayerDamageManager>();
+    ASSERT_NE(damage, nullptr);
+    damage->HealthRegeneration = false;
+    Hurt(host, 60.0f);
+    Ticks(4);
+    ASSERT_FLOAT_EQ(damage->Health(), 40.0f);
+    const struct {
+        const char* kit;
+        sky::Vector3 at;
+    } pads[] = {{"ItemManager/MedKitDelta", {-26.0f, 0.0f, 18.0f}},
+                {"ItemManager/AmmoKitDelta", {-26.0f, 0.0f, 14.0f}}};
+    const int clips = Gun(host)->numberOfClips;
+    for (const auto& pad : pads) {
+        EXPECT_TRUE(host.Shown(pad.kit)) << pad.kit;
+        StandAt(host, pad.at);
+        Ticks(3);
+        EXPECT_FALSE(host.Shown(pad.kit)) << pad.kit;
+        EXPECT_FALSE(guest.Shown(pad.kit)) << pad.kit;
+    }
+    EXPECT_FLOAT_EQ(damage->Health(), 65.0f);
+    EXPECT_EQ(Gun(host)->numberOfClips, std::min(clips + 3, Gun(host)->maxNumberOfClips));
+    StandAt(host, {-20.0f, 0.0f, 6.0f});
+    Seconds(15.5f, 1.0f);
+    EXPECT_EQ(guest.scene(), "GAMETREINO");
+    for (const auto& pad : pads) {
+        EXPECT_TRUE(host.Shown(pad.kit)) << pad.kit;
+        EXPECT_TRUE(guest.Shown(pad.kit)) << pad.kit;
+    }
 }
 
 TEST_F(TrainingGroundTest, TheFlagsStandOnlyInACaptureTheFlagRoomAndTheCreaturesComeOnTheMaster) {

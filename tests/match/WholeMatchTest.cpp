@@ -64,20 +64,21 @@ TEST(WholeMatchTest, EndsWithEveryPlaceTakenOnceAndEveryoneBackInTheMenu) {
     for (const std::string& scene : result.finalScenes) {
         EXPECT_EQ(scene, "MainMenu");
     }
-    // One zone for the room: every App's shrinks went for the same centres.
-    ASSERT_EQ(result.deviceRecords.size(), 2u);
+    // One zone for the room: every App's shrinks (the watcher's too) went for the same centres.
+    ASSERT_EQ(result.deviceRecords.size(), 3u);
     const std::map<int, sky::Vector3> first = ZoneCentres(result.deviceRecords[0]);
-    const std::map<int, sky::Vector3> second = ZoneCentres(result.deviceRecords[1]);
     int compared = 0;
-    for (const auto& [phase, centre] : first) {
-        const auto other = second.find(phase);
-        if (other != second.end()) {
-            EXPECT_NEAR(centre.x, other->second.x, 1e-3f) << "shrink " << phase;
-            EXPECT_NEAR(centre.z, other->second.z, 1e-3f) << "shrink " << phase;
-            ++compared;
+    for (std::size_t app = 1; app < result.deviceRecords.size(); ++app) {
+        for (const auto& [phase, centre] : ZoneCentres(result.deviceRecords[app])) {
+            const auto other = first.find(phase);
+            if (other != first.end()) {
+                EXPECT_NEAR(centre.x, other->second.x, 1e-3f) << result.humans[app] << ", shrink " << phase;
+                EXPECT_NEAR(centre.z, other->second.z, 1e-3f) << result.humans[app] << ", shrink " << phase;
+                ++compared;
+            }
         }
     }
-    EXPECT_GE(compared, 1);
+    EXPECT_GE(compared, 2);
 }
 
 TEST(WholeMatchTest, TheSameSeedGivesTheSameMatch) {
@@ -123,6 +124,38 @@ TEST(WholeMatchTest, TheMasterLeavingMidMatchDoesNotStopIt) {
         left = left || line.cause == "left";
     }
     EXPECT_TRUE(left);
+}
+
+TEST(WholeMatchTest, WithEveryPlayerOutTheBotsFightOnToTheLastSurvivor) {
+    // One player, who dies early and then reads the end screen, still in the room and still its master,
+    // long after the match is decided; a zone that closes hard enough that the bots must meet.
+    SimMatchOptions options = Small(5);
+    options.humans = 1;
+    options.bots = 3;
+    options.zoneTimes = {100, 40, 40, 40, 40, 1};
+    options.zoneShrinkSeconds = 60;
+    options.roundSeconds = 700;
+    options.endScreenSeconds = 300.0;
+    const SimMatchResult result = RunSimMatch(options);
+    ASSERT_TRUE(result.ended) << result.error;
+    ExpectWholeTable(result, 4);
+    const std::vector<MatchStanding> standings = result.record.Standings();
+    double humanDied = -1.0;
+    int diedAfter = 0;
+    for (const MatchStanding& line : standings) {
+        if (!line.bot) {
+            humanDied = line.deathTime;
+        }
+    }
+    ASSERT_GT(humanDied, 0.0) << "the player was meant to die first";
+    for (const MatchStanding& line : standings) {
+        diedAfter += line.deathTime > humanDied ? 1 : 0;
+    }
+    // Both bots that were left with the winner fell after the player had gone; one stands.
+    EXPECT_EQ(diedAfter, 2);
+    EXPECT_LT(standings.front().deathTime, 0.0);
+    EXPECT_TRUE(standings.front().bot);
+    EXPECT_GT(standings[1].deathTime, 0.0);
 }
 
 }  // namespace

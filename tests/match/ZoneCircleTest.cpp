@@ -173,4 +173,22 @@ TEST_F(ZoneTickerTest, APlayerInTheAirLosesNothingAndLandingOutsideHurts) {
     EXPECT_LT(slider->value(), 100.0f);
 }
 
+// The outside look goes on the camera that turns up after the zone and the player.
+TEST_F(ZoneTickerTest, ACameraThatComesLateTakesTheLookOfWhereThePlayerIs) {
+    ticker->standardPPP = std::make_shared<sky::PostProcessProfile>();
+    ticker->outsideZonePPP = std::make_shared<sky::PostProcessProfile>();
+    sky::GameObject& player = Player();
+    Frames(2);
+    ticker->OnTriggerExit(*player.GetComponent<sky::Collider>());
+    Frames(30);
+    sky::GameObject& eye = sky::GameObject::Create("FirstPersonCharacter");
+    // Half a second of frames at most before it is found.
+    Frames(30);
+    const sky::PostProcessVolume* volume = eye.GetComponent<sky::PostProcessVolume>();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->profile(), ticker->outsideZonePPP);
+    ticker->OnTriggerEnter(*player.GetComponent<sky::Collider>());
+    EXPECT_EQ(volume->profile(), ticker->standardPPP);
+}
+
 }  // namespace

@@ -1,10 +1,14 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/zk_EventHandler.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InputState.h"
+#include "platform/engine/KeyCode.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Templates.h"
+#include "platform/engine/animation/HumanoidRig.h"
 #include "platform/engine/physics/CharacterController.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/relay/RelayStream.h"
@@ -107,6 +111,66 @@ TEST_F(PlayerRoomTest, TheRagdollFallsAndThePlayerRespawns) {
     EXPECT_FLOAT_EQ(fresh->health, 100.0f);
     EXPECT_FALSE(fresh->dead);
     EXPECT_EQ(b.Property(PropertiesKeys::DeathsKey), 1);
+}
+
+// The dying owner's ragdoll starts as the player was: in the pose of its movement, at its speed.
+TEST_F(PlayerRoomTest, TheRagdollStartsFromThePlayersPoseAndSpeed) {
+    const struct {
+        const char* name;
+        bool run;
+        float speed;  // horizontal speed of the limbs as the ragdoll starts
+    } cases[] = {{"standing", false, 0.0f}, {"running", true, 9.0f}};
+    PlayerDevice& a = AddInRoom("Alpha", "", "FFA");
+    PlayerDevice& b = AddInRoom("Bravo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<sky::GameObject*> victim = Spawn(b, {0.0f, 1.0f, 5.0f});
+        b.app.input().SetCursorLockState(sky::CursorLockMode::Locked);
+        b.app.input().SetAxis("Vertical", c.run ? 1.0f : 0.0f);
+        b.app.input().SetKey(sky::KeyCode::LeftShift, c.run);
+        Ticks(40);
+        a.With([&] { Part(victim[0], "Chest")->GetDamage(150.0f, "Alpha", "M4A1", {0.0f, 1.0f, 0.0f}, 0); });
+        sky::GameObject* ragdoll = nullptr;
+        ASSERT_TRUE(TickUntil([&] {
+            ragdoll = b.With([] { return sky::GameObject::Find("YOU"); });
+            return ragdoll != nullptr;
+        }));
+        b.app.input().SetAxis("Vertical", 0.0f);
+        b.app.input().SetKey(sky::KeyCode::LeftShift, false);
+        const zk_Ragdoll* rag = ragdoll->GetComponent<zk_Ragdoll>();
+        ASSERT_NE(rag, nullptr);
+        float speed = 0.0f;
+        for (const sky::Ref<sky::Rigidbody>& body : rag->m_Rigidbodies) {
+            const sky::Vector3 v = body->velocity();
+            speed += std::sqrt(v.x * v.x + v.z * v.z) / static_cast<float>(rag->m_Rigidbodies.size());
+        }
+        EXPECT_NEAR(speed, c.speed, 1.5f);
+        // Limb by limb where the player's own (hidden) body stood, not the rest pose's places.
+        const zk_BodyPartManager* parts = victim[1]->GetComponentInChildren<zk_BodyPartManager>(true);
+        ASSERT_NE(parts, nullptr);
+        const sky::Transform* pose = &parts->transform();
+        const sky::GameObject* rest = b.With([] {
+            return sky::Templates::Instantiate("RagdollRecon", {0.0f, -50.0f, 0.0f});
+        });
+        for (const sky::HumanBodyBones bone :
+             {sky::HumanBodyBones::LeftUpperLeg, sky::HumanBodyBones::RightLowerLeg,
+              sky::HumanBodyBones::LeftUpperArm}) {
+            const sky::Transform* fallen = sky::HumanoidRig::Find(ragdoll->transform(), bone);
+            const sky::Transform* living = sky::HumanoidRig::Find(*pose, bone);
+            const sky::Transform* resting = sky::HumanoidRig::Find(rest->transform(), bone);
+            ASSERT_TRUE(fallen != nullptr && living != nullptr && resting != nullptr);
+            // One physics step has moved the limbs on by about speed × 0.02 since.
+            EXPECT_LT(glm::distance(fallen->position(), living->position()), 0.05f + c.speed * 0.03f);
+            EXPECT_LT(glm::degrees(glm::angle(glm::inverse(living->rotation()) * fallen->rotation())), 4.0f);
+            const float fromRest =
+                glm::degrees(glm::angle(glm::inverse(resting->localRotation()) * living->localRotation()));
+            if (c.run) {
+                EXPECT_GT(fromRest, 5.0f) << "a running stride is not the rest pose";
+            }
+        }
+        ASSERT_TRUE(
+            TickUntil([&] { return b.With([] { return sky::GameObject::Find("YOU"); }) == nullptr; }, 300));
+    }
 }
 
 // A thrown weapon appears on every client carrying its ammunition, cannot be taken for 3 s, and once

@@ -123,6 +123,30 @@ TEST(OutfitTest, AHelmetHidesTheHairUntilItIsDropped) {
     EXPECT_EQ(Worn(player.parts(), gear), (std::set<std::string>{"cabelo3", "colete5", "mochila6"}));
 }
 
+TEST(OutfitTest, EveryFrameOfTheSameOutfitPutsBackWhatWasShownOrHiddenFromOutside) {
+    StoreDevice phone;
+    StoreKeys::Write(StoreKeys::mask, 4);
+    StoreKeys::Write(StoreKeys::sapato, 2);
+    controledeloja2& player = MakeCharacter<controledeloja2>(false);
+    phone.Frames(1);
+    player.parts().Item("mask4")->SetActive(false);
+    player.parts().Item("mask7")->SetActive(true);
+    phone.Frames(1);
+    EXPECT_EQ(Worn(player.parts(), Group("mask", 1, 10)), std::set<std::string>{"mask4"});
+    // Away to another outfit and back again: each shows exactly its own items.
+    StoreKeys::Write(StoreKeys::mask, 9);
+    phone.Frames(1);
+    EXPECT_EQ(Worn(player.parts(), Group("mask", 1, 10)), std::set<std::string>{"mask9"});
+    StoreKeys::Write(StoreKeys::mask, 4);
+    phone.Frames(1);
+    EXPECT_EQ(Worn(player.parts(), Group("mask", 1, 10)), std::set<std::string>{"mask4"});
+    // An item destroyed under the character is left out of the dressing.
+    sky::Object::Destroy(*player.parts().Item("sapato2"));
+    phone.Frames(2);
+    EXPECT_EQ(player.parts().Item("sapato2"), nullptr);
+    EXPECT_TRUE(player.parts().Item("sapato2b")->activeSelf());
+}
+
 TEST(OutfitTest, ACharacterThatWaitsNeverTouchesItsArmourAndWearsNoHelmet) {
     StoreDevice phone;
     StoreKeys::Write(StoreKeys::hat_use, 3);

@@ -148,10 +148,13 @@ bool Runner::Connect(std::string& error) {
         host = m_options.server.substr(0, colon);
         port = static_cast<std::uint16_t>(std::stoi(m_options.server.substr(colon + 1)));
     }
-    for (int i = 0; i < m_options.humans; ++i) {
+    const int watchers = std::max(0, m_options.watchers);
+    for (int i = 0; i < m_options.humans + watchers; ++i) {
+        const bool watching = i >= m_options.humans;
         Device device;
         App::Options appOptions;
-        appOptions.name = fmt::format("Human{}", i + 1);
+        appOptions.name =
+            watching ? fmt::format("Watcher{}", i - m_options.humans + 1) : fmt::format("Human{}", i + 1);
         appOptions.consoleLog = false;
         appOptions.seed = m_options.seed * 7919u + static_cast<unsigned>(i) * 104729u + 1u;
         device.app = std::make_unique<App>(appOptions);
@@ -161,6 +164,8 @@ bool Runner::Connect(std::string& error) {
         RegisterMap(app, m_options);
         RelayClient& client = app.Service<RelayClient>();
         client.SetNickName(appOptions.name);
+        // A watcher's device plays no one: it enters the room as a spectator.
+        client.SetSpectator(watching);
         std::unique_ptr<wire::Transport> transport;
         if (m_options.server.empty()) {
             transport = m_net.Client();
@@ -172,7 +177,7 @@ bool Runner::Connect(std::string& error) {
                                                                         : RelayWireConnection::Mode::Threaded;
         client.ConnectWith(std::make_unique<RelayWireConnection>(std::move(transport), host, port, mode),
                            "1.0");
-        device.pilot = std::make_unique<SimPilot>(app, appOptions.name);
+        device.pilot = std::make_unique<SimPilot>(app, appOptions.name, watching, m_options.endScreenSeconds);
         m_devices.push_back(std::move(device));
     }
     if (!TickUntil(
@@ -192,7 +197,8 @@ bool Runner::Connect(std::string& error) {
         RelayClient& client = app.Service<RelayClient>();
         if (i == 0) {
             RoomOptions options;
-            options.maxPlayers = 30;
+            options.maxPlayers =
+                static_cast<std::uint8_t>(std::min(255, std::max(30, m_options.humans + watchers)));
             options.cleanupCacheOnLeave = true;
             options.properties = {{PropertiesKeys::TimeRoomKey, m_options.roundSeconds},
                                   {PropertiesKeys::RoomRoundKey, static_cast<int>(RoundStyle::OneMacht)}};
@@ -371,7 +377,7 @@ void Runner::MasterLeaves() {
     for (Device& device : m_devices) {
         App& app = *device.app;
         RelayClient& client = app.Service<RelayClient>();
-        if (!client.inRoom() || !client.isMasterClient()) {
+        if (!client.inRoom() || !client.isMasterClient() || device.pilot->watching()) {
             continue;
         }
         const App::Scope scope(app);

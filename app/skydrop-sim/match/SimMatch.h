@@ -21,6 +21,12 @@ struct SimMatchOptions {
     unsigned seed = 1;
     int humans = 2;
     int bots = 28;
+    // Client Apps that only watch the match from the map, with no character of their own (a
+    // spectator's device): once every player is out they hold the room's bots, so the match goes on to
+    // its last survivor. They take no place.
+    int watchers = 1;
+    // Seconds a player reads the end screen (still in the room) before pressing its way home.
+    double endScreenSeconds = 2.0;
     // Conditions of the loopback network (unreliable traffic is lost and jittered; all of it delayed).
     double loss = 0.0;
     std::uint32_t delayMs = 0;
@@ -73,6 +79,7 @@ struct SimMatchResult {
     // What each App's own record made of the winner, and the scene each App ended on.
     std::vector<std::string> winnerSeen;
     std::vector<std::string> finalScenes;
+    // The name of each App's player (or watcher), in the order of the lists above.
     std::vector<std::string> humans;
     // Each App's own record, as complete as its stay in the match.
     std::vector<MatchRecord> deviceRecords;
@@ -97,9 +104,9 @@ struct SimMatchResult {
 
 // Plays one whole battle-royale match headless: `humans` client Apps whose players are scripted (they
 // jump, open the parachute, then land, loot and fight through their character's own input, as the
-// bots do), a room server, and the room's bots, from the waiting room "GAME" to the end screens and
-// back to "MainMenu". Everything steps in one thread with fixed frames and seeded generators, so one
-// seed gives one match.
+// bots do), `watchers` that only watch, a room server, and the room's bots, from the waiting room
+// "GAME" to the end screens and back to "MainMenu". Everything steps in one thread with fixed frames and
+// seeded generators, so one seed gives one match.
 SimMatchResult RunSimMatch(const SimMatchOptions& options);
 
 // Registers the map the options name as the App's "gameplay" (the island or the flat ground, with the

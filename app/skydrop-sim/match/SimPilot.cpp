@@ -38,7 +38,8 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-SimPilot::SimPilot(App& app, std::string name) : m_app(app), m_name(std::move(name)) {}
+SimPilot::SimPilot(App& app, std::string name, const bool watching, const double readEndScreen)
+    : m_app(app), m_name(std::move(name)), m_watching(watching), m_readEndScreen(readEndScreen) {}
 
 GameObject* SimPilot::character() const {
     return m_character.get();
@@ -61,7 +62,9 @@ void SimPilot::Step(const double seconds) {
     const std::string scene = m_app.scenes().activeSceneName();
     if (scene == "gameplay") {
         m_seenMatch = true;
-        InMatch(seconds);
+        if (!m_watching) {
+            InMatch(seconds);
+        }
     } else if (IsEndScreen(scene)) {
         m_leftMatch = true;
         OnEndScreen(seconds);
@@ -186,7 +189,7 @@ void SimPilot::RecordPickups() {
 
 void SimPilot::OnEndScreen(const double seconds) {
     m_onEnd += seconds;
-    if (m_onEnd < 2.0) {
+    if (m_onEnd < m_readEndScreen) {
         return;
     }
     // The screen's way home: the button a person would press.
@@ -200,7 +203,7 @@ void SimPilot::OnEndScreen(const double seconds) {
             }
         }
     }
-    if (m_onEnd > 10.0) {
+    if (m_onEnd > m_readEndScreen + 8.0) {
         Leave();
     }
 }

@@ -20,7 +20,10 @@ namespace sky::sim {
 // button or the match HUD's leave button, and it is done once back in "MainMenu".
 class SimPilot {
 public:
-    SimPilot(App& app, std::string name);
+    // A watching pilot plays no one: it waits on the map for the match to end and leaves by the end
+    // screen as a player does. On the end screen it reads its place for `readEndScreen` seconds before
+    // it presses the way home (all that time it stays in the room).
+    SimPilot(App& app, std::string name, bool watching = false, double readEndScreen = 2.0);
 
     // One look at the screen, after the App's frame.
     void Step(double seconds);
@@ -28,6 +31,7 @@ public:
     void Win() { m_won = true; }
 
     const std::string& name() const { return m_name; }
+    bool watching() const { return m_watching; }
     bool landed() const { return m_landed; }
     bool dead() const { return m_dead; }
     bool done() const { return m_done; }
@@ -46,6 +50,8 @@ private:
 
     App& m_app;
     std::string m_name;
+    bool m_watching = false;
+    double m_readEndScreen = 2.0;
     Ref<GameObject> m_character;
     double m_falling = 0.0;
     // Aboard: how long after the jump button shows this player jumps; falling: how long and which way

@@ -247,7 +247,9 @@ sky::Routine CharacterCombat::morte() {
     RemoveFromRoom();
     // The end screen runs at the normal pace the death's slow motion left.
     sky::Time::setTimeScale(1.0f);
-    sky::Scenes::LoadScene(endScene);
+    if (!endScene.empty()) {  // a training ground clears it: its players come back instead
+        sky::Scenes::LoadScene(endScene);
+    }
 }
 
 sky::Routine CharacterCombat::apagar() {

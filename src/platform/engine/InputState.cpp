@@ -185,6 +185,9 @@ const InputState::Signal* InputState::Key(const KeyCode key) const {
     if (key == KeyCode::None || index >= kKeyCodeCount) {
         return nullptr;
     }
+    if (m_keyboardTaken && (key < KeyCode::Mouse0 || key > KeyCode::Mouse2)) {
+        return nullptr;
+    }
     TakeView();
     return &m_signals.keys[index];
 }

@@ -99,6 +99,10 @@ public:
     void SetCursorLockState(const CursorLockMode mode) { m_cursorLockState = mode; }
     bool cursorVisible() const { return m_cursorVisible; }
     void SetCursorVisible(const bool visible) { m_cursorVisible = visible; }
+    // While a text field of the interface types, the keyboard is its own: keys read as released
+    // (mouse buttons still count), so what is typed does not also play the game.
+    bool keyboardTaken() const { return m_keyboardTaken; }
+    void SetKeyboardTaken(const bool taken) { m_keyboardTaken = taken; }
 
 private:
     struct Edges {
@@ -151,6 +155,7 @@ private:
     NameMap<AxisBinding> m_axisBindings;
     CursorLockMode m_cursorLockState = CursorLockMode::None;
     bool m_cursorVisible = true;
+    bool m_keyboardTaken = false;
 };
 
 }  // namespace sky

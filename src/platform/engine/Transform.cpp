@@ -165,6 +165,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                                parentScale.z != 0.0f ? worldScale.z / parentScale.z : 0.0f);
     }
     gameObject().world().OnHierarchyActivityMaybeChanged(gameObject(), wasActive);
+    gameObject().world().reparented.Invoke(gameObject());
 }
 
 void Transform::DetachChildren() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Routine.h"
 
 namespace sky {
@@ -62,6 +63,10 @@ public:
 
     // Logs an exception thrown by a behaviour's hook with the object's name; the frame goes on.
     void ReportException(const Component& component, std::string_view hook, std::exception_ptr error);
+
+    // Raised when an object is given another parent, for services that keep per-object state that
+    // depends on its ancestors.
+    Event<GameObject&> reparented;
 
 private:
     // The engine's own calls: each class below drives the part of the world it owns, and nothing

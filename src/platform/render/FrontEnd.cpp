@@ -71,6 +71,8 @@ bool AudioChosenBySettings(const App& app) {
 FrontEnd::FrontEnd(App& app, Options options) : m_app(app), m_options(std::move(options)) {
     const App::Scope scope(m_app);
     m_window = std::make_unique<GlWindow>(m_options.window);
+    // A phone or a touch screen plays by touch whatever the command line said.
+    m_options.touchControls = m_options.touchControls || SDL_GetNumTouchDevices() > 0;
     m_imgui = std::make_unique<ImGuiLayer>(*m_window);
     m_scene = std::make_unique<SceneRenderer>();
     m_textures = std::make_unique<TextureCache>(m_app.contentRoot());
@@ -310,9 +312,13 @@ void FrontEnd::PointerDown(const int pointerId, const Vector2& point, const int 
         return;
     }
     int button = mouseButton;
-    if (primary && m_uiPointer < 0) {
+    // With the cursor locked for aiming a mouse press belongs to the game alone: the hidden pointer
+    // must not press whatever interface happens to lie under it.
+    const bool aiming = mouseButton >= 0 && input.cursorLockState() == CursorLockMode::Locked;
+    bool onInterface = false;
+    if (primary && m_uiPointer < 0 && !aiming) {
         m_uiPointer = pointerId;
-        m_ui->PointerDown(point);
+        onInterface = m_ui->PointerDown(point);
         if (mouseButton < 0) {
             // The finger that works the interface also acts as the left mouse button, as on phones.
             button = 0;
@@ -321,9 +327,14 @@ void FrontEnd::PointerDown(const int pointerId, const Vector2& point, const int 
     }
     if (button >= 0) {
         m_mouseHeld = m_mouseHeld || button == 0;
-        input.SetMouseButton(button, true);
-        m_gui->SetPointer(point);
-        m_gui->Push(GuiEvent::Mouse(EventType::MouseDown, point, button));
+        // A mouse click on the interface works the interface only; it does not also shoot.
+        if (!(onInterface && mouseButton >= 0)) {
+            input.SetMouseButton(button, true);
+        }
+        if (!aiming) {
+            m_gui->SetPointer(point);
+            m_gui->Push(GuiEvent::Mouse(EventType::MouseDown, point, button));
+        }
     }
 }
 

@@ -58,6 +58,7 @@ public:
         double fixedFrameTime = 0.0;
         // Written from the last frame drawn, read before the buffers swap.
         std::filesystem::path screenshot;
+        // The on-screen sticks and buttons; also switched on when the system has a touch screen.
         bool touchControls = false;
         bool sound = true;
         // Print "skydrop: window open" once the first frame is on screen (drivers wait for it).

@@ -8,6 +8,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Vectors.h"
 #include "platform/engine/navigation/NavMesh.h"
+#include "platform/engine/navigation/NavMeshCache.h"
 #include "platform/engine/navigation/NavMeshWorld.h"
 
 using namespace sky;
@@ -275,6 +276,59 @@ TEST_F(NavMeshWorldTest, EachAppHasItsOwnMesh) {
     NavMeshHit hit;
     EXPECT_TRUE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 2.0f, NavMesh::AllAreas));
     EXPECT_FALSE(NavMesh::SamplePosition(Vector3(100, 0, 0), hit, 2.0f, NavMesh::AllAreas));
+}
+
+TEST_F(NavMeshWorldTest, AppsBuildingTheSameMapShareOneMeshForAsLongAsOneHoldsIt) {
+    NavMeshCache& cache = NavMeshCache::Process();
+    const int before = cache.liveCount();
+    const NavGeometry floor = FloorWithWall();
+    const NavBuildResult first = nav.Build(floor.vertices, floor.indices, NavBuildSettings{});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.liveCount(), before + 1);
+
+    sky::App other(MakeOptions());
+    const auto pathOnOther = [&] {
+        const sky::App::Scope otherScope(other);
+        NavMeshPath path;
+        EXPECT_TRUE(NavMesh::CalculatePath(Vector3(0, 0.5f, -5), Vector3(0, 0.5f, 5), path));
+        return path.corners;
+    };
+    NavBuildResult second;
+    {
+        const sky::App::Scope otherScope(other);
+        second = other.Service<NavMeshWorld>().Build(floor.vertices, floor.indices, NavBuildSettings{});
+    }
+    ASSERT_TRUE(second);
+    EXPECT_EQ(cache.liveCount(), before + 1);
+    EXPECT_EQ(second.tileCount, first.tileCount);
+    EXPECT_EQ(second.polygonCount, first.polygonCount);
+    NavMeshPath here;
+    ASSERT_TRUE(NavMesh::CalculatePath(Vector3(0, 0.5f, -5), Vector3(0, 0.5f, 5), here));
+    EXPECT_EQ(pathOnOther(), here.corners);
+
+    // Other settings or one vertex moved make another mesh.
+    NavBuildSettings wide;
+    wide.agentRadius = 1.0f;
+    NavGeometry moved = floor;
+    moved.vertices.back().x += 0.5f;
+    {
+        const sky::App::Scope otherScope(other);
+        ASSERT_TRUE(other.Service<NavMeshWorld>().Build(floor.vertices, floor.indices, wide));
+        EXPECT_EQ(cache.liveCount(), before + 2);
+        ASSERT_TRUE(other.Service<NavMeshWorld>().Build(moved.vertices, moved.indices, NavBuildSettings{}));
+        EXPECT_EQ(cache.liveCount(), before + 2);
+        ASSERT_TRUE(other.Service<NavMeshWorld>().Build(floor.vertices, floor.indices, NavBuildSettings{}));
+        EXPECT_EQ(cache.liveCount(), before + 1);
+    }
+    // The first App dropping its mesh leaves the other's working; the last holder frees it.
+    nav.Clear();
+    EXPECT_EQ(pathOnOther(), here.corners);
+    EXPECT_EQ(cache.liveCount(), before + 1);
+    {
+        const sky::App::Scope otherScope(other);
+        other.Service<NavMeshWorld>().Clear();
+    }
+    EXPECT_EQ(cache.liveCount(), before);
 }
 
 TEST_F(NavMeshWorldTest, BuildFromSceneUsesTheGeometrySource) {

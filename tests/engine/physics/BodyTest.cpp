@@ -149,6 +149,44 @@ TEST_F(PhysicsTest, CollidersOnChildrenBelongToTheBody) {
     EXPECT_EQ(log.collisionEnters, 1);
 }
 
+TEST_F(PhysicsTest, CollidersJoinTheBodyAboveThemWhicheverCameFirst) {
+    Ground();
+    GameObject& cart = GameObject::Create("cart");
+    cart.transform().SetPosition({0, 4, 0});
+    const auto wheel = [&](const char* name, float radius) -> GameObject& {
+        GameObject& go = GameObject::Create(name);
+        go.transform().SetPosition({10, 5, 0});
+        go.AddComponent<SphereCollider>().SetRadius(radius);
+        return go;
+    };
+    GameObject& small = wheel("small", 0.5f);
+    small.transform().SetParent(&cart.transform(), false);
+    small.transform().SetLocalPosition({0, -1, 0});
+    GameObject& big = wheel("big", 1.0f);
+    GameObject& post = StaticBox("post", {-10, 0.5f, 0}, {1, 1, 1});
+    Frames(1);
+
+    // A body added above colliders already in the world takes them, the one moved under it too.
+    big.transform().SetParent(&cart.transform(), false);
+    big.transform().SetLocalPosition({0.5f, -1, 0});
+    Rigidbody& body = cart.AddComponent<Rigidbody>();
+    body.SetFreezeRotation(true);
+    Frames(150);
+    EXPECT_NEAR(cart.transform().position().y, 2.0f, 0.05f);
+
+    // Without its body the wheels are plain static colliders again: the cart stays where it is.
+    body.SetEnabled(false);
+    cart.transform().SetPosition({0, 4, 0});
+    Frames(50);
+    EXPECT_NEAR(cart.transform().position().y, 4.0f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.5f, 10, 0}, Vec3::down, hit));
+    EXPECT_EQ(hit.collider, big.GetComponent<Collider>());
+    ASSERT_TRUE(Physics::Raycast({-10, 10, 0}, Vec3::down, hit));
+    EXPECT_EQ(hit.collider, post.GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
 TEST_F(PhysicsTest, IgnoredPairsPassThroughAndCanBeRestored) {
     GameObject& ground = Ground();
     GameObject& ghost = Ball("ghost", {0, 3, 0});

@@ -28,6 +28,8 @@ struct NavBuildSettings {
     float detailSampleMaxError = 1.0f;
     // Threads the tiles are built on; 0: one per core, at most 8. The mesh does not depend on it.
     int buildThreads = 0;
+
+    bool operator==(const NavBuildSettings&) const = default;
 };
 
 }  // namespace sky

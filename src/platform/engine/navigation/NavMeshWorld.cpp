@@ -64,7 +64,7 @@ NavMeshWorld::~NavMeshWorld() {
 NavBuildResult NavMeshWorld::Build(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
                                    const NavBuildSettings& settings) {
     NavBuildResult result;
-    DetourMeshPtr mesh = NavMeshBuilder(settings).Build(vertices, indices, result);
+    NavMeshCache::SharedMesh mesh = NavMeshCache::Process().Build(vertices, indices, settings, result);
     if (!mesh) {
         return result;
     }

@@ -10,6 +10,7 @@
 #include "platform/engine/Subscription.h"
 #include "platform/engine/navigation/NavBuildSettings.h"
 #include "platform/engine/navigation/NavMeshBuilder.h"
+#include "platform/engine/navigation/NavMeshCache.h"
 #include "platform/engine/navigation/NavMeshTypes.h"
 
 class dtNavMeshQuery;
@@ -93,7 +94,8 @@ private:
     void OnSceneLoaded();
 
     App& m_app;
-    DetourMeshPtr m_mesh;
+    // Shared with every App of the process that built the same map.
+    NavMeshCache::SharedMesh m_mesh;
     std::unique_ptr<dtNavMeshQuery, DetourQueryDeleter> m_query;
     GeometrySource m_source;
     NavBuildSettings m_buildSettings;

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Subscription.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace sky {
 class App;
 class Collider;
+class GameObject;
 class Joint;
 class Rigidbody;
 class Transform;
@@ -65,6 +67,9 @@ struct ColliderNode {
     int lastLayer = -1;
     // The transform's pose stamp when last followed; 0 until then.
     std::uint64_t lastStamp = 0;
+    // Its place in the world's collider list, and whether the next attachment pass looks at it.
+    std::size_t listIndex = 0;
+    bool attachPending = false;
 
     bool isSolidPart() const;
 };
@@ -136,7 +141,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
 
     bool structureDirty = false;
+    // An attachment pass is due; it looks only at the colliders whose body may have changed: added
+    // ones, the members of a removed body, those below an added body or a new parent.
     bool attachDirty = false;
+    std::vector<physics_detail::ColliderNode*> attachPending;
+    Subscription reparented;
     bool queriesHitTriggers = false;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     std::uint32_t layerCollides[32];
@@ -165,6 +174,9 @@ struct PhysicsWorld::Impl {
     void DropPairsOf(const Collider& collider);
     void Refresh(const Collider& collider);
     physics_detail::BodyNode* FindBody(const Collider& collider) const;
+    void MarkAttach(physics_detail::ColliderNode& node);
+    void MarkAttachBelow(GameObject& object);
+    void Reattach();
 
     // The collider a contact or query result names: `part` is the compound child index for bodies.
     Collider* Resolve(const btCollisionObject* object, int part) const;

@@ -117,6 +117,7 @@ PhysicsWorld::Impl::Impl(App& owner) : app(owner) {
     // Static colliders do not move unless we move them, and then we update their boxes ourselves.
     world.setForceUpdateAllAabbs(false);
     std::fill(std::begin(layerCollides), std::end(layerCollides), ~0u);
+    reparented = app.world().reparented.Subscribe([this](GameObject& object) { MarkAttachBelow(object); });
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -197,6 +198,55 @@ BodyNode* PhysicsWorld::Impl::FindBody(const Collider& collider) const {
         }
     }
     return nullptr;
+}
+
+void PhysicsWorld::Impl::MarkAttach(ColliderNode& node) {
+    if (!node.attachPending) {
+        node.attachPending = true;
+        attachPending.push_back(&node);
+    }
+}
+
+void PhysicsWorld::Impl::MarkAttachBelow(GameObject& object) {
+    const auto visit = [this](GameObject& o, const auto& self) -> void {
+        for (const auto& component : o.components()) {
+            if (auto* collider = dynamic_cast<Collider*>(component.get());
+                collider != nullptr && collider->m_node != nullptr) {
+                MarkAttach(*collider->m_node);
+            }
+        }
+        for (Transform* child : o.transform().children()) {
+            self(child->gameObject(), self);
+        }
+    };
+    visit(object, visit);
+}
+
+void PhysicsWorld::Impl::Reattach() {
+    // In the order of the collider list, so bodies take their members in the same order whatever
+    // marked them.
+    std::vector<ColliderNode*> pending;
+    pending.swap(attachPending);
+    std::sort(pending.begin(), pending.end(),
+              [](const ColliderNode* a, const ColliderNode* b) { return a->listIndex < b->listIndex; });
+    for (ColliderNode* node : pending) {
+        node->attachPending = false;
+        BodyNode* wanted = FindBody(*node->collider);
+        if (wanted == node->body) {
+            continue;
+        }
+        if (node->body != nullptr) {
+            auto& members = node->body->members;
+            members.erase(std::remove(members.begin(), members.end(), node), members.end());
+            node->body->dirty = true;
+        }
+        node->body = wanted;
+        if (wanted != nullptr) {
+            wanted->members.push_back(node);
+            wanted->dirty = true;
+        }
+        node->shapeDirty = true;
+    }
 }
 
 void PhysicsWorld::Impl::DropPairsOf(const Collider& collider) {
@@ -527,23 +577,7 @@ void PhysicsWorld::Impl::Flush() {
     structureDirty = false;
     if (attachDirty) {
         attachDirty = false;
-        for (auto& node : colliders) {
-            BodyNode* wanted = FindBody(*node->collider);
-            if (wanted == node->body) {
-                continue;
-            }
-            if (node->body != nullptr) {
-                auto& members = node->body->members;
-                members.erase(std::remove(members.begin(), members.end(), node.get()), members.end());
-                node->body->dirty = true;
-            }
-            node->body = wanted;
-            if (wanted != nullptr) {
-                wanted->members.push_back(node.get());
-                wanted->dirty = true;
-            }
-            node->shapeDirty = true;
-        }
+        Reattach();
     }
     for (auto& node : colliders) {
         if (node->shapeDirty) {
@@ -1053,6 +1087,8 @@ void PhysicsWorld::Add(Collider& collider) {
     node->collider = &collider;
     collider.m_node = node.get();
     collider.m_world = this;
+    node->listIndex = m_impl->colliders.size();
+    m_impl->MarkAttach(*node);
     m_impl->colliders.push_back(std::move(node));
     m_impl->structureDirty = true;
     m_impl->attachDirty = true;
@@ -1076,10 +1112,15 @@ void PhysicsWorld::Remove(Collider& collider) {
     }
     collider.m_node = nullptr;
     collider.m_world = nullptr;
+    if (node->attachPending) {
+        auto& pending = impl.attachPending;
+        pending.erase(std::remove(pending.begin(), pending.end(), node), pending.end());
+    }
     auto& list = impl.colliders;
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.get() == node; });
-    if (it != list.end()) {
-        std::swap(*it, list.back());
+    const std::size_t at = node->listIndex;
+    if (at < list.size() && list[at].get() == node) {
+        std::swap(list[at], list.back());
+        list[at]->listIndex = at;
         list.pop_back();
     }
 }
@@ -1095,6 +1136,7 @@ void PhysicsWorld::Changed(Collider& collider, bool roleChanged) {
     }
     m_impl->structureDirty = true;
     if (roleChanged) {
+        m_impl->MarkAttach(*node);
         m_impl->attachDirty = true;
     }
 }
@@ -1115,6 +1157,8 @@ void PhysicsWorld::Add(Rigidbody& body) {
     const auto at = std::upper_bound(list.begin(), list.end(), depth,
                                      [](int d, const std::unique_ptr<BodyNode>& n) { return d < n->depth; });
     list.insert(at, std::move(node));
+    // Colliders on and below it may now belong to it.
+    m_impl->MarkAttachBelow(body.gameObject());
     m_impl->structureDirty = true;
     m_impl->attachDirty = true;
 }
@@ -1135,6 +1179,7 @@ void PhysicsWorld::Remove(Rigidbody& body) {
         member->body = nullptr;
         member->childIndex = -1;
         member->shapeDirty = true;
+        impl.MarkAttach(*member);
     }
     body.m_node = nullptr;
     body.m_world = nullptr;
