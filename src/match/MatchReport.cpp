@@ -49,8 +49,11 @@ void DrawAlive(Picture& p, const Box& box, const MatchReportModel& model) {
             p.FillRect(X(phase.time), plot.y, std::max(1.0f, X(end) - X(phase.time)), plot.h, kClosing);
         } else {
             p.Line(X(phase.time), plot.y, X(phase.time), plot.y + plot.h, kZoneLine, 1.0f, true);
-            p.Text(X(phase.time) + 4.0f, plot.y + 14.0f, fmt::format("zone {}", phase.phase), 12.0f,
-                   kZoneLine);
+            // Near the right edge the name goes left of its line, so it stays on the panel.
+            const bool nearEnd = X(phase.time) > plot.x + plot.w - 60.0f;
+            p.Text(X(phase.time) + (nearEnd ? -4.0f : 4.0f), plot.y + 14.0f,
+                   fmt::format("zone {}", phase.phase), 12.0f, kZoneLine,
+                   nearEnd ? Picture::Align::Right : Picture::Align::Left);
         }
     }
     const int step = top > 20 ? 10 : top > 10 ? 5 : top > 4 ? 2 : 1;

@@ -180,8 +180,11 @@ void MatchSummaryPanel::DrawAlive(GameObject& card, const MatchReportModel& mode
     for (const MatchReportModel::ZonePhase& phase : model.zone()) {
         if (!phase.closing) {
             Block(plot, "Phase", X(phase.time) - 1.0f, 0.0f, 2.0f, kH, kZoneLine);
+            // Near the right edge the name goes left of its line, so it stays on the card.
+            const bool nearEnd = X(phase.time) > kW - 70.0f;
             panel::Label(plot, "PhaseName", fmt::format("zone {}", phase.phase), kBottomLeft,
-                         {X(phase.time) + 4.0f, kH - 20.0f}, {70.0f, 20.0f}, 14)
+                         {X(phase.time) + (nearEnd ? -74.0f : 4.0f), kH - 20.0f}, {70.0f, 20.0f}, 14,
+                         nearEnd ? sky::TextAnchor::MiddleRight : sky::TextAnchor::MiddleLeft)
                 .SetColor(kZoneLine);
         }
     }

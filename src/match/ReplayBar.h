@@ -21,7 +21,7 @@ public:
         double elapsed = 0.0;
         double duration = 0.0;
         std::string pace;       // "1×", "paused"
-        std::string following;  // a name, or "free camera"
+        std::string following;  // "following NAME", "free camera", or empty
         bool seeking = false;
         double seekProgress = 0.0;
         double seekTarget = 0.0;

@@ -9,6 +9,9 @@
 #include "SimReplay.h"
 #include "match/ReplayDirector.h"
 #include "platform/engine/App.h"
+#include "platform/engine/InputState.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace {
 
@@ -137,6 +140,38 @@ TEST_F(ReplaySeekTest, ASeekAheadWhilePausedArrivesAndStaysPaused) {
     paused.StepFrames(30);
     EXPECT_TRUE(paused.director().paused());
     EXPECT_DOUBLE_EQ(paused.director().elapsed(), arrived) << "the replay waits where the seek left it";
+}
+
+TEST_F(ReplaySeekTest, AClickOnTheSeekBarSeeksToTheTimeUnderThePointer) {
+    ReplayWatcher watcher(file, options);
+    const double duration = watcher.director().duration();
+    watcher.PlayTo(duration * 0.8);
+    sky::UiRect track;
+    {
+        const sky::App::Scope scope(watcher.app());
+        const sky::Transform* bar = watcher.director().transform().Find("ReplayBar/Bar/SeekBar");
+        ASSERT_NE(bar, nullptr);
+        track = bar->gameObject().GetComponent<sky::RectTransform>()->screenRect();
+    }
+    ASSERT_GT(track.width, 0.0f);
+    // A press a quarter along the bar, dragged to a third, let go there.
+    sky::InputState& input = watcher.app().input();
+    const float y = track.center().y;
+    input.SetMousePosition({track.x + track.width * 0.25f, y, 0.0f});
+    input.SetMouseButton(0, true);
+    watcher.StepFrames(1);
+    input.SetMousePosition({track.x + track.width / 3.0f, y, 0.0f});
+    watcher.StepFrames(1);
+    EXPECT_FALSE(watcher.director().seeking()) << "nothing seeks before the press is let go";
+    input.SetMouseButton(0, false);
+    watcher.StepFrames(1);
+    ASSERT_TRUE(watcher.director().seeking());
+    // One pixel of the bar is this much of the recording.
+    const double pixel = duration / static_cast<double>(track.width);
+    EXPECT_NEAR(watcher.director().seekTarget(), duration / 3.0, pixel);
+    watcher.WaitForSeek();
+    EXPECT_GE(watcher.director().elapsed(), watcher.director().seekTarget());
+    EXPECT_LT(watcher.director().elapsed(), watcher.director().seekTarget() + 0.5);
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ void ReplayWatcher::SeekTo(double seconds) {
         const App::Scope scope(*m_app);
         m_director->Seek(seconds);
     }
+    WaitForSeek();
+}
+
+void ReplayWatcher::WaitForSeek() {
     ReplayDirector& director = *m_director;
     m_driver->RunUntil([&director] { return !director.seeking(); }, kMaxFrames);
 }

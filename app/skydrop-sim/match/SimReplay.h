@@ -53,6 +53,8 @@ public:
     void PlayTo(double seconds);
     // Seeks to `seconds` and steps until the seek has arrived.
     void SeekTo(double seconds);
+    // Steps until a seek under way has arrived.
+    void WaitForSeek();
     void StepFrames(std::int64_t frames);
     // Plays to the end, then lets the match settle for `settleSeconds`, noting every frame where each
     // character stands.
