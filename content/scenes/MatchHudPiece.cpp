@@ -271,8 +271,8 @@ void TeamColumn(GameObject& root, zk_UIReferences& ui, const int team, const flo
 
 }  // namespace
 
-void BuildMatchScoreboard(GameObject& hud, zk_UIReferences& ui) {
-    MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -228.0f}, {140.0f, 56.0f}, kButtonDark)
+void BuildMatchScoreboard(GameObject& hud, zk_UIReferences& ui, const sky::Vector2 button) {
+    MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, button, {140.0f, 56.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(ui, "ToggleScoreboard");
     GameObject& board = Place(hud, "ScoreboardUI", kCenter, {0.0f, 20.0f}, {760.0f, 500.0f});
