@@ -4,13 +4,13 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/ui/Slider.h"  // a Ref to it is copied wherever the rig is added
 
 namespace sky {
 class AudioClip;
 class AudioSource;
 class GameObject;
 class Rigidbody;
-class Slider;
 class Text;
 }  // namespace sky
 
