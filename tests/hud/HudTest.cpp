@@ -475,7 +475,11 @@ TEST_F(HudTest, SuicideFromTheMenuEndsTheBattleRoyaleCharacter) {
     EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
     const CharacterCombat* combat = ana.Find("Ana")->GetComponent<CharacterCombat>();
     EXPECT_TRUE(combat->dead());
+    // As a player shot down while aiming: the cursor still held when the end screen comes.
+    ana.app.input().SetCursorLockState(sky::CursorLockMode::Locked);
     EXPECT_TRUE(TickUntil([&] { return ana.scene() == "telafinaljogo"; }, 1000)) << ana.scene();
+    Ticks(2);
+    EXPECT_FALSE(CursorLocked(ana)) << "the end screen's buttons want the pointer";
 }
 
 TEST_F(HudTest, ChangeTeamInTheMenuMovesThePlayerToTheOtherTeam) {
