@@ -364,9 +364,11 @@ void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
     GameObject& root = Stretch(hud, "RoomMenu");
     Background(root, {0.02f, 0.03f, 0.05f, 0.78f});
     // Over the MENU button, the shown buttons stacked without gaps.
-    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -30.0f}, {200.0f, 376.0f});
+    // As wide as the SCORES and CHAT buttons under it, so none of the HUD shows between.
+    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -30.0f}, {290.0f, 376.0f});
     sky::VerticalLayoutGroup& stack = column.AddComponent<sky::VerticalLayoutGroup>();
     stack.SetSpacing(8.0f);
+    stack.SetChildControlWidth(true);
     stack.SetChildAlignment(sky::TextAnchor::UpperLeft);
     struct Entry {
         const char* name;
@@ -400,7 +402,7 @@ void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
     root.SetActive(false);
     ui.BottonMenu = root;
 
-    GameObject& confirm = Place(hud, "LeaveConfirm", kCenter, {-140.0f, 60.0f}, {460.0f, 200.0f});
+    GameObject& confirm = Place(hud, "LeaveConfirm", kCenter, {-80.0f, 60.0f}, {460.0f, 200.0f});
     Background(confirm, {0.06f, 0.08f, 0.12f, 0.96f});
     Label(confirm, "Question", "LEAVE THE MATCH?", kTop, {0.0f, -24.0f}, {420.0f, 50.0f}, 30);
     MakeButton(confirm, "Yes", "LEAVE", kBottomLeft, {20.0f, 14.0f}, {200.0f, 56.0f}, kAlert)
