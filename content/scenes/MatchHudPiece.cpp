@@ -364,8 +364,8 @@ void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
     GameObject& root = Stretch(hud, "RoomMenu");
     Background(root, {0.02f, 0.03f, 0.05f, 0.78f});
     // Over the MENU button, the shown buttons stacked without gaps.
-    // As wide as the SCORES and CHAT buttons under it, so none of the HUD shows between.
-    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -30.0f}, {290.0f, 376.0f});
+    // As wide as the room left of the scoreboard, which opens with it.
+    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -30.0f}, {224.0f, 376.0f});
     sky::VerticalLayoutGroup& stack = column.AddComponent<sky::VerticalLayoutGroup>();
     stack.SetSpacing(8.0f);
     stack.SetChildControlWidth(true);
