@@ -101,6 +101,13 @@ void ReplayDirector::Awake() {
     m_bar = &panel::Canvas(&gameObject(), "ReplayBar", kBarSortingOrder).AddComponent<ReplayBar>();
 }
 
+// The client's feed reads the recording the director holds: it goes first.
+void ReplayDirector::OnDestroy() {
+    if (m_phase != Phase::Connect) {
+        sky::App::Current().Service<sky::RelayClient>().Disconnect();
+    }
+}
+
 void ReplayDirector::RunToEnd() {
     if (m_replay != nullptr) {
         m_replay->RunToEnd();
@@ -245,7 +252,7 @@ void ReplayDirector::Update() {
                 m_startScene = sky::Scenes::activeSceneName();
             }
             client.SetSpectator(true);
-            if (!client.ConnectWith(std::move(m_owned), sky::App::Current().settings().gameVersion())) {
+            if (!client.ConnectWith(m_replay->Feed(), sky::App::Current().settings().gameVersion())) {
                 sky::Debug::LogError("The replay could not start its client");
             }
             m_phase = Phase::Connecting;

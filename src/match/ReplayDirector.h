@@ -40,6 +40,7 @@ public:
     static ReplayDirector* Current();
 
     void Awake() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -81,7 +82,9 @@ private:
     void MoveCamera();
     void FreeFly();
 
-    std::unique_ptr<sky::RelayReplayConnection> m_owned;  // until the client takes it
+    // The recording played; the client holds only a feed of it, so it stays readable whatever the
+    // client does with its connection.
+    std::unique_ptr<sky::RelayReplayConnection> m_owned;
     sky::RelayReplayConnection* m_replay = nullptr;
     Phase m_phase = Phase::Connect;
     sky::Ref<sky::Camera> m_camera;
