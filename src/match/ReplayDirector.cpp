@@ -10,6 +10,7 @@
 #include "charkit/CharacterRegistry.h"
 #include "lobby/zk_UtilityHelper.h"
 #include "match/MatchRecord.h"
+#include "match/MatchSummaryPanel.h"
 #include "match/PanelWidgets.h"
 #include "match/ReplayBar.h"
 #include "platform/engine/App.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayReplayConnection.h"
@@ -99,6 +101,25 @@ void ReplayDirector::Awake() {
     camera.SetFieldOfView(60.0f);
     m_camera = &camera;
     m_bar = &panel::Canvas(&gameObject(), "ReplayBar", kBarSortingOrder).AddComponent<ReplayBar>();
+    // The match's summary so far, over everything, laid out on a 1280 × 720 screen.
+    sky::GameObject& summary = panel::Canvas(&gameObject(), "ReplaySummary", kBarSortingOrder + 1);
+    auto& scaler = summary.AddComponent<sky::CanvasScaler>();
+    scaler.SetUiScaleMode(sky::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution({1280.0f, 720.0f});
+    scaler.SetScreenMatchMode(sky::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+    scaler.SetMatchWidthOrHeight(1.0f);
+    m_summary = &summary.AddComponent<MatchSummaryPanel>();
+}
+
+void ReplayDirector::ToggleSummary() {
+    if (!m_summary) {
+        return;
+    }
+    if (m_summary->isOpen()) {
+        m_summary->Close();
+    } else {
+        m_summary->Open();
+    }
 }
 
 // The client's feed reads the recording the director holds: it goes first.
@@ -313,6 +334,9 @@ void ReplayDirector::HandleKeys() {
     }
     if (sky::Input::GetKeyDown(sky::KeyCode::F)) {
         SetFreeCamera(!m_free);
+    }
+    if (sky::Input::GetKeyDown(sky::KeyCode::R)) {
+        ToggleSummary();
     }
     if (sky::Input::GetKeyDown(sky::KeyCode::Home)) {
         Seek(0.0);
