@@ -42,6 +42,7 @@
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/navigation/SceneNavigation.h"
 #include "platform/engine/ui/UiScriptSteps.h"
+#include "player/PlayerScriptSteps.h"
 
 namespace content {
 
@@ -112,8 +113,10 @@ void RegisterAll(sky::App& app) {
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
     scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
-    // The training ground's kill camera for a fallen battle-royale character.
+    // The training ground's kill camera for a fallen battle-royale character, and the automation
+    // steps that play the first-person player with the mouse axes and the movement keys.
     RegisterTrainingGroundTemplates(app);
+    RegisterPlayerScriptSteps();
     // Where a replay waits for its recorded room before the match's own scenes take over.
     scenes.Register(ReplayScene(), 132, [] {});
     // The end screen's summary draws the match over the island's ground.
