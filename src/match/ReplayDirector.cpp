@@ -254,8 +254,11 @@ void ReplayDirector::ResetToStart() {
     app.clock().RestartAsFirstFrame();
     RestoreStore(app.store(), m_storeAtStart);
     MatchRecord::Current().Clear();
-    m_camera->transform().SetLocalPosition(sky::Vector3(0.0f));
-    m_camera->transform().SetLocalRotation(sky::Quat::Identity());
+    if (!m_free) {
+        // A followed character is found again; a free camera stays where the watcher put it.
+        m_camera->transform().SetLocalPosition(sky::Vector3(0.0f));
+        m_camera->transform().SetLocalRotation(sky::Quat::Identity());
+    }
     m_followIndex = -1;
     m_announcedEnd = false;
     m_phase = Phase::Connect;
