@@ -173,6 +173,8 @@ TEST_F(TrainingGroundTest, AFallenBattleRoyaleCharacterWatchesTheKillCameraAndCo
     EXPECT_FLOAT_EQ(phone.With([] { return sky::Time::timeScale(); }), 1.0f);
     ASSERT_EQ(killCam.size(), 2u);
     EXPECT_FALSE(killCam[1].first);
+    Seconds(2.0f, 1.0f);
+    EXPECT_EQ(back->GetComponent<CharacterDescent>()->phase(), CharacterDescent::kLanded);
     // Its death still counts for nothing that ends the session: the scene stays after a while.
     Seconds(6.0f, 1.0f);
     EXPECT_EQ(phone.scene(), "GAMETREINO");
