@@ -1,5 +1,6 @@
 #include "content/ContentRegistry.h"
 
+#include "content/island/IslandMap.h"
 #include "content/player/FirstPersonPlayer.h"
 #include "content/player/NetworkPlayer.h"
 #include "content/scenes/CameraHelpersScene.h"
@@ -33,6 +34,7 @@
 #include "lobby/LobbyScriptSteps.h"
 #include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
+#include "match/MatchSummaryPanel.h"
 #include "match/ZoneScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -117,6 +119,9 @@ void RegisterAll(sky::App& app) {
     RegisterPlayerScriptSteps();
     // Where a replay waits for its recorded room before the match's own scenes take over.
     scenes.Register(ReplayScene(), 132, [] {});
+    // The end screen's summary draws the match over the island's ground.
+    MatchSummaryPanel::SetMapSource(
+        app, [](const int size) { return IslandMatchMap(IslandLayout::LoadDefault(), size); });
 }
 
 const char* AutoplayScript() {

@@ -21,9 +21,12 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchCommandOptions& options) {
     match->add_option("--seed", m.seed, "seed of every generator of the match");
     match->add_option("--humans", m.humans, "client Apps with scripted players")->check(CLI::Range(1, 30));
     match->add_option("--bots", m.bots, "bots that fill the other places")->check(CLI::Range(0, 29));
+    // One watcher unless told otherwise: the match goes on to its last survivor.
+    m.watchers = 1;
     match
         ->add_option("--watchers", m.watchers,
-                     "client Apps that only watch from the map and hold the bots once every player is out")
+                     "client Apps that only watch from the map and hold the bots once every player is out "
+                     "(default 1)")
         ->check(CLI::Range(0, 4));
     match->add_option("--loss", m.loss, "share of unreliable packets lost (0 to 1)")
         ->check(CLI::Range(0.0, 1.0));
@@ -128,11 +131,11 @@ int RunMatchCommand(MatchCommandOptions options) {
             "against {:.1f} us for the floor: {:.2f}x ({:.2f}x on the map)\n",
             match, onMap, bare, bare > 0.0 ? match / bare : 0.0, bare > 0.0 ? onMap / bare : 0.0);
         fmt::print(
-            "bench: the floor is bare Bullet + Detour replaying the match's characters: up to {} capsules an "
-            "App, each swept where its character went, {:.1f} sight rays and {:.2f} path queries per "
-            "App-frame, "
-            "{:.1f} s in all\n",
-            floor.capsules, floor.castsPerFrame, floor.pathsPerFrame, floor.seconds);
+            "bench: the floor is bare Bullet + Detour doing the Apps' physics and paths frame for frame: up "
+            "to {} capsules an App; per App-frame {:.1f} rays, {:.1f} sweeps, {:.1f} overlap tests, {:.2f} "
+            "paths and {:.1f} other mesh queries; {:.1f} s in all\n",
+            floor.capsules, floor.raysPerFrame, floor.sweepsPerFrame, floor.overlapsPerFrame,
+            floor.pathsPerFrame, floor.navPerFrame, floor.seconds);
     }
     return result.ended ? 0 : 1;
 }

@@ -10,16 +10,16 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/Vectors.h"
+#include "platform/engine/WorkCounts.h"
 #include "platform/engine/navigation/NavMeshBuilder.h"
 
 namespace sky::sim {
 
 namespace {
 
-constexpr float kSightRange = 45.0f;
-constexpr float kFieldOfView = 70.0f;
-constexpr float kRepathSeconds = 0.5f;
 constexpr float kStep = 0.02f;
+// A character's capsule stands this far above its feet.
+const Vector3 kCentre{0.0f, 0.9f, 0.0f};
 
 btVector3 Bt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -44,6 +44,7 @@ public:
           m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
           m_capsule(0.35f, 1.1f) {
         m_world.setForceUpdateAllAabbs(false);
+        m_probe.setCollisionShape(&m_probeShape);
         if (!trace.indices.empty()) {
             m_triangles = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(trace.indices.size() / 3), const_cast<int*>(trace.indices.data()),
@@ -72,84 +73,129 @@ public:
         }
     }
 
-    void Frame(const Vector3* positions, std::size_t count, float frameSeconds, int frame) {
+    // One App-frame: the characters' capsules where they stood, then as many rays, sweeps, overlap
+    // tests and navigation queries as the App answered in that frame, spread over the characters,
+    // then the physics step.
+    void Frame(const Vector3* positions, std::size_t count, float frameSeconds, const WorkCounts& work) {
         while (m_capsules.size() < count) {
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(&m_capsule);
             object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
             object->setActivationState(DISABLE_DEACTIVATION);
             object->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), Bt(positions[m_capsules.size()])));
+                btTransform(btQuaternion::getIdentity(), Bt(positions[m_capsules.size()] + kCentre)));
             m_world.addCollisionObject(object.get(), btBroadphaseProxy::KinematicFilter,
                                        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             m_capsules.push_back(std::move(object));
             m_previous.push_back(positions[m_previous.size()]);
-            m_forward.emplace_back(0.0f, 0.0f, 1.0f);
+            m_polygons.push_back(0);
         }
-        const Vector3 centre{0.0f, 0.9f, 0.0f};
-        // Each capsule sweeps from where its character stood, along the ground then up or down.
+        if (count == 0) {
+            return;
+        }
+        for (std::uint64_t i = 0; i < work.sweeps; ++i) {
+            Sweep(positions, (m_cursor + i) % count);
+        }
         for (std::size_t i = 0; i < count; ++i) {
-            const Vector3 move = positions[i] - m_previous[i];
-            if (Vec3::SqrMagnitude(Vector3(move.x, 0.0f, move.z)) > 1e-6f) {
-                m_forward[i] = Vec3::Normalized(Vector3(move.x, 0.0f, move.z));
-            }
             btCollisionObject& object = *m_capsules[i];
-            btTransform at(btQuaternion::getIdentity(), Bt(m_previous[i] + centre));
-            for (const Vector3& part : {Vector3(move.x, 0.0f, move.z), Vector3(0.0f, move.y, 0.0f)}) {
-                if (Vec3::SqrMagnitude(part) < 1e-12f) {
-                    continue;
-                }
-                btTransform to = at;
-                to.setOrigin(at.getOrigin() + Bt(part));
-                NotMe callback(&object, at.getOrigin(), to.getOrigin());
-                m_world.convexSweepTest(&m_capsule, at, to, callback);
-                at = to;
-            }
-            object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(positions[i] + centre)));
+            object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(positions[i] + kCentre)));
             m_world.updateSingleAabb(&object);
             m_previous[i] = positions[i];
         }
-        // Sight: a ray to each character in range and in front.
-        for (std::size_t b = 0; b < count; ++b) {
-            const Vector3 eyes = positions[b] + Vector3(0.0f, 1.6f, 0.0f);
-            for (std::size_t o = 0; o < count; ++o) {
-                const Vector3 chest = positions[o] + Vector3(0.0f, 1.2f, 0.0f);
-                const Vector3 to = chest - eyes;
-                const float distance = Vec3::Magnitude(to);
-                if (o == b || distance > kSightRange ||
-                    (distance > 3.0f &&
-                     Vec3::Angle(m_forward[b], Vector3(to.x, 0.0f, to.z)) > kFieldOfView)) {
-                    continue;
-                }
-                btCollisionWorld::ClosestRayResultCallback callback(Bt(eyes), Bt(chest));
-                m_world.rayTest(Bt(eyes), Bt(chest), callback);
-                ++casts;
-            }
+        for (std::uint64_t i = 0; i < work.rays; ++i) {
+            const std::size_t from = (m_cursor + i) % count;
+            const std::size_t to = count > 1 ? (from + 1 + i / count % (count - 1)) % count : from;
+            Ray(positions[from] + Vector3(0.0f, 1.6f, 0.0f),
+                to != from ? positions[to] + Vector3(0.0f, 1.2f, 0.0f)
+                           : positions[from] - Vector3(0.0f, 1.0f, 0.0f));
         }
-        // Each character replans every half second, spread over the frames.
-        const int repath = std::max(1, static_cast<int>(kRepathSeconds / frameSeconds + 0.5f));
-        for (std::size_t b = 0; b < count; ++b) {
-            if ((static_cast<int>(b) + frame) % repath == 0) {
-                Path(positions[b], positions[(b + 7) % count]);
-            }
+        for (std::uint64_t i = 0; i < work.overlaps; ++i) {
+            Overlap(positions[(m_cursor + i) % count]);
         }
+        for (std::uint64_t i = 0; i < work.paths; ++i) {
+            const std::size_t from = (m_cursor + i) % count;
+            Path(positions[from], positions[(from + 7) % count], from);
+        }
+        // Each path looked up its two ends; the other look-ups stand alone.
+        const std::uint64_t points = work.navPoints > 2 * work.paths ? work.navPoints - 2 * work.paths : 0;
+        for (std::uint64_t i = 0; i < points; ++i) {
+            const std::size_t at = (m_cursor + i) % count;
+            m_polygons[at] = Nearest(positions[at], nullptr);
+        }
+        for (std::uint64_t i = 0; i < work.navMoves; ++i) {
+            Slide(positions[(m_cursor + i) % count], (m_cursor + i) % count);
+        }
+        ++m_cursor;
         const int steps = std::max(1, static_cast<int>(frameSeconds / kStep + 0.5f));
         m_world.stepSimulation(frameSeconds, steps, kStep);
     }
 
-    std::uint64_t casts = 0;
-    std::uint64_t paths = 0;
+    WorkCounts done;
 
 private:
-    void Path(const Vector3& from, const Vector3& to) {
+    // A capsule from where its character stood to where it stands (a short probe down when it stayed).
+    void Sweep(const Vector3* positions, const std::size_t i) {
+        const btCollisionObject& object = *m_capsules[i];
+        Vector3 to = positions[i];
+        if (Vec3::SqrMagnitude(to - m_previous[i]) < 1e-8f) {
+            to.y -= 0.1f;
+        }
+        const btTransform start(btQuaternion::getIdentity(), Bt(m_previous[i] + kCentre));
+        const btTransform end(btQuaternion::getIdentity(), Bt(to + kCentre));
+        NotMe callback(&object, start.getOrigin(), end.getOrigin());
+        m_world.convexSweepTest(&m_capsule, start, end, callback);
+        ++done.sweeps;
+    }
+
+    void Ray(const Vector3& from, const Vector3& to) {
+        btCollisionWorld::ClosestRayResultCallback callback(Bt(from), Bt(to));
+        m_world.rayTest(Bt(from), Bt(to), callback);
+        ++done.rays;
+    }
+
+    void Overlap(const Vector3& at) {
+        struct Count : btCollisionWorld::ContactResultCallback {
+            btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                ++contacts;
+                return 0;
+            }
+            int contacts = 0;
+        } callback;
+        m_probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at + kCentre)));
+        m_world.contactTest(&m_probe, callback);
+        ++done.overlaps;
+    }
+
+    dtPolyRef Nearest(const Vector3& at, float* point) {
         const float extents[3] = {2.0f, 4.0f, 2.0f};
-        dtPolyRef start = 0;
-        dtPolyRef end = 0;
+        dtPolyRef ref = 0;
+        float nearest[3];
+        m_query->findNearestPoly(&at.x, extents, &m_filter, &ref, point != nullptr ? point : nearest);
+        ++done.navPoints;
+        return ref;
+    }
+
+    void Slide(const Vector3& at, const std::size_t i) {
+        ++done.navMoves;
+        if (m_polygons[i] == 0) {
+            return;
+        }
+        const Vector3 target = at + Vector3(0.5f, 0.0f, 0.5f);
+        float result[3];
+        dtPolyRef visited[16];
+        int visitedCount = 0;
+        m_query->moveAlongSurface(m_polygons[i], &at.x, &target.x, &m_filter, result, visited, &visitedCount,
+                                  16);
+    }
+
+    void Path(const Vector3& from, const Vector3& to, const std::size_t i) {
         float startPoint[3];
         float endPoint[3];
-        m_query->findNearestPoly(&from.x, extents, &m_filter, &start, startPoint);
-        m_query->findNearestPoly(&to.x, extents, &m_filter, &end, endPoint);
-        ++paths;
+        const dtPolyRef start = Nearest(from, startPoint);
+        const dtPolyRef end = Nearest(to, endPoint);
+        m_polygons[i] = start;
+        ++done.paths;
         if (start == 0 || end == 0) {
             return;
         }
@@ -173,7 +219,11 @@ private:
     btCollisionObject m_groundObject;
     std::vector<std::unique_ptr<btCollisionObject>> m_capsules;
     std::vector<Vector3> m_previous;
-    std::vector<Vector3> m_forward;
+    // The polygon each character was last found on, where its slides start.
+    std::vector<dtPolyRef> m_polygons;
+    btSphereShape m_probeShape{0.5f};
+    btCollisionObject m_probe;
+    std::size_t m_cursor = 0;
     struct QueryDeleter {
         void operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
     };
@@ -190,36 +240,45 @@ MatchFloorResult MeasureMatchFloor(const SimMatchResult& match, const SimMatchOp
     const DetourMeshPtr mesh = NavMeshBuilder(trace.navigation).Build(trace.vertices, trace.indices, built);
     std::uint64_t characterFrames = 0;
     std::uint64_t frames = 0;
-    std::uint64_t casts = 0;
-    std::uint64_t paths = 0;
+    WorkCounts done;
     double seconds = 0.0;
     for (const SimAppTrace& app : trace.apps) {
         BareWorld world(trace, mesh);
         std::size_t offset = 0;
+        WorkCounts before;
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t frame = 0; frame < app.counts.size(); ++frame) {
             const std::size_t count = app.counts[frame];
-            if (count > 0) {
-                world.Frame(&app.positions[offset], count, static_cast<float>(trace.frameSeconds),
-                            static_cast<int>(frame));
-            }
+            const WorkCounts now = frame < app.work.size() ? app.work[frame] : before;
+            world.Frame(&app.positions[offset], count, static_cast<float>(trace.frameSeconds), now - before);
+            before = now;
             offset += count;
             characterFrames += count;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += app.counts.size();
-        casts += world.casts;
-        paths += world.paths;
+        done.rays += world.done.rays;
+        done.sweeps += world.done.sweeps;
+        done.overlaps += world.done.overlaps;
+        done.paths += world.done.paths;
+        done.navPoints += world.done.navPoints;
+        done.navMoves += world.done.navMoves;
     }
     for (const SimAppTrace& app : trace.apps) {
         for (const std::uint16_t count : app.counts) {
             result.capsules = std::max(result.capsules, static_cast<int>(count));
         }
     }
+    const auto perFrame = [frames](std::uint64_t n) {
+        return frames > 0 ? static_cast<double>(n) / static_cast<double>(frames) : 0.0;
+    };
     result.microsPerCharacterFrame =
         characterFrames > 0 ? seconds * 1e6 / static_cast<double>(characterFrames) : 0.0;
-    result.castsPerFrame = frames > 0 ? static_cast<double>(casts) / static_cast<double>(frames) : 0.0;
-    result.pathsPerFrame = frames > 0 ? static_cast<double>(paths) / static_cast<double>(frames) : 0.0;
+    result.raysPerFrame = perFrame(done.rays);
+    result.sweepsPerFrame = perFrame(done.sweeps);
+    result.overlapsPerFrame = perFrame(done.overlaps);
+    result.pathsPerFrame = perFrame(done.paths);
+    result.navPerFrame = perFrame(done.navPoints + done.navMoves);
     result.seconds = seconds;
     return result;
 }

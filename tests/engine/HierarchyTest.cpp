@@ -90,6 +90,118 @@ TEST_F(HierarchyTest, RotateAroundLookAtAndAnglesReportedInRange) {
     ExpectNear(go.transform().localEulerAngles(), {350, 300, 0});
 }
 
+TEST_F(HierarchyTest, SearchesBelowAnObjectSkipInactiveBranchesAndKeepDepthFirstOrder) {
+    // root
+    //   a          (gun)
+    //     a1       (gun, two)
+    //   b inactive (gun)
+    //     b1       (gun; active itself, inactive in the hierarchy)
+    //   c
+    //     c1       (gun, destroyed at once)
+    //     c2       (gun)
+    GameObject& root = GameObject::Create("root");
+    const auto node = [](const char* name, GameObject& parent, int guns) -> GameObject& {
+        GameObject& go = GameObject::Create(name);
+        go.transform().SetParent(&parent.transform(), false);
+        for (int i = 0; i < guns; ++i) {
+            go.AddComponent<Gun>().damage = i;
+        }
+        return go;
+    };
+    GameObject& a = node("a", root, 1);
+    GameObject& a1 = node("a1", a, 2);
+    GameObject& b = node("b", root, 1);
+    GameObject& b1 = node("b1", b, 1);
+    GameObject& c = node("c", root, 0);
+    GameObject& c1 = node("c1", c, 1);
+    GameObject& c2 = node("c2", c, 1);
+    b.SetActive(false);
+    sky::Object::DestroyImmediate(c1);
+
+    const auto owners = [](const std::vector<Gun*>& guns) {
+        std::vector<std::string> names;
+        for (const Gun* gun : guns) {
+            names.push_back(gun->gameObject().name());
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(owners(root.GetComponentsInChildren<Gun>()), (Names{"a", "a1", "a1", "c2"}));
+    EXPECT_EQ(owners(root.GetComponentsInChildren<Gun>(true)), (Names{"a", "a1", "a1", "b", "b1", "c2"}));
+    EXPECT_TRUE(b1.GetComponentsInChildren<Gun>().empty());
+    EXPECT_EQ(owners(b1.GetComponentsInChildren<Gun>(true)), (Names{"b1"}));
+    EXPECT_EQ(c.GetComponentInChildren<Gun>(), c2.GetComponent<Gun>());
+    EXPECT_EQ(b.GetComponentInChildren<Gun>(), nullptr);
+    EXPECT_EQ(b.GetComponentInChildren<Gun>(true), b.GetComponent<Gun>());
+    a.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Gun>(), c2.GetComponent<Gun>());
+    EXPECT_EQ(a1.GetComponentInChildren<Gun>(), nullptr);
+    EXPECT_EQ(owners(GameObject::FindObjectsOfType<Gun>()), (Names{"c2"}));
+}
+
+TEST_F(HierarchyTest, FindsByNameAndTagFollowRenamesAndKeepTheOldestFirst) {
+    GameObject& first = GameObject::Create("crate");
+    GameObject& second = GameObject::Create("box");
+    GameObject& third = GameObject::Create("crate");
+    EXPECT_EQ(GameObject::Find("crate"), &first);
+    // A renamed object takes its place among the others by age, not at the end.
+    first.SetName("old crate");
+    second.SetName("crate");
+    EXPECT_EQ(GameObject::Find("crate"), &second);
+    EXPECT_EQ(GameObject::Find("old crate"), &first);
+    EXPECT_EQ(GameObject::Find("box"), nullptr);
+    second.SetActive(false);
+    EXPECT_EQ(GameObject::Find("crate"), &third);
+    EXPECT_EQ(app.world().Find("crate", true), &third);
+    third.SetActive(false);
+    EXPECT_EQ(app.world().Find("crate", true), &second);
+    sky::Object::DestroyImmediate(second);
+    EXPECT_EQ(app.world().Find("crate", true), &third);
+
+    third.SetActive(true);
+    third.SetTag("Loot");
+    first.SetTag("Loot");
+    EXPECT_EQ(GameObject::FindWithTag("Loot"), &first);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Loot"), (std::vector<GameObject*>{&first, &third}));
+    first.SetTag("Untagged");
+    EXPECT_EQ(GameObject::FindWithTag("Loot"), &third);
+    EXPECT_EQ(GameObject::FindWithTag("Untagged"), &first);
+    sky::Object::DestroyImmediate(third);
+    EXPECT_EQ(GameObject::FindWithTag("Loot"), nullptr);
+}
+
+TEST_F(HierarchyTest, FindingObjectsOfATypeKeepsCreationOrderAsComponentsComeAndGo) {
+    GameObject& old = GameObject::Create("old");
+    GameObject& middle = GameObject::Create("middle");
+    middle.AddComponent<Gun>();
+    const auto owners = [](bool includeInactive) {
+        std::vector<std::string> names;
+        for (const Gun* gun : GameObject::FindObjectsOfType<Gun>(includeInactive)) {
+            names.push_back(gun->gameObject().name());
+        }
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(owners(false), (Names{"middle"}));
+    // After the first search: a gun on the oldest object comes first, a new object's last.
+    GameObject& young = GameObject::Create("young");
+    young.AddComponent<Gun>();
+    old.AddComponent<Gun>();
+    old.AddComponent<Gun>();
+    EXPECT_EQ(owners(false), (Names{"old", "old", "middle", "young"}));
+    EXPECT_EQ(GameObject::FindObjectOfType<Gun>(), old.GetComponent<Gun>());
+
+    middle.SetActive(false);
+    EXPECT_EQ(owners(false), (Names{"old", "old", "young"}));
+    EXPECT_EQ(owners(true), (Names{"old", "old", "middle", "young"}));
+    sky::Object::DestroyImmediate(*old.GetComponent<Gun>());
+    sky::Object::DestroyImmediate(young);
+    EXPECT_EQ(owners(true), (Names{"old", "middle"}));
+    Frames(1);
+    EXPECT_EQ(owners(true), (Names{"old", "middle"}));
+    EXPECT_EQ(GameObject::FindObjectOfType<Receiver>(), nullptr);
+}
+
 TEST_F(HierarchyTest, ChildrenByNameIndexAndSiblingOrder) {
     GameObject& root = GameObject::Create("root");
     std::vector<GameObject*> kids;

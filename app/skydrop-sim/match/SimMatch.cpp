@@ -283,6 +283,7 @@ void Runner::Trace(const Device& device, const std::vector<CharacterMotor*>& cha
     }
     SimAppTrace& trace = m_trace.apps[index];
     trace.counts.push_back(static_cast<std::uint16_t>(characters.size()));
+    trace.work.push_back(WorkCounts::Of(*device.app));
     for (const CharacterMotor* character : characters) {
         trace.positions.push_back(character->transform().position());
     }
@@ -418,7 +419,8 @@ SimMatchResult Runner::Run() {
         result.error = fmt::format("the match was called off after {:.0f} game seconds", limit);
     }
     result.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count() -
+        m_harnessSeconds;
     result.gameSeconds = m_time;
     result.frames = m_frames;
     result.mapSeconds = m_mapSeconds;

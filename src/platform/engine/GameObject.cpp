@@ -1,5 +1,7 @@
 #include "platform/engine/GameObject.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "platform/engine/App.h"
@@ -14,6 +16,22 @@ World& CurrentWorld() {
 
 GameObject::GameObject(World& world, std::string name, Key) : m_world(&world), m_name(std::move(name)) {}
 
+void GameObject::SetName(std::string name) {
+    if (name == m_name) {
+        return;
+    }
+    const std::string old = std::exchange(m_name, std::move(name));
+    m_world->OnRenamed(*this, old);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == m_tag) {
+        return;
+    }
+    const std::string old = std::exchange(m_tag, std::move(tag));
+    m_world->OnRetagged(*this, old);
+}
+
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::Create(std::string name) {
@@ -25,7 +43,16 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (const auto& object : CurrentWorld().objects()) {
+    World& world = CurrentWorld();
+    if (world.TagIndexed(tag)) {
+        for (GameObject* object : world.ObjectsTagged(tag)) {
+            if (object->activeInHierarchy()) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    for (const auto& object : world.objects()) {
         if (object->CompareTag(tag) && object->activeInHierarchy()) {
             return object.get();
         }
@@ -35,7 +62,16 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (const auto& object : CurrentWorld().objects()) {
+    World& world = CurrentWorld();
+    if (world.TagIndexed(tag)) {
+        for (GameObject* object : world.ObjectsTagged(tag)) {
+            if (object->activeInHierarchy()) {
+                out.push_back(object);
+            }
+        }
+        return out;
+    }
+    for (const auto& object : world.objects()) {
         if (object->CompareTag(tag) && object->activeInHierarchy()) {
             out.push_back(object.get());
         }
@@ -77,6 +113,10 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     m_layer = layer;
+    // The physics re-files colliders whose layer changed when it next looks at what moved.
+    if (m_transform->m_followers != 0 && m_transform->m_movedSlot < 0) {
+        m_transform->MarkMoved();
+    }
 }
 
 bool GameObject::activeInHierarchy() const {

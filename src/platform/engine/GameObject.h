@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -44,9 +45,9 @@ public:
     ~GameObject() override;
 
     const std::string& name() const override { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    void SetName(std::string name);
     const std::string& tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
     void SetLayer(int layer);
@@ -157,6 +158,9 @@ private:
     friend class Object;
 
     void Attach(std::shared_ptr<Component> component);
+    // The objects of the current world that may hold a T (World::ObjectsWithComponent).
+    template <class T>
+    static const std::vector<GameObject*>& ObjectsWith();
     bool DeliverMessage(std::string_view operation, const std::any& argument);
 
     // The searches behind both the const and the mutable lookups; only those wrappers call them, and
@@ -173,23 +177,38 @@ private:
     template <class T>
     std::vector<T*> FindComponents() const {
         std::vector<T*> out;
+        AppendComponents(out);
+        return out;
+    }
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components) {
             if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->destroyed()) {
                 out.push_back(t);
             }
         }
-        return out;
     }
+    // Below an object that is active in the hierarchy, a child is when it is active itself (and not
+    // destroyed): the searches test the chain of parents once, at the top.
+    bool ActiveBelowActiveParent() const { return m_activeSelf && !destroyed(); }
     template <class T>
     T* FindInChildren(bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) {
             return nullptr;
         }
+        return FindInSubtree<T>(includeInactive);
+    }
+    template <class T>
+    T* FindInSubtree(bool includeInactive) const {
         if (T* own = FindComponent<T>()) {
             return own;
         }
         for (const Transform* child : m_transform->children()) {
-            if (T* found = child->gameObject().FindInChildren<T>(includeInactive)) {
+            const GameObject& object = child->gameObject();
+            if (!includeInactive && !object.ActiveBelowActiveParent()) {
+                continue;
+            }
+            if (T* found = object.FindInSubtree<T>(includeInactive)) {
                 return found;
             }
         }
@@ -209,11 +228,16 @@ private:
         if (!includeInactive && !activeInHierarchy()) {
             return;
         }
-        for (T* t : FindComponents<T>()) {
-            out.push_back(t);
-        }
+        CollectInSubtree(out, includeInactive);
+    }
+    template <class T>
+    void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const {
+        AppendComponents(out);
         for (const Transform* child : m_transform->children()) {
-            child->gameObject().CollectInChildren(out, includeInactive);
+            const GameObject& object = child->gameObject();
+            if (includeInactive || object.ActiveBelowActiveParent()) {
+                object.CollectInSubtree(out, includeInactive);
+            }
         }
     }
 
@@ -225,6 +249,8 @@ private:
     bool m_persistent = false;
     bool m_pendingAwake = false;
     int m_sceneId = 0;
+    // Its place in the order of creation, which the world's name and tag indexes keep.
+    std::uint64_t m_serial = 0;
     Transform* m_transform = nullptr;
     std::vector<std::shared_ptr<Component>> m_components;
 };
@@ -232,26 +258,30 @@ private:
 World& CurrentWorld();
 
 template <class T>
+const std::vector<GameObject*>& GameObject::ObjectsWith() {
+    return CurrentWorld().ObjectsWithComponent(
+        typeid(T), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+}
+
+template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (const auto& object : CurrentWorld().objects()) {
+    for (const GameObject* object : ObjectsWith<T>()) {
         if (!includeInactive && !object->activeInHierarchy()) {
             continue;
         }
-        for (T* t : object->GetComponents<T>()) {
-            out.push_back(t);
-        }
+        object->AppendComponents(out);
     }
     return out;
 }
 
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-    for (const auto& object : CurrentWorld().objects()) {
+    for (const GameObject* object : ObjectsWith<T>()) {
         if (!includeInactive && !object->activeInHierarchy()) {
             continue;
         }
-        if (T* t = object->GetComponent<T>()) {
+        if (T* t = object->FindComponent<T>()) {
             return t;
         }
     }

@@ -44,9 +44,27 @@ Transform::Transform(const Transform& other)
       m_localRotation(other.m_localRotation),
       m_localScale(other.m_localScale) {}
 
-void Transform::Touch() {
+Transform::~Transform() {
+    if (m_movedSlot >= 0) {
+        gameObject().world().m_movedTransforms[static_cast<std::size_t>(m_movedSlot)] = nullptr;
+    }
+}
+
+void Transform::Stamp() {
     static std::atomic<std::uint64_t> clock{0};
     m_changed = clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void Transform::MarkMoved() {
+    std::vector<Transform*>& moved = gameObject().world().m_movedTransforms;
+    m_movedSlot = static_cast<std::int32_t>(moved.size());
+    moved.push_back(this);
+}
+
+void Transform::AddFollowers(const int count) {
+    for (Transform* t = this; t != nullptr; t = t->m_parent) {
+        t->m_followers = static_cast<std::uint32_t>(static_cast<int>(t->m_followers) + count);
+    }
 }
 
 std::uint64_t Transform::poseStamp() const {
@@ -143,12 +161,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     const bool wasActive = gameObject().activeInHierarchy();
 
+    // The colliders followed below this transform now count towards the new parents.
+    const int followed = static_cast<int>(m_followers);
     if (m_parent != nullptr) {
+        m_parent->AddFollowers(-followed);
         m_parent->RemoveChild(*this);
     } else {
         gameObject().world().RemoveRoot(gameObject());
     }
     m_parent = parent;
+    if (m_parent != nullptr) {
+        m_parent->AddFollowers(followed);
+    }
     Touch();
     if (m_parent != nullptr) {
         m_parent->m_children.push_back(this);

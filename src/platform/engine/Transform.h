@@ -18,6 +18,7 @@ class Transform final : public Component {
 public:
     Transform() = default;
     Transform(const Transform& other);
+    ~Transform() override;
 
     // --- local pose ---
     const Vector3& localPosition() const { return m_localPosition; }
@@ -56,6 +57,11 @@ public:
     // parent, or a new parent. Equal stamps mean an unchanged world pose, so a follower (a static
     // collider) may skip the matrices.
     std::uint64_t poseStamp() const;
+    // The physics world counts the colliders it follows on and below each transform. While a
+    // transform has any, a change of its pose (or its object's layer) puts it on its world's list of
+    // moved transforms, which the physics takes, so it looks only at what moved.
+    void AddFollowers(int count);
+    std::uint32_t followers() const { return m_followers; }
 
     Transform* parent() { return m_parent; }
     const Transform* parent() const { return m_parent; }
@@ -113,8 +119,18 @@ private:
     std::vector<Transform*> m_children;
     // When this transform's own values or parent last changed, on one clock for all transforms.
     std::uint64_t m_changed = 0;
+    std::uint32_t m_followers = 0;
+    // Its place on the world's list of moved transforms; -1 when it is not on it.
+    std::int32_t m_movedSlot = -1;
 
-    void Touch();
+    void Touch() {
+        Stamp();
+        if (m_followers != 0 && m_movedSlot < 0) {
+            MarkMoved();
+        }
+    }
+    void Stamp();
+    void MarkMoved();
 };
 
 }  // namespace sky

@@ -111,6 +111,11 @@ GameObject& World::CreateObject(std::string name) {
     auto object = std::make_shared<GameObject>(*this, std::move(name), GameObject::Key{});
     GameObject& ref = *object;
     ref.m_sceneId = m_sceneId;
+    ref.m_serial = ++m_nextSerial;
+    m_byName.Add(ref, ref.m_name, ref.m_serial);
+    if (TagIndexed(ref.m_tag)) {
+        m_byTag.Add(ref, ref.m_tag, ref.m_serial);
+    }
     if (m_batchDepth > 0) {
         ref.m_pendingAwake = true;
         m_batchObjects.push_back(object);
@@ -211,9 +216,40 @@ GameObject& World::Clone(const GameObject& original) {
 // ---------------------------------------------------------------------------------------------------
 // Life cycle
 
+const std::vector<GameObject*>& World::ObjectsWithComponent(const std::type_index type,
+                                                            const ComponentTest matches) {
+    const auto found = m_typed.find(type);
+    if (found != m_typed.end()) {
+        return found->second.objects;
+    }
+    TypedObjects& typed = m_typed[type];
+    typed.matches = matches;
+    for (const auto& object : m_objects) {
+        const auto& components = object->m_components;
+        if (std::any_of(components.begin(), components.end(),
+                        [matches](const std::shared_ptr<Component>& c) { return matches(*c); })) {
+            typed.objects.push_back(object.get());
+        }
+    }
+    return typed.objects;
+}
+
 void World::OnComponentAdded(Component& component) {
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     GameObject& object = component.gameObject();
+    for (auto& [type, typed] : m_typed) {
+        if (!typed.matches(component)) {
+            continue;
+        }
+        // By age: components come to old objects too.
+        std::vector<GameObject*>& list = typed.objects;
+        const auto at =
+            std::lower_bound(list.begin(), list.end(), object.m_serial,
+                             [](const GameObject* o, std::uint64_t serial) { return o->m_serial < serial; });
+        if (at == list.end() || *at != &object) {
+            list.insert(at, &object);
+        }
+    }
     if (behaviour == nullptr || object.m_pendingAwake || !object.activeInHierarchy()) {
         return;
     }
@@ -406,14 +442,49 @@ void World::DestroyObjectNow(GameObject& object) {
     }
 }
 
+void World::OnRenamed(GameObject& object, const std::string_view oldName) {
+    m_byName.Remove(object, oldName, object.m_serial);
+    m_byName.Add(object, object.m_name, object.m_serial);
+}
+
+bool World::TagIndexed(const std::string_view tag) {
+    return tag != "Untagged";
+}
+
+void World::OnRetagged(GameObject& object, const std::string_view oldTag) {
+    if (TagIndexed(oldTag)) {
+        m_byTag.Remove(object, oldTag, object.m_serial);
+    }
+    if (TagIndexed(object.m_tag)) {
+        m_byTag.Add(object, object.m_tag, object.m_serial);
+    }
+}
+
+void World::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(m_movedTransforms);
+    for (Transform* t : out) {
+        if (t != nullptr) {
+            t->m_movedSlot = -1;
+        }
+    }
+}
+
 void World::PurgeDestroyed() {
     const auto doomed = [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); };
     for (const auto& o : m_objects) {
         if (o->destroyed()) {
+            m_byName.Remove(*o, o->m_name, o->m_serial);
+            if (TagIndexed(o->m_tag)) {
+                m_byTag.Remove(*o, o->m_tag, o->m_serial);
+            }
             m_graveyard.push_back(o);
         }
     }
     m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), doomed), m_objects.end());
+    for (auto& [type, typed] : m_typed) {
+        std::erase_if(typed.objects, [](const GameObject* o) { return o->destroyed(); });
+    }
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -550,15 +621,15 @@ GameObject* World::FindObject(std::string_view nameOrPath, const bool includeIna
         return nullptr;
     }
     GameObject* inactive = nullptr;
-    for (const auto& object : m_objects) {
-        if (object->name() != nameOrPath || !usable(*object)) {
+    for (GameObject* object : m_byName.Find(nameOrPath)) {
+        if (!usable(*object)) {
             continue;
         }
         if (object->activeInHierarchy()) {
-            return object.get();
+            return object;
         }
         if (inactive == nullptr) {
-            inactive = object.get();
+            inactive = object;
         }
     }
     return inactive;

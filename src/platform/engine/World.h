@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/ObjectIndex.h"
 #include "platform/engine/Routine.h"
 
 namespace sky {
@@ -67,6 +70,16 @@ public:
     // Raised when an object is given another parent, for services that keep per-object state that
     // depends on its ancestors.
     Event<GameObject&> reparented;
+    // The objects holding a component that `matches` accepts (one test per component type), in
+    // creation order. The list is made by the first call for `type` and kept up to date from then on
+    // as components are added and objects go, so finding the objects of a type costs a walk over
+    // those objects only. An object whose matching component was destroyed may stay listed: callers
+    // test the components themselves.
+    using ComponentTest = bool (*)(const Component&);
+    const std::vector<GameObject*>& ObjectsWithComponent(std::type_index type, ComponentTest matches);
+    // Hands over the transforms with followed colliders whose pose changed since the last call
+    // (Transform::AddFollowers), each once, in the order they first moved.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
 
 private:
     // The engine's own calls: each class below drives the part of the world it owns, and nothing
@@ -121,6 +134,12 @@ private:
 
     // Both Finds in one place; only they may hand out what it finds.
     GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) const;
+    // --- the indexes by name and by tag (the default tag, which nearly every object has, is not
+    // indexed: a search for it walks the objects) ---
+    void OnRenamed(GameObject& object, std::string_view oldName);
+    void OnRetagged(GameObject& object, std::string_view oldTag);
+    static bool TagIndexed(std::string_view tag);
+    const std::vector<GameObject*>& ObjectsTagged(std::string_view tag) const { return m_byTag.Find(tag); }
 
     struct RoutineEntry;
     struct Timer;
@@ -147,8 +166,18 @@ private:
     void Guarded(Behaviour& behaviour, const char* hook, F&& call);
 
     App& m_app;
+    // Before the objects, so it outlives their transforms.
+    std::vector<Transform*> m_movedTransforms;
     std::vector<std::shared_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
+    ObjectIndex m_byName;
+    ObjectIndex m_byTag;
+    struct TypedObjects {
+        ComponentTest matches = nullptr;
+        std::vector<GameObject*> objects;
+    };
+    std::unordered_map<std::type_index, TypedObjects> m_typed;
+    std::uint64_t m_nextSerial = 0;
     int m_sceneId = 1;
     int m_batchDepth = 0;
     std::vector<std::weak_ptr<GameObject>> m_batchObjects;

@@ -174,6 +174,19 @@ TEST_F(NavMeshWorldTest, PathGoesAroundTheWall) {
     }
 }
 
+TEST_F(NavMeshWorldTest, PathsAndLookUpsAreCounted) {
+    const NavGeometry floor = FloorWithWall();
+    ASSERT_TRUE(nav.Build(floor.vertices, floor.indices, NavBuildSettings{}));
+    const std::uint64_t paths = nav.pathQueries();
+    const std::uint64_t points = nav.pointQueries();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(Vector3(0, 0.5f, -5), Vector3(0, 0.5f, 5), path));
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition(Vector3(0, 0.5f, -5), hit, 1.0f, NavMesh::AllAreas));
+    EXPECT_EQ(nav.pathQueries() - paths, 1u);
+    EXPECT_EQ(nav.pointQueries() - points, 3u);
+}
+
 TEST_F(NavMeshWorldTest, UnreachableGoalGivesAPartialPathToTheNearestPoint) {
     NavGeometry g;
     g.AddFloor(-5, 5, -5, 5, 0);

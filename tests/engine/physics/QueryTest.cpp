@@ -159,3 +159,64 @@ TEST_F(PhysicsTest, MeshTrianglesAreHitFromTheFrontOnly) {
     EXPECT_TRUE(Physics::Raycast({1, 5, 1}, Vec3::down));
     EXPECT_FALSE(Physics::Raycast({1, -5, 1}, Vec3::up));
 }
+
+TEST_F(QueryTest, QueriesFollowCollidersMovedThroughTheirParentsAndTheirLayers) {
+    // A wall two levels below a holder that moves from code.
+    GameObject& holder = GameObject::Create("holder");
+    GameObject& arm = GameObject::Create("arm");
+    arm.transform().SetParent(&holder.transform(), false);
+    GameObject& wall = StaticBox("wall", {0, 1, 0}, {4, 4, 0.05f});
+    wall.transform().SetParent(&arm.transform(), false);
+    wall.transform().SetLocalPosition({0, 1, 3});
+    const auto nearest = [] {
+        RaycastHit hit;
+        return Physics::Raycast({0, 1, 0}, Vec3::forward, hit) ? hit.collider->gameObject().name()
+                                                               : std::string("none");
+    };
+    EXPECT_EQ(nearest(), "wall");
+    holder.transform().SetPosition({0, 0, 10});
+    Frames(1);
+    EXPECT_EQ(nearest(), "first");
+    arm.transform().SetLocalPosition({0, 0, -9});
+    Frames(1);
+    EXPECT_EQ(nearest(), "wall");
+
+    // A new layer takes the wall out of a query for the default layer alone.
+    wall.SetLayer(5);
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit, 100.0f, 1 << 0));
+    EXPECT_EQ(hit.collider, first->GetComponent<Collider>());
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit, 100.0f, 1 << 5));
+    EXPECT_EQ(hit.collider, wall.GetComponent<Collider>());
+    EXPECT_NEAR(hit.point.z, 3.975f, 1e-3f);
+
+    // A wall moved under another parent follows that parent; an object moved and destroyed in the
+    // same frame is simply gone.
+    wall.transform().SetParent(&second->transform(), true);
+    second->transform().SetPosition({0, 1, 20});
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward, hit, 100.0f, 1 << 5));
+    EXPECT_NEAR(hit.point.z, 17.975f, 1e-3f);
+    GameObject& crate = StaticBox("crate", {0, 1, 30}, {1, 1, 1});
+    crate.transform().SetParent(&holder.transform(), true);
+    Frames(1);
+    holder.transform().SetPosition({0, 0, -20});
+    Object::DestroyImmediate(holder);
+    Frames(1);
+    EXPECT_EQ(nearest(), "first");
+}
+
+TEST_F(QueryTest, TheWorldCountsTheQueriesItAnswers) {
+    const PhysicsWorld& world = app.Service<PhysicsWorld>();
+    const PhysicsQueryCounts before = world.queryCounts();
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, Vec3::forward));
+    EXPECT_EQ(Physics::RaycastAll({0, 1, 0}, Vec3::forward).size(), 2u);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::SphereCast({0, 1, 0}, 0.2f, Vec3::forward, hit));
+    EXPECT_FALSE(Physics::OverlapSphere({0, 1, 5}, 0.5f).empty());
+    const PhysicsQueryCounts& after = world.queryCounts();
+    EXPECT_EQ(after.rays - before.rays, 2u);
+    EXPECT_EQ(after.sweeps - before.sweeps, 1u);
+    EXPECT_EQ(after.overlaps - before.overlaps, 1u);
+}

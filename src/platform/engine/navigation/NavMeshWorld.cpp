@@ -153,6 +153,7 @@ NavPolyRef NavMeshWorld::FindNearest(const Vector3& position, const Vector3& hal
     if (!m_query || !IsFinite(position) || !IsFinite(halfExtents)) {
         return 0;
     }
+    ++m_pointQueries;
     const dtQueryFilter filter = MakeFilter(areaMask);
     dtPolyRef ref = 0;
     float point[3];
@@ -200,6 +201,7 @@ bool NavMeshWorld::CalculatePath(const Vector3& from, const Vector3& to, int are
     if (startRef == 0 || endRef == 0) {
         return false;
     }
+    ++m_pathQueries;
     const dtQueryFilter filter = MakeFilter(areaMask);
     std::vector<dtPolyRef>& polygons = m_polygons;
     int count = 0;
@@ -271,6 +273,7 @@ NavPolyRef NavMeshWorld::MoveAlongSurface(NavPolyRef from, const Vector3& start,
     if (!IsValid(from) || !IsFinite(start) || !IsFinite(target)) {
         return 0;
     }
+    ++m_surfaceMoves;
     const dtQueryFilter filter = MakeFilter(areaMask);
     dtPolyRef visited[kMaxSurfaceSteps];
     int visitedCount = 0;

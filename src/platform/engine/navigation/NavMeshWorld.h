@@ -64,6 +64,11 @@ public:
     int polygonCount() const { return m_polygonCount; }
     // Changes with every new mesh and every clear, so holders of polygon references know to drop them.
     std::uint64_t version() const { return m_version; }
+    // Queries answered since the App started, for benchmarks that replay a run's work: paths
+    // planned, nearest points looked up (each path looks up two) and slides along the surface.
+    std::uint64_t pathQueries() const { return m_pathQueries; }
+    std::uint64_t pointQueries() const { return m_pointQueries; }
+    std::uint64_t surfaceMoves() const { return m_surfaceMoves; }
     // The agent the current mesh was built for.
     const NavBuildSettings& meshSettings() const { return m_meshSettings; }
 
@@ -104,6 +109,9 @@ private:
     // Scratch space of the path and ray queries, kept between calls (an App runs on one thread).
     mutable std::vector<NavPolyRef> m_polygons;
     mutable std::vector<float> m_corners;
+    mutable std::uint64_t m_pathQueries = 0;
+    mutable std::uint64_t m_pointQueries = 0;
+    mutable std::uint64_t m_surfaceMoves = 0;
     int m_tileCount = 0;
     int m_polygonCount = 0;
     std::uint64_t m_version = 0;

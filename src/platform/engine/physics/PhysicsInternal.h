@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/MathTypes.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Subscription.h"
 #include "platform/engine/physics/PhysicsTypes.h"
 #include "platform/engine/physics/PhysicsWorld.h"
@@ -70,6 +71,10 @@ struct ColliderNode {
     // Its place in the world's collider list, and whether the next attachment pass looks at it.
     std::size_t listIndex = 0;
     bool attachPending = false;
+    // A character controller (fixed by its class).
+    bool controller = false;
+    // The transform whose followers count this collider (none once it is destroyed).
+    Ref<Transform> followed;
 
     bool isSolidPart() const;
 };
@@ -146,12 +151,16 @@ struct PhysicsWorld::Impl {
     bool attachDirty = false;
     std::vector<physics_detail::ColliderNode*> attachPending;
     Subscription reparented;
+    // Scratch of the pre-step: the transforms that moved and the colliders on and below them.
+    std::vector<Transform*> movedTransforms;
+    std::vector<physics_detail::ColliderNode*> movedColliders;
     bool queriesHitTriggers = false;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     std::uint32_t layerCollides[32];
     std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;
     std::unordered_map<std::uint64_t, physics_detail::PairState> pairs;
     std::int64_t stepIndex = 0;
+    PhysicsQueryCounts queries;
     float fixedStep = 0.02f;
     std::int64_t syncedFrame = -1;
     std::int64_t syncedStep = -1;
@@ -176,6 +185,8 @@ struct PhysicsWorld::Impl {
     physics_detail::BodyNode* FindBody(const Collider& collider) const;
     void MarkAttach(physics_detail::ColliderNode& node);
     void MarkAttachBelow(GameObject& object);
+    void CollectFollowed(Transform& transform);
+    void FollowCollider(physics_detail::ColliderNode& node);
     void Reattach();
 
     // The collider a contact or query result names: `part` is the compound child index for bodies.

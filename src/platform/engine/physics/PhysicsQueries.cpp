@@ -181,6 +181,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         return false;
     }
     m_impl->SyncForQuery();
+    ++m_impl->queries.rays;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
     RayCallback callback(*m_impl, layerMask, triggers, false, from, to);
@@ -202,6 +203,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
         return {};
     }
     m_impl->SyncForQuery();
+    ++m_impl->queries.rays;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
     RayCallback callback(*m_impl, layerMask, triggers, true, from, to);
@@ -218,6 +220,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
         return false;
     }
     m_impl->SyncForQuery();
+    ++m_impl->queries.sweeps;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * std::min(maxDistance, kMaxQueryDistance));
     const btSphereShape sphere(radius);
@@ -240,6 +243,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         return out;
     }
     m_impl->SyncForQuery();
+    ++m_impl->queries.overlaps;
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -277,6 +281,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 bool PhysicsWorld::SweepController(const CharacterController& controller, const Vector3& from,
                                    const Vector3& to, RaycastHit& hit) {
     m_impl->Flush();
+    ++m_impl->queries.sweeps;
     const ColliderNode* node = controller.m_node;
     if (node == nullptr || !node->shape || from == to) {
         return false;
@@ -295,6 +300,7 @@ bool PhysicsWorld::SweepController(const CharacterController& controller, const 
 
 Vector3 PhysicsWorld::ControllerPenetration(const CharacterController& controller, const Vector3& center) {
     m_impl->Flush();
+    ++m_impl->queries.overlaps;
     const ColliderNode* node = controller.m_node;
     if (node == nullptr || !node->shape) {
         return Vector3(0.0f);
@@ -337,6 +343,7 @@ Vector3 PhysicsWorld::ControllerPenetration(const CharacterController& controlle
 bool PhysicsWorld::ControllerGround(const CharacterController& controller, const Vector3& from,
                                     const Vector3& to, Vector3& normal) {
     m_impl->Flush();
+    ++m_impl->queries.rays;
     const btVector3 a = ToBt(from);
     const btVector3 b = ToBt(to);
     RayCallback callback(*m_impl, kAllLayers, QueryTriggerInteraction::Ignore, false, a, b);

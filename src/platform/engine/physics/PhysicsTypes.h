@@ -87,6 +87,14 @@ struct ControllerColliderHit {
 
 // The result of a ray or shape cast. The pointers stay valid until objects are destroyed at the end of
 // the frame.
+// How many queries a physics world answered since it was made, for benchmarks that replay a run's
+// work: rays (ray casts and ground probes), sweeps (sphere casts and controller moves) and overlaps.
+struct PhysicsQueryCounts {
+    std::uint64_t rays = 0;
+    std::uint64_t sweeps = 0;
+    std::uint64_t overlaps = 0;
+};
+
 struct RaycastHit {
     Vector3 point{0.0f};
     Vector3 normal{0.0f};

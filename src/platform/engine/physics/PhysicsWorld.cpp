@@ -648,46 +648,78 @@ void PhysicsWorld::Impl::PreStep() {
         }
         world.updateSingleAabb(&body);
     }
-    for (auto& node : colliders) {
-        if (!node->inWorld) {
-            continue;
+    // Only colliders on or below a transform that moved (or whose object changed layer) can need
+    // anything; they are taken in the order of the collider list, as a walk over all of them would.
+    app.world().TakeMovedTransforms(movedTransforms);
+    movedColliders.clear();
+    for (Transform* t : movedTransforms) {
+        if (t != nullptr) {
+            CollectFollowed(*t);
         }
-        Collider& collider = *node->collider;
-        const Transform& t = collider.transform();
-        if (collider.gameObject().layer() != node->lastLayer) {
-            node->lastLayer = collider.gameObject().layer();
-            RemoveObject(*node);
-            AddObject(*node);
-        }
-        // Most colliders of a map never move: an unchanged stamp spares their matrices.
-        const std::uint64_t stamp = t.poseStamp();
-        if (stamp == node->lastStamp) {
-            continue;
-        }
-        node->lastStamp = stamp;
-        if (t.lossyScale() != node->lastScale) {
-            // A scaled collider (a shrinking zone) gets a new shape; re-adding it re-checks its pairs.
-            RebuildCollider(*node);
-            continue;
-        }
-        const Vector3 position = t.position();
-        const Quaternion rotation = t.rotation();
-        if (position == node->lastPosition && rotation == node->lastRotation) {
-            continue;
-        }
-        node->lastPosition = position;
-        node->lastRotation = rotation;
-        btCollisionObject& object = *node->object;
-        if (!node->moved && object.isStaticObject()) {
-            node->moved = true;
-            object.setCollisionFlags((object.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                     btCollisionObject::CF_KINEMATIC_OBJECT);
-            object.forceActivationState(DISABLE_DEACTIVATION);
-        }
-        object.setWorldTransform(ColliderPose(collider, collider.shape()));
-        world.updateSingleAabb(&object);
+    }
+    std::sort(movedColliders.begin(), movedColliders.end(),
+              [](const ColliderNode* a, const ColliderNode* b) { return a->listIndex < b->listIndex; });
+    movedColliders.erase(std::unique(movedColliders.begin(), movedColliders.end()), movedColliders.end());
+    for (ColliderNode* node : movedColliders) {
+        FollowCollider(*node);
     }
     retiredShapes.clear();
+}
+
+void PhysicsWorld::Impl::CollectFollowed(Transform& transform) {
+    if (transform.followers() == 0) {
+        return;
+    }
+    for (const auto& component : transform.gameObject().components()) {
+        if (auto* collider = dynamic_cast<Collider*>(component.get());
+            collider != nullptr && collider->m_node != nullptr) {
+            movedColliders.push_back(collider->m_node);
+        }
+    }
+    for (Transform* child : transform.children()) {
+        CollectFollowed(*child);
+    }
+}
+
+void PhysicsWorld::Impl::FollowCollider(ColliderNode& node) {
+    if (!node.inWorld) {
+        return;
+    }
+    Collider& collider = *node.collider;
+    const Transform& t = collider.transform();
+    if (collider.gameObject().layer() != node.lastLayer) {
+        node.lastLayer = collider.gameObject().layer();
+        RemoveObject(node);
+        AddObject(node);
+    }
+    // Most colliders below a moved transform may still stand where they were: an unchanged stamp
+    // spares their matrices.
+    const std::uint64_t stamp = t.poseStamp();
+    if (stamp == node.lastStamp) {
+        return;
+    }
+    node.lastStamp = stamp;
+    if (t.lossyScale() != node.lastScale) {
+        // A scaled collider (a shrinking zone) gets a new shape; re-adding it re-checks its pairs.
+        RebuildCollider(node);
+        return;
+    }
+    const Vector3 position = t.position();
+    const Quaternion rotation = t.rotation();
+    if (position == node.lastPosition && rotation == node.lastRotation) {
+        return;
+    }
+    node.lastPosition = position;
+    node.lastRotation = rotation;
+    btCollisionObject& object = *node.object;
+    if (!node.moved && object.isStaticObject()) {
+        node.moved = true;
+        object.setCollisionFlags((object.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+        object.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    object.setWorldTransform(ColliderPose(collider, collider.shape()));
+    world.updateSingleAabb(&object);
 }
 
 void PhysicsWorld::Impl::PostStep() {
@@ -768,9 +800,23 @@ ObjectView ViewOf(const btCollisionObject* object) {
     return view;
 }
 
+// Whether an object moves as a body or a controller, from its node alone.
+bool Moves(const btCollisionObject* object) {
+    if (object->getUserIndex() == kColliderObject) {
+        const auto* node = static_cast<const ColliderNode*>(object->getUserPointer());
+        return node->body != nullptr || node->controller;
+    }
+    return object->getUserIndex() == kBodyObject;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const {
+    // Two things of which neither moves never meet; most pairs the broadphase offers (a large trigger
+    // against the map's statics) end here, before their objects are looked at.
+    if (!Moves(a) && !Moves(b)) {
+        return false;
+    }
     const ObjectView va = ViewOf(a);
     const ObjectView vb = ViewOf(b);
     if (va.object == nullptr || vb.object == nullptr || va.object == vb.object) {
@@ -977,6 +1023,9 @@ void PhysicsWorld::SyncTransforms() {
 std::int64_t PhysicsWorld::stepCount() const {
     return m_impl->stepIndex;
 }
+const PhysicsQueryCounts& PhysicsWorld::queryCounts() const {
+    return m_impl->queries;
+}
 size_t PhysicsWorld::colliderCount() const {
     return m_impl->colliders.size();
 }
@@ -1087,8 +1136,11 @@ void PhysicsWorld::Add(Collider& collider) {
     node->collider = &collider;
     collider.m_node = node.get();
     collider.m_world = this;
+    node->controller = collider.isController();
     node->listIndex = m_impl->colliders.size();
     m_impl->MarkAttach(*node);
+    node->followed = &collider.transform();
+    collider.transform().AddFollowers(1);
     m_impl->colliders.push_back(std::move(node));
     m_impl->structureDirty = true;
     m_impl->attachDirty = true;
@@ -1112,6 +1164,9 @@ void PhysicsWorld::Remove(Collider& collider) {
     }
     collider.m_node = nullptr;
     collider.m_world = nullptr;
+    if (Transform* followed = node->followed.get()) {
+        followed->AddFollowers(-1);
+    }
     if (node->attachPending) {
         auto& pending = impl.attachPending;
         pending.erase(std::remove(pending.begin(), pending.end(), node), pending.end());

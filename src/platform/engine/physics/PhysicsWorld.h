@@ -54,6 +54,7 @@ public:
     // Applies pending changes and transforms moved from code now (queries do this themselves).
     void SyncTransforms();
     std::int64_t stepCount() const;
+    const PhysicsQueryCounts& queryCounts() const;
     // What is registered now (active and enabled components).
     size_t colliderCount() const;
     size_t bodyCount() const;
