@@ -199,7 +199,14 @@ TEST_F(TrainingGroundTest, TheRoomMenusTeamChoiceRespawnsByTheTeamsTemplateAndPl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         sky::GameObject* before = Character(phone);
-        phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(c.id); });
+        // The room menu's change-team operation; joining with no team goes by JoinTeam.
+        phone.With([&] {
+            if (c.id == 0) {
+                phone.Get<zk_RoomMenu>()->JoinTeam(c.id);
+            } else {
+                phone.Get<zk_RoomMenu>()->ChangeTeam(c.id);
+            }
+        });
         Ticks(3);
         if (*c.team != '\0') {
             EXPECT_EQ(Team(phone), c.team);
@@ -212,9 +219,13 @@ TEST_F(TrainingGroundTest, TheRoomMenusTeamChoiceRespawnsByTheTeamsTemplateAndPl
         EXPECT_LE(now->transform().position().x, c.maxX);
         EXPECT_EQ(phone.Tagged("Player"), 1);
     }
-    phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(2); });
+    phone.With([&] { phone.Get<zk_RoomMenu>()->ChangeTeam(2); });
     Ticks(3);
+    // Asking again for the team the player is in changes nothing.
     const sky::GameObject* dead = Character(phone);
+    phone.With([&] { phone.Get<zk_RoomMenu>()->ChangeTeam(2); });
+    Ticks(3);
+    ASSERT_EQ(Character(phone), dead);
     Hurt(phone, 500.0f);
     ASSERT_TRUE(TickUntil([&] { return Character(phone) != nullptr && Character(phone) != dead; }, 400));
     EXPECT_EQ(Team(phone), "Recon");
