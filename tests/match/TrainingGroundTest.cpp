@@ -268,6 +268,16 @@ TEST_F(TrainingGroundTest, TheWeaponsAndSupplyKitsOnThePadsServeTheFirstPersonPl
     // No creatures: only the kits change the player's health here.
     NoCreatures(host);
     MatchDevice& guest = Arrive("Guest", "TDM", false);
+    // The battle-royale character carries no first-person guns: a weapon on the ground is not
+    // offered to it, and E takes nothing away from the others.
+    StandAt(host, {-7.0f, 0.0f, 3.0f});
+    Seconds(3.5f, 1.0f);
+    StandAt(host, {-7.0f, 0.0f, 8.0f});
+    StandAt(host, {-7.0f, 0.0f, 3.0f});
+    EXPECT_FALSE(host.Shown("ArenaHud/PickUpPanel"));
+    Tap(host, sky::KeyCode::E);
+    Ticks(5);
+    EXPECT_NE(guest.Find("PickUpAK47Pad1"), nullptr);
     // Both first-person players, out of the battle-royale character's slow motion should it fall.
     ASSERT_EQ(host.Click("HUD/ChangeTeam"), "");
     ASSERT_EQ(guest.Click("HUD/ChangeTeam"), "");
