@@ -1,6 +1,8 @@
 #include <string>
 
 #include "charkit/SoundNames.h"
+#include "content/scenes/MatchHudPiece.h"
+
 #include "content/scenes/GameplayScene.h"
 #include "content/scenes/MenuWidgets.h"
 #include "core/zk_RoomSettings.h"
@@ -267,10 +269,10 @@ void TeamColumn(GameObject& root, zk_UIReferences& ui, const int team, const flo
     (team == 1 ? ui.Team1Panel : ui.Team2Panel) = rows;
 }
 
-// The scoreboard: a button on the left and the board over the middle of the screen, in one list for
-// every player for himself, in a column per team for the modes with teams.
-void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
-    MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, {30.0f, -228.0f}, {140.0f, 56.0f}, kButtonDark)
+}  // namespace
+
+void BuildMatchScoreboard(GameObject& hud, zk_UIReferences& ui, const sky::Vector2 button) {
+    MakeButton(hud, "ScoreButton", "SCORES", kTopLeft, button, {140.0f, 56.0f}, kButtonDark)
         .onClick()
         .AddPersistentCall(ui, "ToggleScoreboard");
     GameObject& board = Place(hud, "ScoreboardUI", kCenter, {0.0f, 20.0f}, {760.0f, 500.0f});
@@ -295,6 +297,8 @@ void Scoreboard(GameObject& hud, zk_UIReferences& ui) {
     board.SetActive(false);
     ui.ScoreboardUI = board;
 }
+
+namespace {
 
 // The compass over the top and the minimap: a top-down camera drawing into a texture the HUD shows.
 void CompassAndMap(GameObject& hud) {
@@ -360,9 +364,11 @@ void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
     GameObject& root = Stretch(hud, "RoomMenu");
     Background(root, {0.02f, 0.03f, 0.05f, 0.78f});
     // Over the MENU button, the shown buttons stacked without gaps.
-    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -30.0f}, {200.0f, 376.0f});
+    // As wide as the SCORES and CHAT buttons under it, so none of the HUD shows between.
+    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -30.0f}, {290.0f, 376.0f});
     sky::VerticalLayoutGroup& stack = column.AddComponent<sky::VerticalLayoutGroup>();
     stack.SetSpacing(8.0f);
+    stack.SetChildControlWidth(true);
     stack.SetChildAlignment(sky::TextAnchor::UpperLeft);
     struct Entry {
         const char* name;
@@ -396,7 +402,7 @@ void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
     root.SetActive(false);
     ui.BottonMenu = root;
 
-    GameObject& confirm = Place(hud, "LeaveConfirm", kCenter, {-140.0f, 60.0f}, {460.0f, 200.0f});
+    GameObject& confirm = Place(hud, "LeaveConfirm", kCenter, {-80.0f, 60.0f}, {460.0f, 200.0f});
     Background(confirm, {0.06f, 0.08f, 0.12f, 0.96f});
     Label(confirm, "Question", "LEAVE THE MATCH?", kTop, {0.0f, -24.0f}, {420.0f, 50.0f}, 30);
     MakeButton(confirm, "Yes", "LEAVE", kBottomLeft, {20.0f, 14.0f}, {200.0f, 56.0f}, kAlert)
@@ -501,7 +507,7 @@ void BuildMatchHudPiece() {
     RoundNotices(*hud, ui);
     GameObject& status = MatchStatus(*hud);
     Feeds(status, *hud, ui);
-    Scoreboard(*hud, ui);
+    BuildMatchScoreboard(*hud, ui);
     CompassAndMap(*hud);
     WeaponReadouts(*hud, ui);
     RoomMenuPanels(*manager, *hud, ui);

@@ -7,6 +7,7 @@
 #include "content/player/NetworkPlayer.h"
 #include "content/player/PracticeHud.h"
 #include "content/scenes/CaptureTheFlagPiece.h"
+#include "content/scenes/MatchHudPiece.h"
 #include "content/scenes/MenuWidgets.h"
 #include "content/scenes/TrainingGround.h"
 #include "content/templates/LootTemplates.h"
@@ -388,6 +389,7 @@ TrainingGround& Hud(zk_GameManager& game, zk_RoomMenu& menu, zk_RoomSettings& se
     ground.TeamText = Label(teamPanel, "Team", "", kCenter, {0.0f, 0.0f}, {220.0f, 44.0f}, 24);
     // Under the team, clear of the health panel and the inventory along the bottom.
     Label(hud, "Title", "TRAINING GROUND", kTopLeft, {20.0f, -212.0f}, {220.0f, 30.0f}, 18);
+    BuildMatchScoreboard(hud, ui, {20.0f, -250.0f});  // the match's board, in a column per team
 
     // The score of a capture-the-flag round, shown with the flags.
     GameObject& scores = Place(hud, "FlagScores", kTop, {0.0f, -44.0f}, {360.0f, 52.0f});

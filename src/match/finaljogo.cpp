@@ -2,6 +2,7 @@
 
 #include "ads/AdNetController.h"
 #include "core/StoreKeys.h"
+#include "lobby/zk_UtilityHelper.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -40,6 +41,8 @@ int finaljogo::RewardTier(const int place) {
 
 void finaljogo::Start() {
     sky::Time::setTimeScale(1.0f);
+    // The match held the cursor for aiming; the end screen is worked with the pointer.
+    zk_UtilityHelper::SetCursorLocked(false);
 }
 
 void finaljogo::Update() {

@@ -82,11 +82,12 @@ void zk_GameManager::SpawnPlayer(const Team t_team) {
     Match().Joined = true;
 }
 
-void zk_GameManager::ChangeTeam(const Team t_team) {
+bool zk_GameManager::ChangeTeam(const Team t_team) {
     if (GameFinish || (OurPlayer && GetTeamEnum(sky::RelayNetwork::LocalPlayer()) == t_team)) {
-        return;
+        return false;
     }
     SpawnPlayer(t_team);
+    return true;
 }
 
 void zk_GameManager::SpawnPlayerModel(const Team t_team) {

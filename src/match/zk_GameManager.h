@@ -41,8 +41,8 @@ public:
     void SpawnPlayer(Team t_team);
     // The local player moves to another team: the character is replaced by one of the new team,
     // placed as that team spawns. Nothing happens after the match has finished or for the team the
-    // player is already in.
-    void ChangeTeam(Team t_team);
+    // player is already in (false).
+    bool ChangeTeam(Team t_team);
     void SpawnPlayerModel(Team t_team);
     void RegisterSpawnPoint(zk_SpawnPoint& point);
     void DestroyPlayer(bool ActiveCamera);

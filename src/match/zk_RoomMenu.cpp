@@ -174,8 +174,9 @@ void zk_RoomMenu::ChangeTeam(const int id) {
         return;
     }
     showMenu = false;
-    GameManager->ChangeTeam(team);
-    AnnounceJoin(team, id);
+    if (GameManager->ChangeTeam(team)) {
+        AnnounceJoin(team, id);
+    }
 }
 
 void zk_RoomMenu::AutoTeam() {

@@ -847,7 +847,9 @@ void zk_UIReferences::ChangeTeam() {
     const int other = now == Team::Delta ? 2 : 1;
     ShowMenu(false);
     RoomMenu->ChangeTeam(other);
-    ChangeTeamTimes += 1;
+    if (GetTeamEnum(sky::RelayNetwork::LocalPlayer()) != now) {
+        ChangeTeamTimes += 1;
+    }
     ChangeTeamRule();
     inTeam = true;
     State = RoomMenuState::Hidde;
@@ -963,6 +965,13 @@ void zk_UIReferences::OpenOptions() {
 
 void zk_UIReferences::CloseOptions() {
     ShowOnly(OptionsUI, false);
+    // Opened from the room menu, closing goes back to it.
+    if (BottonMenu && BottonMenu->activeSelf()) {
+        ShowOnly(ScoreboardUI, true);
+        State = RoomMenuState::Full;
+        zk_UtilityHelper::SetCursorLocked(false);
+        return;
+    }
     State = inTeam ? RoomMenuState::Hidde : RoomMenuState::Full;
     zk_UtilityHelper::SetCursorLocked(inTeam);
 }

@@ -62,16 +62,17 @@ protected:
         Ticks(3);
     }
     // A room of a mode with teams, where the menu's team change is allowed.
-    void InTeamRoom(MatchDevice& device, const std::string& room, bool create) {
+    void InTeamRoom(MatchDevice& device, const std::string& room, bool create,
+                    const std::string& scene = "gameplay", const std::string& mode = "TDM") {
         device.SetStore(std::string(StoreKeys::totalusers.name), 30);
         device.With([&] {
             sky::RoomOptions options;
             options.maxPlayers = 30;
-            options.properties = {{std::string(PropertiesKeys::GameModeKey), std::string("TDM")}};
+            options.properties = {{std::string(PropertiesKeys::GameModeKey), mode}};
             return create ? device.client().CreateRoom(room, options) : device.client().JoinRoom(room);
         });
         ASSERT_TRUE(TickUntil([&] { return device.client().inRoom(); }));
-        device.Load("gameplay");
+        device.Load(scene);
         Ticks(3);
     }
     // A key held for one frame, as the window delivers it.
@@ -430,6 +431,13 @@ TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
     EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Settings"), "");
     Ticks(1);
     EXPECT_TRUE(ana.Shown("HUD/Options"));
+    EXPECT_EQ(ana.Click("HUD/Options/Close"), "");
+    Ticks(1);
+    EXPECT_TRUE(ana.Shown("HUD/RoomMenu")) << "closing the settings goes back to the menu";
+    EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI"));
+    EXPECT_FALSE(CursorLocked(ana));
+    EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Settings"), "");
+    Ticks(1);
     Press(ana, sky::KeyCode::Escape);
     EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
     EXPECT_FALSE(ana.Shown("HUD/Options"));
@@ -467,7 +475,11 @@ TEST_F(HudTest, SuicideFromTheMenuEndsTheBattleRoyaleCharacter) {
     EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
     const CharacterCombat* combat = ana.Find("Ana")->GetComponent<CharacterCombat>();
     EXPECT_TRUE(combat->dead());
+    // As a player shot down while aiming: the cursor still held when the end screen comes.
+    ana.app.input().SetCursorLockState(sky::CursorLockMode::Locked);
     EXPECT_TRUE(TickUntil([&] { return ana.scene() == "telafinaljogo"; }, 1000)) << ana.scene();
+    Ticks(2);
+    EXPECT_FALSE(CursorLocked(ana)) << "the end screen's buttons want the pointer";
 }
 
 TEST_F(HudTest, ChangeTeamInTheMenuMovesThePlayerToTheOtherTeam) {
@@ -577,8 +589,9 @@ TEST_F(HudTest, TheBattleRoyaleBoardNamesItsModeWhateverTheRoomSays) {
 TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
     MatchDevice& ana = AddDevice("Ana");
     MatchDevice& bia = AddDevice("Bia");
-    InTeamRoom(ana, "teamboard", true);
-    InTeamRoom(bia, "teamboard", false);
+    // The training ground plays capture the flag in two teams.
+    InTeamRoom(ana, "teamboard", true, "GAMETREINO", "CTF");
+    InTeamRoom(bia, "teamboard", false, "GAMETREINO", "CTF");
     const auto join = [](MatchDevice& device, const char* team) {
         device.With([&] {
             sky::RelayNetwork::SetPlayerCustomProperties({{std::string(PropertiesKeys::TeamKey), team}});
@@ -587,14 +600,7 @@ TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
     };
     join(ana, "Delta");
     join(bia, "Recon");
-    ana.With([] {
-        // The board of a match played in teams, as the practice ground's is.
-        zk_UIReferences& ui = *zk_UIReferences::Instance();
-        ui.treinando = 1;
-        ui.GetRoomInfo();
-        ui.ShowScoreboard(true);
-        return 0;
-    });
+    EXPECT_EQ(ana.Click("HUD/ScoreButton"), "");
     Ticks(60);
     const auto column = [&](const std::string& team) {
         std::vector<std::string> names;
@@ -609,7 +615,7 @@ TEST_F(HudTest, AModeWithTeamsListsEachTeamInItsColumnInItsColour) {
     };
     EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI/Teams"));
     EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI/FFA"));
-    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "TDM");
+    EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/GameMode"), "CTF");
     EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/MaxPlayers"), "15 VS 15");
     EXPECT_EQ(Text(ana, "HUD/ScoreboardUI/Teams/Team1/Band/Name"), "DELTA");
     EXPECT_EQ(column("Team1"), std::vector<std::string>{"Ana"});

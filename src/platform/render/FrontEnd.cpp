@@ -132,6 +132,13 @@ bool FrontEnd::Frame(const double frameSeconds) {
     SyncScreen();
     ApplyCursor();
     if (m_options.touchControls) {
+        // The sticks and buttons step aside while the game has given the pointer to its interface
+        // (a menu over the match): what they hold is let go, and they take no touch meanwhile.
+        const bool aside = m_app.input().lookTaken();
+        if (aside && !m_touchAside) {
+            m_touch.ReleaseAll(m_app.input());
+        }
+        m_touchAside = aside;
         m_touch.Apply(m_app.input());
     }
     FollowCamera();
@@ -307,7 +314,7 @@ void FrontEnd::PointerDown(const int pointerId, const Vector2& point, const int 
         return;
     }
     const bool primary = mouseButton <= 0;
-    if (primary && m_options.touchControls && m_touch.PointerDown(pointerId, point, input)) {
+    if (primary && m_options.touchControls && !m_touchAside && m_touch.PointerDown(pointerId, point, input)) {
         m_capturedPointers[pointerId] = true;
         return;
     }
@@ -450,7 +457,7 @@ void FrontEnd::Draw(const SceneOverlay& scene, const Vector2& size) {
     DrawEffects(scene, size);
     m_ui->Draw(size);
     m_gui->DrawPending();
-    if (m_options.touchControls) {
+    if (m_options.touchControls && !m_touchAside) {
         DrawTouchControls();
     }
     DrawOverlay(size);

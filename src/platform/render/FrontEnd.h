@@ -115,6 +115,7 @@ private:
     std::unique_ptr<UiRenderer> m_ui;
     ImGuiGuiBackend* m_gui = nullptr;
     TouchControls m_touch;
+    bool m_touchAside = false;
     FullScreenOverlay m_overlay;
     FrameStats m_stats;
     SceneCounts m_lastScene;
