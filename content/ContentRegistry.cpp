@@ -1,5 +1,6 @@
 #include "content/ContentRegistry.h"
 
+#include "content/island/IslandMap.h"
 #include "content/player/FirstPersonPlayer.h"
 #include "content/player/NetworkPlayer.h"
 #include "content/scenes/CameraHelpersScene.h"
@@ -33,6 +34,7 @@
 #include "lobby/LobbyScriptSteps.h"
 #include "match/EndMatchScriptSteps.h"
 #include "match/MatchScriptSteps.h"
+#include "match/MatchSummaryPanel.h"
 #include "match/ZoneScriptSteps.h"
 #include "platform/engine/App.h"
 #include "platform/engine/SceneManager.h"
@@ -40,6 +42,7 @@
 #include "platform/engine/gui/GuiService.h"
 #include "platform/engine/navigation/SceneNavigation.h"
 #include "platform/engine/ui/UiScriptSteps.h"
+#include "player/PlayerScriptSteps.h"
 
 namespace content {
 
@@ -110,10 +113,15 @@ void RegisterAll(sky::App& app) {
     scenes.Register("NetworkArena", 126, [] { BuildNetworkArenaScene(); });
     scenes.Register("NetworkArenaDemo", 127, [] { BuildNetworkArenaDemoScene(); });
     scenes.Register("ProjectileShowcase", 128, [] { BuildProjectileShowcaseScene(); });
-    // The training ground's kill camera for a fallen battle-royale character.
+    // The training ground's kill camera for a fallen battle-royale character, and the automation
+    // steps that play the first-person player with the mouse axes and the movement keys.
     RegisterTrainingGroundTemplates(app);
+    RegisterPlayerScriptSteps();
     // Where a replay waits for its recorded room before the match's own scenes take over.
     scenes.Register(ReplayScene(), 132, [] {});
+    // The end screen's summary draws the match over the island's ground.
+    MatchSummaryPanel::SetMapSource(
+        app, [](const int size) { return IslandMatchMap(IslandLayout::LoadDefault(), size); });
 }
 
 const char* AutoplayScript() {

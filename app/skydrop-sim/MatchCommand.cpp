@@ -21,9 +21,12 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchCommandOptions& options) {
     match->add_option("--seed", m.seed, "seed of every generator of the match");
     match->add_option("--humans", m.humans, "client Apps with scripted players")->check(CLI::Range(1, 30));
     match->add_option("--bots", m.bots, "bots that fill the other places")->check(CLI::Range(0, 29));
+    // One watcher unless told otherwise: the match goes on to its last survivor.
+    m.watchers = 1;
     match
         ->add_option("--watchers", m.watchers,
-                     "client Apps that only watch from the map and hold the bots once every player is out")
+                     "client Apps that only watch from the map and hold the bots once every player is out "
+                     "(default 1)")
         ->check(CLI::Range(0, 4));
     match->add_option("--loss", m.loss, "share of unreliable packets lost (0 to 1)")
         ->check(CLI::Range(0.0, 1.0));

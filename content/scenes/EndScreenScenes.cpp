@@ -6,6 +6,7 @@
 #include "content/scenes/MenuWidgets.h"
 #include "content/templates/LowPoly.h"
 #include "core/zk_UpdateManager.h"
+#include "match/MatchSummaryPanel.h"
 #include "match/finaljogo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rotations.h"
@@ -103,6 +104,7 @@ void BuildEndScene(const Look& look, const bool victory) {
     MakeButton(canvas, "Home", "HOME", kBottom, {0.0f, 24.0f}, {320.0f, 84.0f})
         .onClick()
         .AddPersistentCall(screen, "sair");
+    MatchSummaryPanel::AddButton(canvas);
 
     if (victory) {
         sky::AudioSource& music = canvas.AddComponent<sky::AudioSource>();

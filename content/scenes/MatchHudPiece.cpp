@@ -358,8 +358,12 @@ void WeaponReadouts(GameObject& hud, zk_UIReferences& ui) {
 // thumb reaches every button with the touch controls on.
 void RoomMenuPanels(GameObject& manager, GameObject& hud, zk_UIReferences& ui) {
     GameObject& root = Stretch(hud, "RoomMenu");
-    Background(root, {0.0f, 0.0f, 0.0f, 0.55f});
-    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -40.0f}, {200.0f, 376.0f});
+    Background(root, {0.02f, 0.03f, 0.05f, 0.78f});
+    // Over the MENU button, the shown buttons stacked without gaps.
+    GameObject& column = Place(root, "Buttons", kTopLeft, {30.0f, -30.0f}, {200.0f, 376.0f});
+    sky::VerticalLayoutGroup& stack = column.AddComponent<sky::VerticalLayoutGroup>();
+    stack.SetSpacing(8.0f);
+    stack.SetChildAlignment(sky::TextAnchor::UpperLeft);
     struct Entry {
         const char* name;
         const char* caption;

@@ -32,6 +32,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -385,13 +386,23 @@ TrainingGround& Hud(zk_GameManager& game, zk_RoomMenu& menu, zk_RoomSettings& se
     GameObject& teamPanel = Place(hud, "TeamPanel", kTopLeft, {20.0f, -164.0f}, {220.0f, 44.0f});
     Background(teamPanel, kHudPanel);
     ground.TeamText = Label(teamPanel, "Team", "", kCenter, {0.0f, 0.0f}, {220.0f, 44.0f}, 24);
-    Label(hud, "Title", "TRAINING GROUND", kBottomLeft, {20.0f, 12.0f}, {300.0f, 36.0f}, 20);
+    // Under the team, clear of the health panel and the inventory along the bottom.
+    Label(hud, "Title", "TRAINING GROUND", kTopLeft, {20.0f, -212.0f}, {220.0f, 30.0f}, 18);
 
     // The score of a capture-the-flag round, shown with the flags.
     GameObject& scores = Place(hud, "FlagScores", kTop, {0.0f, -44.0f}, {360.0f, 52.0f});
     Background(scores, kHudPanel);
     ground.ScoreText = Label(scores, "Score", "", kCenter, {0.0f, 0.0f}, {360.0f, 52.0f}, 28);
     ground.ShowScores(0, 0);
+    // What the flags are doing, under the score.
+    sky::Text& flag = Label(scores, "FlagNotice", "", kTop, {0.0f, -56.0f}, {760.0f, 30.0f}, 20);
+    flag.SetColor({1.0f, 0.86f, 0.3f, 1.0f});
+    ground.FlagText = flag;
+    ground.GameManager = game;
+    // The last lines of the kill feed, on the right under the first-person player's ammunition.
+    sky::Text& feed = Label(hud, "KillFeed", "", kTopRight, {-20.0f, -170.0f}, {520.0f, 120.0f}, 18);
+    feed.SetAlignment(sky::TextAnchor::UpperRight);
+    ground.FeedText = feed;
     settings.CTFObjects = flags;
     settings.CTFObjects.emplace_back(scores);
     sky::Ref<TrainingGround> link(&ground);
@@ -436,6 +447,12 @@ void BuildTrainingGroundScene() {
     // The first-person player's crosshair, ammo, scope, health, hit indicator and pickup label, shown
     // while the player is in Recon; the kill camera's banner serves both teams.
     GameObject& overlay = BuildArenaHud();
+    // The kill camera's banner under the score and the flags' notice.
+    if (sky::Transform* banner = overlay.transform().Find("KillCamPanel")) {
+        if (auto* rect = banner->gameObject().GetComponent<sky::RectTransform>()) {
+            rect->SetAnchoredPosition({0.0f, -140.0f});
+        }
+    }
     ground.FirstPersonHud = {sky::GameObject::Find("PracticeHud")};
     if (sky::Transform* health = overlay.transform().Find("HealthPanel")) {
         ground.FirstPersonHud.emplace_back(health->gameObject());

@@ -189,6 +189,12 @@ void CharacterDescent::Update() {
         sky::Store::SetInt(StepKey(), kParachute);
         podeabrir = 2;
     }
+    // A copy that becomes ours (the room's bots when the master changes) carries on from the phase its
+    // last owner streamed: this client's own step for it never saw the fall go on.
+    if (mine && m_wasCopy && passo2 > sky::Store::GetInt(StepKey(), 0)) {
+        sky::Store::SetInt(StepKey(), passo2);
+    }
+    m_wasCopy = !mine;
     passo = sky::Store::GetInt(StepKey(), 0);
     if (m_motor != nullptr) {
         if (mine) {
@@ -251,7 +257,7 @@ void CharacterDescent::Update() {
     }
     // Standing on something that is not the ground (a roof, another character) ends the descent too:
     // nobody hangs under an open parachute on a roof.
-    if (mine && now == kParachute && !m_landed && Standing()) {
+    if (mine && now == kParachute && (m_landed || Standing() || StoppedSinking())) {
         Land();
     }
     if (now == kLanded) {
@@ -279,9 +285,16 @@ void CharacterDescent::LateUpdate() {
 }
 
 void CharacterDescent::Pose(const int now) {
-    sky::CharacterModel* model = gameObject().GetComponentInChildren<sky::CharacterModel>(true);
     const bool falling = now == kFalling && esperando == 0;
-    if (model == nullptr || (!falling && now != kParachute)) {
+    if (!falling && now != kParachute) {
+        return;
+    }
+    // Looked for below the character only while the descent poses it, and again only when gone.
+    if (!m_model || !m_model->transform().IsChildOf(transform())) {
+        m_model = gameObject().GetComponentInChildren<sky::CharacterModel>(true);
+    }
+    sky::CharacterModel* model = m_model.get();
+    if (model == nullptr) {
         return;
     }
     // After the kit's poser: the descent's pose wins while it lasts.
@@ -329,6 +342,21 @@ void CharacterDescent::PlaySounds(const int now) {
     if (now == kParachute && parachuteSound) {
         parachuteSound->Play();
     }
+}
+
+bool CharacterDescent::StoppedSinking() {
+    // Under an open canopy a character always sinks; one that has held its height for a second stands
+    // on something the ground test missed (a copy taken over in the air, a ledge), and has landed.
+    constexpr float kWindow = 1.0f;
+    constexpr float kSink = 0.05f;
+    const float y = transform().position().y;
+    if (m_sinkAge < 0.0f || y < m_sinkFrom - kSink) {
+        m_sinkFrom = y;
+        m_sinkAge = 0.0f;
+        return false;
+    }
+    m_sinkAge += sky::Time::deltaTime();
+    return m_sinkAge >= kWindow;
 }
 
 bool CharacterDescent::Standing() const {

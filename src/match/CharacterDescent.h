@@ -11,6 +11,7 @@
 namespace sky {
 class AudioSource;
 class Camera;
+class CharacterModel;
 class CharacterMotor;
 class Collider;
 class GameObject;
@@ -111,10 +112,17 @@ private:
     void Pose(int now);
     bool owned() const;
     bool Standing() const;
+    bool StoppedSinking();
 
     float m_fallSpeed = 0.0f;
     bool m_landed = false;
+    // Held here as another client's copy until now (a new master takes over the room's bots).
+    bool m_wasCopy = false;
+    // Height and seconds since the canopy last sank (negative: not yet measured).
+    float m_sinkFrom = 0.0f;
+    float m_sinkAge = -1.0f;
     int m_lastPhase = -1;
     sky::CharacterMotor* m_motor = nullptr;
+    sky::Ref<sky::CharacterModel> m_model;
     sky::Subscription m_groundHook;
 };

@@ -15,7 +15,9 @@
 #include "platform/engine/HeadlessDriver.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/Rotations.h"
 #include "platform/engine/ScriptRunner.h"
+#include "platform/engine/Templates.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/Vectors.h"
 
@@ -119,9 +121,30 @@ std::string Fall(sky::ScriptContext& context, const nlohmann::json& step) {
     return {};
 }
 
+// The named character walks over the loot item `item` (1 to 47, "arma" + number): the item is
+// dropped at its feet and the pickup it touches does the rest.
+std::string PickUp(sky::ScriptContext& context, const nlohmann::json& step) {
+    sky::JsonReader reader(step, context.source, context.stepPath);
+    const std::string name = reader.RequireString("character");
+    const int item = static_cast<int>(reader.RequireNumber("item"));
+    sky::GameObject* player = sky::ScriptRunner::FindObject(context.app, name);
+    if (player == nullptr) {
+        return fmt::format("no character \"{}\"", name);
+    }
+    const std::string itemName = "arma" + std::to_string(item);
+    if (sky::Templates::Instantiate(itemName, player->transform().position() + sky::Vector3{0.0f, 0.5f, 0.0f},
+                                    sky::Quat::Identity()) == nullptr) {
+        return fmt::format("no loot item \"{}\"", itemName);
+    }
+    context.driver.RunUntil([] { return false; }, 10);
+    Say(context, fmt::format("autoplay: {} walks over {}", name, itemName));
+    return {};
+}
+
 }  // namespace
 
 void RegisterEndMatchScriptSteps() {
     sky::ScriptRunner::RegisterStep("fight", Fight);
     sky::ScriptRunner::RegisterStep("fall", Fall);
+    sky::ScriptRunner::RegisterStep("pickUp", PickUp);
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include <fmt/format.h>
 
+#include "match/MatchReportModel.h"
 #include "platform/chart/Picture.h"
 
 namespace {
@@ -28,99 +28,32 @@ std::string Clock(double seconds) {
     return fmt::format("{}:{:02}", s / 60, s % 60);
 }
 
-// What the record tells the pictures, gathered once.
-struct Facts {
-    double duration = 0.0;
-    int participants = 0;
-    std::string winner;
-    std::vector<std::pair<double, int>> alive;  // (time, alive) steps
-    struct Phase {
-        double time = 0.0;
-        int phase = 0;
-        bool closing = false;
-        sky::Vector3 centre{0.0f};
-        float radius = 0.0f;
-    };
-    std::vector<Phase> zone;
-    std::vector<sky::Vector3> deaths;
-    std::vector<MatchStanding> standings;
-};
-
-Facts Gather(const MatchRecord& record) {
-    Facts facts;
-    int joined = 0;
-    bool recordedAlive = false;
-    for (const MatchEvent& e : record.events()) {
-        facts.duration = std::max(facts.duration, e.time);
-        switch (e.kind) {
-            case MatchEvent::Kind::Join:
-                ++joined;
-                break;
-            case MatchEvent::Kind::Alive:
-                recordedAlive = true;
-                facts.alive.emplace_back(e.time, e.place);
-                break;
-            case MatchEvent::Kind::Death:
-                facts.deaths.push_back(e.position);
-                break;
-            case MatchEvent::Kind::Zone:
-                facts.zone.push_back({e.time, e.place, e.cause == "closing", e.position, e.amount});
-                break;
-            case MatchEvent::Kind::End:
-                facts.winner = e.who;
-                break;
-            default:
-                break;
-        }
-    }
-    facts.participants = joined;
-    if (!recordedAlive) {
-        // No alive counts were recorded: every death takes one away from those who joined.
-        int alive = joined;
-        facts.alive.emplace_back(0.0, alive);
-        for (const MatchEvent& e : record.events()) {
-            if (e.kind == MatchEvent::Kind::Death) {
-                facts.alive.emplace_back(e.time, --alive);
-            }
-        }
-    }
-    std::stable_sort(facts.alive.begin(), facts.alive.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    facts.standings = record.Standings();
-    if (facts.participants == 0) {
-        facts.participants = static_cast<int>(facts.standings.size());
-    }
-    return facts;
-}
-
 void Panel(Picture& p, const Box& box, const std::string& title) {
     p.FillRect(box.x, box.y, box.w, box.h, Color::White());
     p.StrokeRect(box.x, box.y, box.w, box.h, kGrid, 1.0f);
     p.Text(box.x + 16.0f, box.y + 30.0f, title, 18.0f, kInk, Picture::Align::Left, true);
 }
 
-void DrawAlive(Picture& p, const Box& box, const Facts& facts) {
+void DrawAlive(Picture& p, const Box& box, const MatchReportModel& model) {
     Panel(p, box, "Alive over time");
     const Box plot{box.x + 56.0f, box.y + 50.0f, box.w - 80.0f, box.h - 90.0f};
-    const double span = std::max(1.0, facts.duration);
-    int top = facts.participants;
-    for (const auto& [t, n] : facts.alive) {
-        top = std::max(top, n);
-    }
-    top = std::max(top, 1);
+    const double span = std::max(1.0, model.duration());
+    const int top = model.mostAlive();
     const auto X = [&](double t) { return plot.x + static_cast<float>(t / span) * plot.w; };
     const auto Y = [&](double n) { return plot.y + plot.h - static_cast<float>(n / top) * plot.h; };
 
     // The zone's closing phases as bands, each phase's start as a line.
-    for (std::size_t i = 0; i < facts.zone.size(); ++i) {
-        const Facts::Phase& phase = facts.zone[i];
-        const double end = i + 1 < facts.zone.size() ? facts.zone[i + 1].time : span;
+    for (const MatchReportModel::ZonePhase& phase : model.zone()) {
         if (phase.closing) {
+            const double end = std::min(std::max(phase.end, phase.time), span);
             p.FillRect(X(phase.time), plot.y, std::max(1.0f, X(end) - X(phase.time)), plot.h, kClosing);
         } else {
             p.Line(X(phase.time), plot.y, X(phase.time), plot.y + plot.h, kZoneLine, 1.0f, true);
-            p.Text(X(phase.time) + 4.0f, plot.y + 14.0f, fmt::format("zone {}", phase.phase), 12.0f,
-                   kZoneLine);
+            // Near the right edge the name goes left of its line, so it stays on the panel.
+            const bool nearEnd = X(phase.time) > plot.x + plot.w - 60.0f;
+            p.Text(X(phase.time) + (nearEnd ? -4.0f : 4.0f), plot.y + 14.0f,
+                   fmt::format("zone {}", phase.phase), 12.0f, kZoneLine,
+                   nearEnd ? Picture::Align::Right : Picture::Align::Left);
         }
     }
     const int step = top > 20 ? 10 : top > 10 ? 5 : top > 4 ? 2 : 1;
@@ -136,31 +69,24 @@ void DrawAlive(Picture& p, const Box& box, const Facts& facts) {
     p.Line(plot.x, plot.y, plot.x, plot.y + plot.h, kInk);
 
     std::vector<float> xy;
-    int last = facts.alive.empty() ? 0 : facts.alive.front().second;
-    for (const auto& [t, n] : facts.alive) {
+    int last = model.alive().empty() ? 0 : model.alive().front().alive;
+    for (const MatchReportModel::AliveStep& change : model.alive()) {
         if (!xy.empty()) {
-            xy.push_back(X(t));
+            xy.push_back(X(change.time));
             xy.push_back(Y(last));
         }
-        xy.push_back(X(t));
-        xy.push_back(Y(n));
-        last = n;
+        xy.push_back(X(change.time));
+        xy.push_back(Y(change.alive));
+        last = change.alive;
     }
     xy.push_back(X(span));
     xy.push_back(Y(last));
     p.Polyline(xy, kAliveLine, 2.5f);
 }
 
-int DrawKills(Picture& p, const Box& box, const Facts& facts) {
+int DrawKills(Picture& p, const Box& box, const MatchReportModel& model) {
     Panel(p, box, "Kills");
-    std::vector<const MatchStanding*> killers;
-    for (const MatchStanding& s : facts.standings) {
-        if (s.kills > 0) {
-            killers.push_back(&s);
-        }
-    }
-    std::stable_sort(killers.begin(), killers.end(),
-                     [](const MatchStanding* a, const MatchStanding* b) { return a->kills > b->kills; });
+    const std::vector<MatchReportModel::KillBar> killers = model.KillBars();
     if (killers.empty()) {
         p.Text(box.x + box.w / 2.0f, box.y + box.h / 2.0f, "nobody killed anyone", 15.0f, kFaint,
                Picture::Align::Centre);
@@ -170,9 +96,9 @@ int DrawKills(Picture& p, const Box& box, const Facts& facts) {
     const float nameWidth = 170.0f;
     const Box plot{box.x + 16.0f + nameWidth, box.y + 48.0f, box.w - nameWidth - 70.0f, box.h - 70.0f};
     const float row = plot.h / static_cast<float>(MatchReport::kMaxBars);
-    const float most = static_cast<float>(killers.front()->kills);
+    const float most = static_cast<float>(killers.front().kills);
     for (int i = 0; i < shown; ++i) {
-        const MatchStanding& s = *killers[static_cast<std::size_t>(i)];
+        const MatchReportModel::KillBar& s = killers[static_cast<std::size_t>(i)];
         const float y = plot.y + row * static_cast<float>(i);
         const float w = std::max(4.0f, plot.w * static_cast<float>(s.kills) / most);
         const Color& bar = s.bot ? MatchReport::BotBar() : MatchReport::HumanBar();
@@ -200,7 +126,7 @@ Color Heat(float v) {
     return {1.0f, 0.85f * (1.0f - v) + 0.1f * v, 0.1f, 0.25f + 0.6f * v};
 }
 
-void DrawMap(Picture& p, const Box& box, const MatchMap& map, const Facts& facts,
+void DrawMap(Picture& p, const Box& box, const MatchMap& map, const MatchReportModel& model,
              MatchReport::Layout& layout) {
     Panel(p, box, "Deaths and the zone");
     const float side = std::min(box.w - 32.0f, box.h - 60.0f);
@@ -218,54 +144,34 @@ void DrawMap(Picture& p, const Box& box, const MatchMap& map, const Facts& facts
 
     // Heat: deaths splatted on a coarse grid, so a cluster reads hotter than a lone death.
     constexpr int kCells = 96;
-    std::vector<float> heat(kCells * kCells, 0.0f);
-    for (const sky::Vector3& d : facts.deaths) {
-        const float cx = (d.x - map.minX) / spanX * kCells;
-        const float cz = (map.maxZ - d.z) / spanZ * kCells;
-        for (int row = 0; row < kCells; ++row) {
-            for (int column = 0; column < kCells; ++column) {
-                const float dx = static_cast<float>(column) + 0.5f - cx;
-                const float dz = static_cast<float>(row) + 0.5f - cz;
-                heat[static_cast<std::size_t>(row * kCells + column)] +=
-                    std::exp(-(dx * dx + dz * dz) / 18.0f);
+    const std::vector<float> heat = model.Heat(map, kCells);
+    const float cell = area.w / kCells;
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < kCells; ++column) {
+            const float v = heat[static_cast<std::size_t>(row * kCells + column)];
+            if (v > 0.08f) {
+                p.FillRect(area.x + cell * static_cast<float>(column),
+                           area.y + cell * static_cast<float>(row), cell + 0.5f, cell + 0.5f, Heat(v));
             }
         }
     }
-    const float hottest = *std::max_element(heat.begin(), heat.end());
-    if (hottest > 0.0f) {
-        const float cell = area.w / kCells;
-        for (int row = 0; row < kCells; ++row) {
-            for (int column = 0; column < kCells; ++column) {
-                const float v = heat[static_cast<std::size_t>(row * kCells + column)] / hottest;
-                if (v > 0.08f) {
-                    p.FillRect(area.x + cell * static_cast<float>(column),
-                               area.y + cell * static_cast<float>(row), cell + 0.5f, cell + 0.5f, Heat(v));
-                }
-            }
-        }
-    }
-    for (const sky::Vector3& d : facts.deaths) {
+    for (const sky::Vector3& d : model.deaths()) {
         if (d.x >= map.minX && d.x <= map.maxX && d.z >= map.minZ && d.z <= map.maxZ) {
             p.FillCircle(MX(d.x), MY(d.z), 3.0f, kInk);
             ++layout.deathsOnMap;
         }
     }
     // Each phase's circle once, the last one boldest.
-    std::map<int, const Facts::Phase*> circles;
-    for (const Facts::Phase& phase : facts.zone) {
-        if (phase.radius > 0.0f) {
-            circles[phase.phase] = &phase;
-        }
-    }
+    const std::vector<MatchReportModel::ZonePhase> circles = model.Circles();
     int drawn = 0;
-    for (const auto& [index, phase] : circles) {
+    for (const MatchReportModel::ZonePhase& phase : circles) {
         const bool last = ++drawn == static_cast<int>(circles.size());
-        p.StrokeCircle(MX(phase->centre.x), MY(phase->centre.z), phase->radius / spanX * area.w,
-                       Color::White(), last ? 3.0f : 1.5f, !last);
+        p.StrokeCircle(MX(phase.centre.x), MY(phase.centre.z), phase.radius / spanX * area.w, Color::White(),
+                       last ? 3.0f : 1.5f, !last);
     }
     layout.zoneCircles = drawn;
     p.Text(area.x, area.y + area.h + 18.0f,
-           fmt::format("{} deaths; white rings: the zone's phases", facts.deaths.size()), 13.0f, kFaint);
+           fmt::format("{} deaths; white rings: the zone's phases", model.deaths().size()), 13.0f, kFaint);
 }
 
 }  // namespace
@@ -281,16 +187,16 @@ const sky::Color& MatchReport::BotBar() {
 }
 
 MatchReport::Layout MatchReport::Draw(const MatchRecord& record, const MatchMap& map, sky::Picture& picture) {
-    const Facts facts = Gather(record);
+    const MatchReportModel model(record);
     Layout layout;
     const auto w = static_cast<float>(picture.width());
     const auto h = static_cast<float>(picture.height());
     picture.FillRect(0.0f, 0.0f, w, h, kPaper);
-    const std::string headline = facts.winner.empty() ? "Match report" : facts.winner + " won";
+    const std::string headline = model.winner().empty() ? "Match report" : model.winner() + " won";
     picture.Text(24.0f, 44.0f, headline, 30.0f, kInk, Picture::Align::Left, true);
     picture.Text(24.0f, 70.0f,
-                 fmt::format("{} players, {} of play, {} deaths", facts.participants, Clock(facts.duration),
-                             facts.deaths.size()),
+                 fmt::format("{} players, {} of play, {} deaths", model.participants(),
+                             Clock(model.duration()), model.deaths().size()),
                  16.0f, kFaint);
     const float top = 90.0f;
     const float gap = 16.0f;
@@ -300,9 +206,9 @@ MatchReport::Layout MatchReport::Draw(const MatchRecord& record, const MatchMap&
     layout.alive = {gap, top, left, half};
     layout.kills = {gap, top + half + gap, left, half};
     layout.map = {2.0f * gap + left, top, right, h - top - gap};
-    DrawAlive(picture, layout.alive, facts);
-    layout.bars = DrawKills(picture, layout.kills, facts);
-    DrawMap(picture, layout.map, map, facts, layout);
+    DrawAlive(picture, layout.alive, model);
+    layout.bars = DrawKills(picture, layout.kills, model);
+    DrawMap(picture, layout.map, map, model, layout);
     return layout;
 }
 

@@ -63,7 +63,8 @@ void MiniMapZone::Start() {
 
 MiniMapZone::Shape MiniMapZone::MakeShape(const char* role) {
     Shape shape;
-    shape.mesh = fmt::format("MiniMapZone/{}/{}", gameObject().instanceId(), role);
+    // One minimap an App: the names are the same on every run, as a state dump compares them.
+    shape.mesh = fmt::format("MiniMapZone/{}", role);
     sky::GameObject& object = sky::GameObject::Create(fmt::format("MiniMapZone{}", role));
     object.SetLayer(kLayer);
     sky::MeshRenderer& renderer = object.AddComponent<sky::MeshRenderer>();

@@ -95,9 +95,8 @@ float ReplayBar::Fraction(const double seconds) const {
 void ReplayBar::Show(const State& state) {
     m_duration = state.duration;
     const double shown = state.seeking ? state.seekTarget : state.elapsed;
-    m_status->SetText(state.seeking
-                          ? std::string("REPLAY   seeking")
-                          : fmt::format("REPLAY   {}   following: {}", state.pace, state.following));
+    m_status->SetText(state.seeking ? std::string("REPLAY   seeking")
+                                    : fmt::format("REPLAY   {}   {}", state.pace, state.following));
     m_clock->SetText(fmt::format("{} / {}", Clock(shown), Clock(state.duration)));
     const float played = Fraction(state.elapsed) * kTrackWidth;
     m_played->SetSizeDelta({played, kTrackHeight});

@@ -4,15 +4,11 @@
 #include <string>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/MathTypes.h"
 #include "platform/engine/Ref.h"
-
-namespace sky {
-class GameObject;
-class Image;
-class RectTransform;
-class Text;
-}  // namespace sky
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Text.h"
 
 // The replay's bar along the bottom of the screen: what plays and how (time, pace, who is followed),
 // the seek bar (the part played filled, a handle at the time shown, a marker where the pointer would
@@ -25,7 +21,7 @@ public:
         double elapsed = 0.0;
         double duration = 0.0;
         std::string pace;       // "1×", "paused"
-        std::string following;  // a name, or "free camera"
+        std::string following;  // "following NAME", "free camera", or empty
         bool seeking = false;
         double seekProgress = 0.0;
         double seekTarget = 0.0;

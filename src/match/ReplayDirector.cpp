@@ -13,6 +13,7 @@
 #include "match/PanelWidgets.h"
 #include "match/ReplayBar.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -159,9 +160,11 @@ void ReplayDirector::Seek(double seconds) {
     }
     m_seekTarget = std::clamp(seconds, 0.0, duration());
     m_seeking = true;
-    const bool rewinding = m_phase == Phase::Reset || m_rewindAsked;
-    if (!rewinding && (m_phase != Phase::Watching || m_seekTarget >= elapsed())) {
-        // Ahead of where the replay stands: it plays on at the seek pace.
+    if (m_phase == Phase::Reset || m_rewindAsked) {
+        return;  // a re-run from the start is under way: it plays on to the new time
+    }
+    if (m_phase != Phase::Watching || m_seekTarget >= elapsed()) {
+        // Ahead of where the replay stands (or it has yet to begin): it plays on at the seek pace.
         m_seekFrom = m_phase == Phase::Watching ? elapsed() : 0.0;
         ApplyClock();
         return;
@@ -220,6 +223,7 @@ void ReplayDirector::ResetToStart() {
     m_replay = fresh.get();
     m_owned = std::move(fresh);
     app.random() = m_randomAtStart;
+    app.clock().RestartAsFirstFrame();
     RestoreStore(app.store(), m_storeAtStart);
     MatchRecord::Current().Clear();
     m_camera->transform().SetLocalPosition(sky::Vector3(0.0f));
@@ -347,8 +351,11 @@ void ReplayDirector::LateUpdate() {
     ShowBar();
     if (m_phase == Phase::Watching) {
         // The match's scenes set their own time scale as they start (and slow down for effect); the
-        // replay's pace is the watcher's.
+        // replay's pace is the watcher's. And they lock the pointer for aiming, which a watcher never
+        // does: the pointer stays free for the seek bar.
         ApplyClock();
+        sky::Input::SetCursorLockState(sky::CursorLockMode::None);
+        sky::Input::SetCursorVisible(true);
     }
     if (m_phase != Phase::Watching || !m_camera) {
         return;
@@ -412,7 +419,8 @@ void ReplayDirector::ShowBar() {
     state.elapsed = m_phase == Phase::Watching ? elapsed() : 0.0;
     state.duration = duration();
     state.pace = m_paused ? std::string("paused") : fmt::format("{}×", m_speed);
-    state.following = m_free ? std::string("free camera") : (m_followName.empty() ? "—" : m_followName);
+    state.following = m_free ? std::string("free camera")
+                             : (m_followName.empty() ? std::string() : "following " + m_followName);
     state.seeking = seeking();
     state.seekProgress = seekProgress();
     state.seekTarget = m_seekTarget;

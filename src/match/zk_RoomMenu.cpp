@@ -15,9 +15,11 @@
 #include "match/MatchStatics.h"
 #include "match/zk_GameManager.h"
 #include "match/zk_UIReferences.h"
+#include "platform/engine/App.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/InputState.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Time.h"
@@ -115,6 +117,9 @@ void zk_RoomMenu::OnEnable() {
 
 void zk_RoomMenu::OnDisable() {
     zk_RoomMenuView::Unregister(m_view);
+    if (m_inMatch) {
+        sky::App::Current().input().SetLookTaken(false);
+    }
     m_spawned = {};
     m_died = {};
     zk_PulseBehaviour::OnDisable();
@@ -412,10 +417,21 @@ void zk_RoomMenu::FreeCursorWhileHeld() {
     }
 }
 
+void zk_RoomMenu::HoldLookWhileCursorFree() {
+    // Playing with the cursor freed (the menu, Alt held, a panel): the mouse points, it does not look.
+    const bool playing = isPlaying && GameManager && GameManager->OurPlayer && !SpectatorMode;
+    const bool free = sky::Input::cursorLockState() != sky::CursorLockMode::Locked;
+    sky::InputState& input = sky::App::Current().input();
+    if (input.lookTaken() != (playing && free)) {
+        input.SetLookTaken(playing && free);
+    }
+}
+
 void zk_RoomMenu::OnUpdate() {
     ShowFade();
     PauseKey();
     FreeCursorWhileHeld();
+    HoldLookWhileCursorFree();
     if (Scoreboard) {
         Scoreboard->SetActive(sky::Input::GetKey(ScoreboardKey));
     }

@@ -120,6 +120,7 @@ private:
     void ShowFade();
     void PauseKey();
     void FreeCursorWhileHeld();
+    void HoldLookWhileCursorFree();
     static Team TeamOf(int id, bool& known);
     void AnnounceJoin(Team team, int id);
 

@@ -34,6 +34,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/QualitySettings.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Image.h"
@@ -717,7 +718,20 @@ void zk_UIReferences::ChangeTeamRule() {
                                    ChangeTeamTimes <= data->MaxChangeTeamTimes);
 }
 
+void zk_UIReferences::RaiseOverOtherCanvases(const bool raise) {
+    constexpr int kOverEverything = 100;
+    sky::Canvas* canvas = gameObject().GetComponent<sky::Canvas>();
+    if (canvas == nullptr) {
+        return;
+    }
+    if (m_sortingOrder < 0) {
+        m_sortingOrder = canvas->sortingOrder();
+    }
+    canvas->SetSortingOrder(raise ? std::max(kOverEverything, m_sortingOrder) : m_sortingOrder);
+}
+
 void zk_UIReferences::ShowMenu(const bool active) {
+    RaiseOverOtherCanvases(active);
     ShowOnly(ScoreboardUI, active);
     if (active) {
         UpdateScoreboard();
@@ -791,6 +805,8 @@ void zk_UIReferences::Suicide() {
 void zk_UIReferences::LeftRoom(const bool quit) {
     if (!quit) {
         zk_UtilityHelper::SetCursorLocked(false);
+        // The question alone over the match, the board behind it out of the way.
+        ShowOnly(ScoreboardUI, false);
         ShowOnly(LeaveComfirmUI, true);
         return;
     }
@@ -800,6 +816,7 @@ void zk_UIReferences::LeftRoom(const bool quit) {
     }
     m_leaving = true;
     ShowOnly(BlackScreen, true);
+    RaiseOverOtherCanvases(true);
     if (sky::RelayNetwork::InRoom()) {
         sky::RelayNetwork::LeaveRoom();
     }
@@ -808,6 +825,7 @@ void zk_UIReferences::LeftRoom(const bool quit) {
 
 void zk_UIReferences::CancelLeave() {
     ShowOnly(LeaveComfirmUI, false);
+    ShowOnly(ScoreboardUI, State == RoomMenuState::Full);
     // Back to the menu it was asked from; from the match itself, back to aiming.
     zk_UtilityHelper::SetCursorLocked(!isMenuActive() && Playing());
 }
@@ -837,6 +855,7 @@ void zk_UIReferences::ChangeTeam() {
 void zk_UIReferences::SpectatorMode(const bool active) {
     if (active) {
         // Watching closes the menu it was chosen from.
+        RaiseOverOtherCanvases(false);
         ShowOnly(OptionsUI, false);
         ShowOnly(LeaveComfirmUI, false);
         State = RoomMenuState::Hidde;

@@ -276,12 +276,16 @@ private:
     void RaiseEffects() const;
     void ShowOnly(const sky::Ref<sky::GameObject>& object, bool show) const;
     bool Playing() const;
+    // While a menu covers the match the HUD's canvas goes over every other canvas (the character's
+    // panels, the zone's), which the menu's backdrop then dims and keeps from being pressed.
+    void RaiseOverOtherCanvases(bool raise);
 
     sky::GameObject* NewLine(const std::string& prefab, const sky::Ref<sky::GameObject>& panel,
                              int maxLines) const;
 
     bool m_inRoom = false;
     bool m_leaving = false;
+    int m_sortingOrder = -1;
     float m_pingKickAt = 0.0f;
     sky::Subscriptions m_hub;
     bool m_started = false;

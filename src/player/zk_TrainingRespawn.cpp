@@ -64,6 +64,8 @@ void zk_TrainingRespawn::Mourn(sky::GameObject& character) {
     watch->SetName("YOU");
     const zk_GameData* data = zk_GameData::Instance();
     ragdoll->m_manager = *m_manager;
-    ragdoll->RespawnAfter(data != nullptr ? data->PlayerRespawnTime : 5.0f,
-                          killer != nullptr ? killer->name() : "", nullptr);
+    // A creature is "AI" to the kill feed and the kill camera, as it is when it kills the first-person
+    // player.
+    const std::string by = killer == nullptr ? "" : killer->CompareTag("AI") ? "AI" : killer->name();
+    ragdoll->RespawnAfter(data != nullptr ? data->PlayerRespawnTime : 5.0f, by, nullptr);
 }

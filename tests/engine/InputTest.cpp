@@ -245,6 +245,30 @@ TEST_F(InputStateTest, MouseAxesReadTheFramesMovement) {
     EXPECT_EQ(input.mousePosition(), Vector3(320.0f, 200.0f, 0.0f));
 }
 
+TEST_F(InputStateTest, AnInterfaceThatTakesTheKeyboardOrTheLookLeavesTheGameStill) {
+    input.BindAxis("Horizontal", KeyCode::D, KeyCode::A);
+    input.SetKey(KeyCode::D, true);
+    input.SetMouseButton(0, true);
+    input.AddMouseDelta(Vector2(10.0f, 0.0f));
+    input.SetKeyboardTaken(true);
+    input.SetLookTaken(true);
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKey(KeyCode::D));
+    EXPECT_FALSE(input.GetKeyDown(KeyCode::D));
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(input.GetAxis("Mouse X"), 0.0f);
+    EXPECT_TRUE(input.GetMouseButton(0)) << "the mouse buttons still count";
+    EXPECT_EQ(input.mouseDelta(), Vector2(10.0f, 0.0f)) << "the pointer still moves";
+    input.EndFrame();
+    input.SetKeyboardTaken(false);
+    input.SetLookTaken(false);
+    input.AddMouseDelta(Vector2(10.0f, 0.0f));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKey(KeyCode::D)) << "a key still held plays again";
+    EXPECT_EQ(input.GetAxis("Horizontal"), 1.0f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 1.0f);
+}
+
 TEST_F(InputStateTest, DirectButtonsHaveEdgesAndCountAsAnyKey) {
     Frame([](InputState& in) { in.SetButton("Zoom", true); });
     EXPECT_TRUE(input.GetButtonDown("Zoom"));

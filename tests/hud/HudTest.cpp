@@ -35,6 +35,8 @@
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayView.h"
 #include "platform/touch/TouchControls.h"
+#include "weapons/zk_Gun.h"
+#include "weapons/zk_GunManager.h"
 
 namespace {
 
@@ -206,6 +208,21 @@ TEST_P(HudLayoutTest, EveryPanelFitsTheScreenAndNoControlCoversAnother) {
         ui.ShowScoreboard(false);
         ui.OpenOptions();
         EXPECT_EQ(Misplaced(*ui.OptionsUI), std::vector<std::string>{}) << "settings at " << width;
+        ui.CloseOptions();
+        // The room menu with every button up, and the leave question, reached by a thumb too.
+        ui.ShowMenu(true);
+        for (sky::Transform* button : ui.BottonMenu->transform().Find("Buttons")->children()) {
+            button->gameObject().SetActive(true);
+        }
+        ui.ScoreboardUI->SetActive(false);
+        const sky::Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+        EXPECT_EQ(Misplaced(*ui.BottonMenu), std::vector<std::string>{}) << "menu at " << width;
+        EXPECT_EQ(UnderTouchControls(*ui.BottonMenu, screen), std::vector<std::string>{})
+            << "menu at " << width;
+        ui.LeftRoom(false);
+        EXPECT_EQ(Misplaced(*ui.LeaveComfirmUI), std::vector<std::string>{}) << "leave question at " << width;
+        EXPECT_EQ(UnderTouchControls(*ui.LeaveComfirmUI, screen), std::vector<std::string>{})
+            << "leave question at " << width;
         return 0;
     });
 }
@@ -388,6 +405,9 @@ TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
     EXPECT_TRUE(ana.Shown("HUD/RoomMenu"));
     EXPECT_TRUE(ana.Shown("HUD/ScoreboardUI"));
     EXPECT_FALSE(CursorLocked(ana)) << "the menu is worked with a free cursor";
+    const auto hudOrder = [&] { return ana.Find("HUD")->GetComponent<sky::Canvas>()->sortingOrder(); };
+    const int characterOrder = ana.Find("Ana/DescentUI")->GetComponent<sky::Canvas>()->sortingOrder();
+    EXPECT_GT(hudOrder(), characterOrder) << "the menu covers the character's panels";
     // Playing: suicide offered; no team change in a mode without teams; no watching once in.
     struct Shown {
         const char* button;
@@ -399,6 +419,7 @@ TEST_F(HudTest, EscapeOpensTheRoomMenuOverTheMatchAndResumeGoesBackToAiming) {
     }
     EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/Resume"), "");
     Ticks(1);
+    EXPECT_LT(hudOrder(), characterOrder);
     EXPECT_FALSE(ana.Shown("HUD/RoomMenu"));
     EXPECT_FALSE(ana.Shown("HUD/ScoreboardUI"));
     EXPECT_TRUE(CursorLocked(ana));
@@ -470,6 +491,17 @@ TEST_F(HudTest, ChangeTeamInTheMenuMovesThePlayerToTheOtherTeam) {
     const zk_GameManager* game = ana.Get<zk_GameManager>();
     ASSERT_TRUE(game->OurPlayer);
     EXPECT_EQ(ana.Get<zk_UIReferences>()->ChangeTeamTimes, 1);
+    // Recon plays the first-person soldier: the ammunition box counts its gun's clip and clips.
+    Ticks(30);
+    const zk_Gun* gun = ana.With([&] {
+        const zk_GunManager* manager = game->OurPlayer->GetComponentInChildren<zk_GunManager>(true);
+        return manager != nullptr ? manager->GetCurrentWeapon() : nullptr;
+    });
+    ASSERT_NE(gun, nullptr);
+    const zk_WeaponsUI::Reading reading = zk_WeaponsUI::Read(*gun);
+    EXPECT_EQ(Text(ana, "HUD/Ammo/Ammo"), zk_WeaponsUI::AmmoLabel(reading));
+    EXPECT_EQ(Text(ana, "HUD/Ammo/Clips"), zk_WeaponsUI::ClipLabel(reading));
+    EXPECT_NE(Text(ana, "HUD/Ammo/Ammo"), "--") << "a gun in hand, not a knife";
     // And back again.
     Press(ana, sky::KeyCode::Escape);
     EXPECT_EQ(ana.Click("HUD/RoomMenu/Buttons/ChangeTeam"), "");
@@ -503,9 +535,11 @@ TEST_F(HudTest, HoldingAltFreesTheCursorForTheHudWhilePlaying) {
     ana.app.input().SetKey(sky::KeyCode::LeftAlt, true);
     Ticks(2);
     EXPECT_FALSE(CursorLocked(ana));
+    EXPECT_TRUE(ana.app.input().lookTaken()) << "the mouse points at the HUD, it does not turn the view";
     ana.app.input().SetKey(sky::KeyCode::LeftAlt, false);
     Ticks(2);
     EXPECT_TRUE(CursorLocked(ana));
+    EXPECT_FALSE(ana.app.input().lookTaken());
 }
 
 TEST_F(HudTest, KeysTypedIntoTheChatDoNotPlayTheGame) {

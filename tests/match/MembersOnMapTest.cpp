@@ -1,6 +1,11 @@
+#include <algorithm>
+
 #include "MatchFixture.h"
+#include "match/CharacterDescent.h"
 #include "match/MatchRecord.h"
 #include "match/MembersOnMap.h"
+#include "platform/relay/RelayNetwork.h"
+#include "platform/relay/RelayView.h"
 
 namespace {
 
@@ -107,6 +112,52 @@ TEST_F(MembersOnMapTest, AWatcherTakesTheRoomWhenTheLastPlayerLeavesTheMapAndIsN
     EXPECT_EQ(MasterAfterALook(), "master");
     EndScreen(*master);
     EXPECT_EQ(MasterAfterALook(), "other");
+}
+
+// The room's bots land under one master; another takes them over.
+class TakenOverBotsTest : public MatchTest {};
+
+TEST_F(TakenOverBotsTest, BotsANewMasterTakesOverCarryOnFromTheirLanding) {
+    MatchDevice& ana = AddDevice("Ana");
+    MatchDevice& bia = AddDevice("Bia");
+    EnterRoom(ana, "t1", true);
+    EnterRoom(bia, "t1", false);
+    ana.Load("gameplay");
+    bia.Load("gameplay");
+    // The map's start puts normal time back: faster only from then on.
+    Tick();
+    TimeScale(5.0f);
+    // The bots Bia's copies show on the ground, as their owner Ana streams it.
+    const auto landedOn = [](MatchDevice& device) {
+        return device.With([] {
+            std::vector<int> views;
+            for (sky::GameObject* bot : sky::GameObject::FindGameObjectsWithTag("Bot")) {
+                const CharacterDescent* descent = bot->GetComponent<CharacterDescent>();
+                if (descent->phase() == CharacterDescent::kLanded) {
+                    views.push_back(bot->GetComponent<sky::RelayView>()->viewID());
+                }
+            }
+            return views;
+        });
+    };
+    ASSERT_TRUE(TickUntil([&] { return landedOn(bia).size() >= 3; }, 3000));
+    const std::vector<int> landed = landedOn(bia);
+    ana.With([] { return sky::RelayNetwork::LeaveRoom(); });
+    ASSERT_TRUE(TickUntil([&] { return bia.client().isMasterClient(); }, 200));
+    Ticks(5);
+    // Now Bia's own: still on the ground, not back in the free fall its own step for them last saw.
+    const std::vector<int> stillLanded = landedOn(bia);
+    for (const int view : landed) {
+        EXPECT_NE(std::find(stillLanded.begin(), stillLanded.end(), view), stillLanded.end())
+            << "bot " << view;
+    }
+    EXPECT_TRUE(bia.With([] {
+        const auto bots = sky::GameObject::FindGameObjectsWithTag("Bot");
+        return std::all_of(bots.begin(), bots.end(), [](sky::GameObject* bot) {
+            const CharacterDescent* descent = bot->GetComponent<CharacterDescent>();
+            return descent->phase() == descent->passo;
+        });
+    })) << "every bot is Bia's own now";
 }
 
 }  // namespace

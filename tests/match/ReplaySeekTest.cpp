@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +8,10 @@
 #include "SimMatch.h"
 #include "SimReplay.h"
 #include "match/ReplayDirector.h"
+#include "platform/engine/App.h"
+#include "platform/engine/InputState.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace {
 
@@ -33,26 +35,15 @@ SimMatchOptions Recorded(const std::filesystem::path& dir) {
 }
 
 // The match as a watcher holds it: every object but the watcher's own view (the director and its camera,
-// which keep the watcher's choices), and the store, without the frame count, the clock or the log.
+// which keep the watcher's choices across a seek), and the store; not the frame count, the clock or
+// the log, which count the run before the seek too.
 nlohmann::json MatchState(ReplayWatcher& watcher) {
     nlohmann::json dump = watcher.Dump();
     nlohmann::json objects = nlohmann::json::array();
-    for (nlohmann::json& object : dump["objects"]) {
-        if (object.value("name", "") == "ReplayDirector") {
-            continue;
+    for (const nlohmann::json& object : dump["objects"]) {
+        if (object.value("name", "") != "ReplayDirector") {
+            objects.push_back(object);
         }
-        // A shot in flight covers metres in a physics step: that it flies is compared, not where.
-        const auto& components = object["components"];
-        const bool shot = std::any_of(components.begin(), components.end(), [](const nlohmann::json& c) {
-            return c.value("type", "") == "Projectile";
-        });
-        for (nlohmann::json& component : object["components"]) {
-            if (shot) {
-                component.erase("position");
-                component.erase("velocity");
-            }
-        }
-        objects.push_back(object);
     }
     return {{"scene", dump["scene"]}, {"objects", objects}, {"store", dump["store"]}};
 }
@@ -77,27 +68,23 @@ std::filesystem::path ReplaySeekTest::dir;
 SimMatchOptions ReplaySeekTest::options;
 std::string ReplaySeekTest::file;
 
-// Where two states differ, as paths: every object, component, flag and text must agree, and every
-// number within `tolerance` (angles on the circle). A seek re-runs the match on a clock started later
-// than a straight play's, so its float times and the physics steps between messages can fall a step
-// apart; what the match is (who is where, alive or dead, with what) may not.
-constexpr double kDegrees = 25.0;
+std::string WithoutNumbers(std::string text) {
+    std::erase_if(text, [](const char c) { return c >= '0' && c <= '9'; });
+    return text;
+}
 
-void Differences(const nlohmann::json& a, const nlohmann::json& b, const std::string& path, double tolerance,
+// Where two states differ, as paths to the values.
+void Differences(const nlohmann::json& a, const nlohmann::json& b, const std::string& path,
                  std::vector<std::string>& out) {
-    if (a.is_number() && b.is_number()) {
-        double d = std::fabs(a.get<double>() - b.get<double>());
-        double allowed = tolerance;
-        if (path.find("eulerAngles") != std::string::npos) {
-            d = std::min(d, 360.0 - d);
-            allowed = kDegrees;
-        }
-        if (d > allowed) {
+    if (a.is_string() && b.is_string() && (path.ends_with("/material") || path.ends_with("/mesh"))) {
+        // A mesh or material made for one object is named with the object's instance number, which
+        // counts every object the App has made: the run before the seek made more.
+        if (WithoutNumbers(a.get<std::string>()) != WithoutNumbers(b.get<std::string>())) {
             out.push_back(path + ": " + a.dump() + " vs " + b.dump());
         }
         return;
     }
-    if (a.type() != b.type() || (a.is_primitive() && a != b) || a.size() != b.size()) {
+    if (a.type() != b.type() || a.size() != b.size() || (a.is_primitive() && a != b)) {
         out.push_back(path + ": " + a.dump().substr(0, 80) + " vs " + b.dump().substr(0, 80));
         return;
     }
@@ -107,12 +94,12 @@ void Differences(const nlohmann::json& a, const nlohmann::json& b, const std::st
                 out.push_back(path + "/" + it.key() + " is missing");
                 continue;
             }
-            Differences(it.value(), b.at(it.key()), path + "/" + it.key(), tolerance, out);
+            Differences(it.value(), b.at(it.key()), path + "/" + it.key(), out);
         }
     } else if (a.is_array()) {
         for (std::size_t i = 0; i < a.size(); ++i) {
             const std::string name = a[i].is_object() ? a[i].value("name", a[i].value("type", "")) : "";
-            Differences(a[i], b[i], path + "[" + std::to_string(i) + name + "]", tolerance, out);
+            Differences(a[i], b[i], path + "[" + std::to_string(i) + name + "]", out);
         }
     }
 }
@@ -130,9 +117,61 @@ TEST_F(ReplaySeekTest, ASeekBackReachesTheStateOfAStraightPlayToThatTime) {
     EXPECT_FALSE(seeker.director().seeking());
     EXPECT_NEAR(seeker.director().elapsed(), straight.director().elapsed(), 1e-6);
     std::vector<std::string> differences;
-    Differences(MatchState(straight), MatchState(seeker), "", 1.0, differences);
+    Differences(MatchState(straight), MatchState(seeker), "", differences);
     EXPECT_TRUE(differences.empty()) << differences.size() << " differences, first " << differences.front();
     EXPECT_DOUBLE_EQ(seeker.director().speed(), 8.0) << "the watcher's own pace comes back";
+}
+
+TEST_F(ReplaySeekTest, ASeekAheadWhilePausedArrivesAndStaysPaused) {
+    ReplayWatcher straight(file, options);
+    const double t = straight.director().duration() * 0.97;
+    straight.PlayTo(t);
+
+    ReplayWatcher paused(file, options);
+    {
+        const sky::App::Scope scope(paused.app());
+        paused.director().SetPaused(true);
+    }
+    paused.SeekTo(t);
+    std::vector<std::string> differences;
+    Differences(MatchState(straight), MatchState(paused), "", differences);
+    EXPECT_TRUE(differences.empty()) << differences.size() << " differences, first " << differences.front();
+    const double arrived = paused.director().elapsed();
+    paused.StepFrames(30);
+    EXPECT_TRUE(paused.director().paused());
+    EXPECT_DOUBLE_EQ(paused.director().elapsed(), arrived) << "the replay waits where the seek left it";
+}
+
+TEST_F(ReplaySeekTest, AClickOnTheSeekBarSeeksToTheTimeUnderThePointer) {
+    ReplayWatcher watcher(file, options);
+    const double duration = watcher.director().duration();
+    watcher.PlayTo(duration * 0.8);
+    sky::UiRect track;
+    {
+        const sky::App::Scope scope(watcher.app());
+        const sky::Transform* bar = watcher.director().transform().Find("ReplayBar/Bar/SeekBar");
+        ASSERT_NE(bar, nullptr);
+        track = bar->gameObject().GetComponent<sky::RectTransform>()->screenRect();
+    }
+    ASSERT_GT(track.width, 0.0f);
+    // A press a quarter along the bar, dragged to a third, let go there.
+    sky::InputState& input = watcher.app().input();
+    const float y = track.center().y;
+    input.SetMousePosition({track.x + track.width * 0.25f, y, 0.0f});
+    input.SetMouseButton(0, true);
+    watcher.StepFrames(1);
+    input.SetMousePosition({track.x + track.width / 3.0f, y, 0.0f});
+    watcher.StepFrames(1);
+    EXPECT_FALSE(watcher.director().seeking()) << "nothing seeks before the press is let go";
+    input.SetMouseButton(0, false);
+    watcher.StepFrames(1);
+    ASSERT_TRUE(watcher.director().seeking());
+    // One pixel of the bar is this much of the recording.
+    const double pixel = duration / static_cast<double>(track.width);
+    EXPECT_NEAR(watcher.director().seekTarget(), duration / 3.0, pixel);
+    watcher.WaitForSeek();
+    EXPECT_GE(watcher.director().elapsed(), watcher.director().seekTarget());
+    EXPECT_LT(watcher.director().elapsed(), watcher.director().seekTarget() + 0.5);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "bots/zk_SimpleAI.h"
 #include "charkit/CharacterHealth.h"
+#include "content/scenes/TrainingGround.h"
 #include "controls/zk_FirstPersonController.h"
 #include "core/PlayerProperties.h"
 #include "core/PropertiesKeys.h"
@@ -231,6 +232,10 @@ TEST_F(TrainingGroundTest, ATeamChosenDuringTheKillCameraEndsItAndSpawnsOnce) {
     ASSERT_TRUE(TickUntil([&] { return phone.Find("YOU") != nullptr; }));
     Seconds(1.0f, 1.0f);
     ASSERT_NE(phone.Find("YOU"), nullptr);
+    // Nothing of the first-person HUD over the kill camera but its banner.
+    EXPECT_FALSE(phone.Shown("PracticeHud"));
+    EXPECT_FALSE(phone.Shown("ArenaHud/HealthPanel"));
+    EXPECT_TRUE(phone.Shown("ArenaHud/KillCamPanel"));
     ASSERT_EQ(phone.Click("HUD/ChangeTeam"), "");
     Ticks(3);
     EXPECT_EQ(Team(phone), "Delta");
@@ -300,6 +305,50 @@ TEST_F(TrainingGroundTest, TheWeaponsAndSupplyKitsOnThePadsServeTheFirstPersonPl
         EXPECT_TRUE(host.Shown(pad.kit)) << pad.kit;
         EXPECT_TRUE(guest.Shown(pad.kit)) << pad.kit;
     }
+}
+
+// The notice under the score tells a Recon player what the flags are doing.
+TEST_F(TrainingGroundTest, TheFlagNoticeSaysWhatTheFlagsAreDoing) {
+    MatchDevice& phone = Arrive("Trainee", "CTF", true);
+    Ticks(3);
+    phone.With([&] {
+        zk_FlagInfo* delta = zk_FlagInfo::GetFlag(Team::Recon);
+        zk_FlagInfo* recon = zk_FlagInfo::GetFlag(Team::Delta);
+        ASSERT_TRUE(delta != nullptr && recon != nullptr);
+        sky::GameObject& mine = sky::GameObject::Create("Mine");
+        zk_CTFPlayerLogic& me = mine.AddComponent<zk_CTFPlayerLogic>();
+        sky::GameObject& theirs = sky::GameObject::Create("Theirs");
+        zk_CTFPlayerLogic& them = theirs.AddComponent<zk_CTFPlayerLogic>();
+        me.isLocal = true;
+        them.isLocal = false;
+        const sky::Vector3 deltaHome = delta->transform().position();
+        const sky::Vector3 reconHome = recon->transform().position();
+        const struct {
+            zk_CTFPlayerLogic* deltaCarrier;
+            bool deltaAway;
+            zk_CTFPlayerLogic* reconCarrier;
+            bool reconAway;
+            const char* notice;
+        } cases[] = {
+            {nullptr, false, nullptr, false, ""},
+            {&me, true, nullptr, false, "YOU HAVE THE DELTA FLAG - TAKE IT HOME"},
+            {&me, true, nullptr, true, "YOU HAVE THE DELTA FLAG - TAKE IT HOME (YOUR FLAG MUST BE HOME)"},
+            {nullptr, false, &them, true, "YOUR FLAG IS TAKEN"},
+            {nullptr, false, nullptr, true, "YOUR FLAG IS DOWN - TOUCH IT TO RETURN IT"},
+            {nullptr, true, nullptr, false, "THE DELTA FLAG IS DOWN - TAKE IT"},
+        };
+        for (const auto& c : cases) {
+            delta->m_CarryingPlayer =
+                c.deltaCarrier != nullptr ? sky::Ref(*c.deltaCarrier) : sky::Ref<zk_CTFPlayerLogic>();
+            recon->m_CarryingPlayer =
+                c.reconCarrier != nullptr ? sky::Ref(*c.reconCarrier) : sky::Ref<zk_CTFPlayerLogic>();
+            delta->transform().SetPosition(deltaHome + sky::Vector3(c.deltaAway ? 6.0f : 0.0f, 0.0f, 0.0f));
+            recon->transform().SetPosition(reconHome + sky::Vector3(c.reconAway ? -6.0f : 0.0f, 0.0f, 0.0f));
+            EXPECT_EQ(content::TrainingGround::FlagNotice(Team::Recon), c.notice) << c.notice;
+        }
+        delta->m_CarryingPlayer = nullptr;
+        recon->m_CarryingPlayer = nullptr;
+    });
 }
 
 TEST_F(TrainingGroundTest, TheFlagsStandOnlyInACaptureTheFlagRoomAndTheCreaturesComeOnTheMaster) {

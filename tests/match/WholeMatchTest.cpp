@@ -21,6 +21,8 @@ SimMatchOptions Small(unsigned seed) {
     options.seed = seed;
     options.humans = 2;
     options.bots = 2;
+    // One App watches from the map, as a spectator's device would.
+    options.watchers = 1;
     options.island = false;
     options.zoneTimes = {100, 60, 60, 1};
     options.zoneShrinkSeconds = 90;

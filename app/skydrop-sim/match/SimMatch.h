@@ -24,8 +24,8 @@ struct SimMatchOptions {
     int bots = 28;
     // Client Apps that only watch the match from the map, with no character of their own (a
     // spectator's device): once every player is out they hold the room's bots, so the match goes on to
-    // its last survivor. They take no place.
-    int watchers = 1;
+    // its last survivor. They take no place. Without one the match ends when the last player leaves.
+    int watchers = 0;
     // Seconds a player reads the end screen (still in the room) before pressing its way home.
     double endScreenSeconds = 2.0;
     // Conditions of the loopback network (unreliable traffic is lost and jittered; all of it delayed).

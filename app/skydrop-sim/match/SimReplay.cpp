@@ -1,11 +1,14 @@
 #include "SimReplay.h"
 
+#include <algorithm>
+
 #include "charkit/CharacterMotor.h"
 #include "charkit/CharacterRegistry.h"
 #include "content/ContentRegistry.h"
 #include "match/MatchRecorder.h"
 #include "match/ReplayDirector.h"
 #include "platform/engine/App.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/HeadlessDriver.h"
 #include "platform/engine/SceneManager.h"
@@ -56,6 +59,10 @@ void ReplayWatcher::SeekTo(double seconds) {
         const App::Scope scope(*m_app);
         m_director->Seek(seconds);
     }
+    WaitForSeek();
+}
+
+void ReplayWatcher::WaitForSeek() {
     ReplayDirector& director = *m_director;
     m_driver->RunUntil([&director] { return !director.seeking(); }, kMaxFrames);
 }
@@ -66,8 +73,31 @@ void ReplayWatcher::StepFrames(std::int64_t frames) {
 
 void ReplayWatcher::PlayToEnd(double settleSeconds) {
     ReplayDirector& director = *m_director;
-    m_driver->RunUntil([&director] { return director.finished(); }, kMaxFrames);
-    m_driver->RunSeconds(settleSeconds);
+    m_driver->RunUntil(
+        [this, &director] {
+            NoteCharacters();
+            return director.finished();
+        },
+        kMaxFrames);
+    const double until = m_app->clock().unscaledTimeAsDouble() + settleSeconds;
+    m_driver->RunUntil(
+        [this, until] {
+            NoteCharacters();
+            return m_app->clock().unscaledTimeAsDouble() >= until;
+        },
+        kMaxFrames);
+}
+
+void ReplayWatcher::NoteCharacters() {
+    for (const ReplayCharacter& now : Characters()) {
+        const auto seen = std::find_if(m_lastSeen.begin(), m_lastSeen.end(),
+                                       [&now](const ReplayCharacter& c) { return c.name == now.name; });
+        if (seen == m_lastSeen.end()) {
+            m_lastSeen.push_back(now);
+        } else {
+            *seen = now;
+        }
+    }
 }
 
 nlohmann::json ReplayWatcher::Dump() {
@@ -92,7 +122,7 @@ SimReplayResult ReplayRecordedMatch(const std::string& file, const SimMatchOptio
         return result;
     }
     watcher.PlayToEnd(2.0);
-    result.characters = watcher.Characters();
+    result.characters = watcher.lastSeen();
     const App::Scope scope(watcher.app());
     result.elapsed = watcher.director().elapsed();
     result.duration = watcher.director().duration();

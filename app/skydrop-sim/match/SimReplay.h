@@ -31,6 +31,7 @@ struct SimReplayResult {
     double elapsed = 0.0;
     double duration = 0.0;
     std::string finalScene;
+    // Every character the replay showed, as it last showed it: a match's end takes them off the map.
     std::vector<ReplayCharacter> characters;
 };
 
@@ -52,15 +53,24 @@ public:
     void PlayTo(double seconds);
     // Seeks to `seconds` and steps until the seek has arrived.
     void SeekTo(double seconds);
+    // Steps until a seek under way has arrived.
+    void WaitForSeek();
     void StepFrames(std::int64_t frames);
-    // Plays to the end, then lets the match settle for `settleSeconds`.
+    // Plays to the end, then lets the match settle for `settleSeconds`, noting every frame where each
+    // character stands.
     void PlayToEnd(double settleSeconds);
 
     nlohmann::json Dump();
+    // The characters now.
     std::vector<ReplayCharacter> Characters();
+    // Each character as the replay last showed it, in the order they first appeared.
+    const std::vector<ReplayCharacter>& lastSeen() const { return m_lastSeen; }
 
 private:
+    void NoteCharacters();
+
     std::string m_error;
+    std::vector<ReplayCharacter> m_lastSeen;
     std::unique_ptr<App> m_app;
     std::unique_ptr<HeadlessDriver> m_driver;
     ReplayDirector* m_director = nullptr;

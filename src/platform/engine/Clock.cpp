@@ -38,6 +38,17 @@ int Clock::BeginFrame(double unscaledSeconds) {
     return std::max(0, static_cast<int>(std::floor(due + 1e-9)));
 }
 
+void Clock::RestartAsFirstFrame() {
+    m_frameCount = 1;
+    m_unscaledTime = m_unscaledDeltaTime;
+    m_time = m_deltaTime;
+    m_fixedTime = std::floor(m_deltaTime / m_fixedDeltaTime + 1e-9) * m_fixedDeltaTime;
+    m_levelLoadTime = 0.0;
+    m_start =
+        std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(m_unscaledDeltaTime));
+}
+
 void Clock::BeginFixedStep() {
     m_fixedTime += m_fixedDeltaTime;
     m_inFixedStep = true;

@@ -43,6 +43,10 @@ public:
     void BeginFixedStep();
     void EndFixedStep();
     void MarkLevelLoaded() { m_levelLoadTime = m_time; }
+    // Makes the frame under way the first frame of a fresh clock, as if the App had just started:
+    // times, the frame count and the fixed steps read as they did then. For what starts the App's
+    // run over (a replay that re-runs from its start), so what the game times goes as it went.
+    void RestartAsFirstFrame();
 
 private:
     bool m_simulatedRealTime;

@@ -258,6 +258,9 @@ float InputState::KeyAxisValue(const AxisBinding& binding) const {
 }
 
 float InputState::MouseAxisValue(const MouseSource source) const {
+    if (m_lookTaken && (source == MouseSource::X || source == MouseSource::Y)) {
+        return 0.0f;
+    }
     switch (source) {
         case MouseSource::X:
             return m_signals.mouseDelta.x * kMouseAxisSensitivity;

@@ -103,6 +103,10 @@ public:
     // (mouse buttons still count), so what is typed does not also play the game.
     bool keyboardTaken() const { return m_keyboardTaken; }
     void SetKeyboardTaken(const bool taken) { m_keyboardTaken = taken; }
+    // While the game has freed the cursor to work its interface, moving the mouse moves the pointer
+    // only: the mouse axes read still (the mouse delta itself and on-screen sticks still count).
+    bool lookTaken() const { return m_lookTaken; }
+    void SetLookTaken(const bool taken) { m_lookTaken = taken; }
 
 private:
     struct Edges {
@@ -156,6 +160,7 @@ private:
     CursorLockMode m_cursorLockState = CursorLockMode::None;
     bool m_cursorVisible = true;
     bool m_keyboardTaken = false;
+    bool m_lookTaken = false;
 };
 
 }  // namespace sky
