@@ -181,7 +181,7 @@ int RunHeadless(const Options& options) {
     sky::ScriptRunner::RegisterStep("screenshot",
                                     [](sky::ScriptContext&, const nlohmann::json&) { return std::string(); });
     int status = 0;
-    if (!options.replay.empty()) {
+    if (!options.replay.empty() && script.empty()) {
         RunReplayToEnd(app, driver);
     } else if (!script.empty()) {
         const sky::ScriptResult result = sky::ScriptRunner::RunFile(app, driver, script);
@@ -236,7 +236,20 @@ void ShowAdOverlay(sky::App& app, sky::FrontEnd& frontEnd) {
 // and its "screenshot" steps ({"do": "screenshot", "path": "shot.png"}) write the next frame as PNG.
 int RunScriptInWindow(sky::App& app, sky::FrontEnd& frontEnd, const Options& options) {
     sky::HeadlessDriver driver(app, options.frameTime);
-    driver.SetFrameRunner([&frontEnd](double seconds) { return frontEnd.Frame(seconds); });
+    // A replay's seek catches up without drawing but for every thirtieth frame, which shows its progress.
+    const ReplayDirector* director = nullptr;
+    {
+        const sky::App::Scope scope(app);
+        director = ReplayDirector::Current();
+    }
+    long long steps = 0;
+    driver.SetFrameRunner([&frontEnd, &app, director, &steps](double seconds) {
+        if (director != nullptr && director->seeking() && ++steps % 30 != 0) {
+            app.Step(seconds);
+            return !app.quitRequested();
+        }
+        return frontEnd.Frame(seconds);
+    });
     sky::ScriptRunner::RegisterStep(
         "screenshot", [&frontEnd](sky::ScriptContext& context, const nlohmann::json& step) {
             const auto path = step.find("path");
@@ -406,7 +419,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Automation script (JSON) to run headless")
         ->check(CLI::ExistingFile);
     cli.add_option("--dump", options.dump, "Write the App's state as JSON here at exit");
-    cli.add_option("--replay", options.replay, "Watch a recorded match (.skyrec) as a spectator")
+    cli.add_option("--replay", options.replay,
+                   "Watch a recorded match (.skyrec) as a spectator (with --script, the script drives it)")
         ->check(CLI::ExistingFile);
     cli.add_option("--seek", options.seek,
                    "With --replay: start watching this many seconds into the recording")

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/relay/RelayNetwork.h"
 
 namespace content {
 
@@ -24,7 +25,9 @@ void ArenaHud::OnEnable() {
             panel->SetActive(active);
         }
         if (sky::Text* text = KillCamText.get()) {
-            text->SetText(killer.empty() ? "YOU DIED" : "KILLED BY " + killer);
+            // One's own grenade, a fall or a prohibited zone: nobody else to name.
+            const bool self = killer.empty() || killer == sky::RelayNetwork::NickName();
+            text->SetText(self ? "YOU DIED" : "KILLED BY " + killer);
         }
     }));
 }

@@ -108,8 +108,8 @@ void MatchSummaryPanel::Open() {
     if (m_panel) {
         return;
     }
-    // The device's own record as it stands: a player who fell leaves before the match ends, and the
-    // record names no winner then.
+    // The device's own record as it stands: a player who fell leaves before the match ends (and a
+    // watcher looks before), and the record names no winner then.
     const MatchReportModel model(MatchRecord::Current());
     const auto& source = app().Slot<MapSourceSlot>().source;
     const MatchMap map = source ? source(kMapCells * 4) : MatchMap{};
@@ -123,7 +123,7 @@ void MatchSummaryPanel::Open() {
     panel::Label(
         panelObject, "Facts",
         fmt::format("{} players, {} of play, {} deaths{}", model.participants(), Clock(model.duration()),
-                    model.deaths().size(), model.winner().empty() ? ", until you left the match" : ""),
+                    model.deaths().size(), model.winner().empty() ? ", so far" : ""),
         kTopLeft, {24.0f, -60.0f}, {900.0f, 28.0f}, 20)
         .SetColor(kFaint);
     MakeButton(panelObject, "Close", "CLOSE", kTopRight, {-24.0f, -18.0f}, {200.0f, 60.0f}, kButton)

@@ -40,7 +40,7 @@ public:
     int deathsOnMap() const { return m_deathsOnMap; }
     int zoneCircles() const { return m_zoneCircles; }
 
-    static constexpr int kMaxBars = 10;
+    static constexpr int kMaxBars = 9;
     static constexpr int kMapCells = 48;
 
 private:

@@ -69,8 +69,8 @@ void ReplayBar::Build() {
     m_handle = handle.GetComponent<sky::RectTransform>();
 
     sky::Text& help = panel::Label(bar, "Keys",
-                                   "Space pause   Left/Right pace   Tab/Shift+Tab follow   F free camera   "
-                                   "Seek: click or drag, Home/End, PgUp/PgDn",
+                                   "Space pause  Left/Right pace  Tab follow  F free camera  R summary  "
+                                   "Seek: click/drag, Home/End, PgUp/PgDn",
                                    {0.0f, 0.0f}, {kMargin, 6.0f}, {kTrackWidth, 24.0f}, 14);
     help.SetColor(kHelp);
 

@@ -10,6 +10,7 @@
 #include "charkit/CharacterRegistry.h"
 #include "lobby/zk_UtilityHelper.h"
 #include "match/MatchRecord.h"
+#include "match/MatchSummaryPanel.h"
 #include "match/PanelWidgets.h"
 #include "match/ReplayBar.h"
 #include "platform/engine/App.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/relay/RelayClient.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayReplayConnection.h"
@@ -99,6 +101,32 @@ void ReplayDirector::Awake() {
     camera.SetFieldOfView(60.0f);
     m_camera = &camera;
     m_bar = &panel::Canvas(&gameObject(), "ReplayBar", kBarSortingOrder).AddComponent<ReplayBar>();
+    // The match's summary so far, over everything, laid out on a 1280 × 720 screen.
+    sky::GameObject& summary = panel::Canvas(&gameObject(), "ReplaySummary", kBarSortingOrder + 1);
+    auto& scaler = summary.AddComponent<sky::CanvasScaler>();
+    scaler.SetUiScaleMode(sky::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler.SetReferenceResolution({1280.0f, 720.0f});
+    scaler.SetScreenMatchMode(sky::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+    scaler.SetMatchWidthOrHeight(1.0f);
+    m_summary = &summary.AddComponent<MatchSummaryPanel>();
+}
+
+void ReplayDirector::ToggleSummary() {
+    if (!m_summary) {
+        return;
+    }
+    if (m_summary->isOpen()) {
+        m_summary->Close();
+    } else {
+        m_summary->Open();
+    }
+}
+
+// The client's feed reads the recording the director holds: it goes first.
+void ReplayDirector::OnDestroy() {
+    if (m_phase != Phase::Connect) {
+        sky::App::Current().Service<sky::RelayClient>().Disconnect();
+    }
 }
 
 void ReplayDirector::RunToEnd() {
@@ -226,8 +254,11 @@ void ReplayDirector::ResetToStart() {
     app.clock().RestartAsFirstFrame();
     RestoreStore(app.store(), m_storeAtStart);
     MatchRecord::Current().Clear();
-    m_camera->transform().SetLocalPosition(sky::Vector3(0.0f));
-    m_camera->transform().SetLocalRotation(sky::Quat::Identity());
+    if (!m_free) {
+        // A followed character is found again; a free camera stays where the watcher put it.
+        m_camera->transform().SetLocalPosition(sky::Vector3(0.0f));
+        m_camera->transform().SetLocalRotation(sky::Quat::Identity());
+    }
     m_followIndex = -1;
     m_announcedEnd = false;
     m_phase = Phase::Connect;
@@ -245,7 +276,7 @@ void ReplayDirector::Update() {
                 m_startScene = sky::Scenes::activeSceneName();
             }
             client.SetSpectator(true);
-            if (!client.ConnectWith(std::move(m_owned), sky::App::Current().settings().gameVersion())) {
+            if (!client.ConnectWith(m_replay->Feed(), sky::App::Current().settings().gameVersion())) {
                 sky::Debug::LogError("The replay could not start its client");
             }
             m_phase = Phase::Connecting;
@@ -306,6 +337,9 @@ void ReplayDirector::HandleKeys() {
     }
     if (sky::Input::GetKeyDown(sky::KeyCode::F)) {
         SetFreeCamera(!m_free);
+    }
+    if (sky::Input::GetKeyDown(sky::KeyCode::R)) {
+        ToggleSummary();
     }
     if (sky::Input::GetKeyDown(sky::KeyCode::Home)) {
         Seek(0.0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "match/MatchSummaryPanel.h"
 #include "match/ReplayBar.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/PersistentStore.h"
@@ -24,7 +25,7 @@ class RelayReplayConnection;
 //   Space pause · Left and Right slower and faster (0.25× to 8×) · Tab / Shift+Tab the next and
 //   previous character to follow · F the free camera (W A S D, Q and E, right mouse to turn) · the
 //   seek bar at the bottom (click or drag), Home / End the start and the end, Page Up / Page Down
-//   back and ahead by half a minute.
+//   back and ahead by half a minute · R the match's summary so far.
 //
 // A seek plays the recording at the seek pace up to the chosen time, without waiting for the wall
 // clock; a seek backward first takes the App back to where the replay began (every object gone, the
@@ -40,6 +41,7 @@ public:
     static ReplayDirector* Current();
 
     void Awake() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -68,6 +70,9 @@ public:
     // The next (+1) or previous (-1) living character to follow.
     void Follow(int step);
     void SetFreeCamera(bool free);
+    // Opens or closes the match's summary so far (the record this client has kept while watching).
+    void ToggleSummary();
+    const MatchSummaryPanel* summary() const { return m_summary.get(); }
 
 private:
     enum class Phase { Connect, Connecting, Joining, Watching, Reset };
@@ -81,7 +86,9 @@ private:
     void MoveCamera();
     void FreeFly();
 
-    std::unique_ptr<sky::RelayReplayConnection> m_owned;  // until the client takes it
+    // The recording played; the client holds only a feed of it, so it stays readable whatever the
+    // client does with its connection.
+    std::unique_ptr<sky::RelayReplayConnection> m_owned;
     sky::RelayReplayConnection* m_replay = nullptr;
     Phase m_phase = Phase::Connect;
     sky::Ref<sky::Camera> m_camera;
@@ -100,6 +107,7 @@ private:
     bool m_dragging = false;
     double m_dragTime = 0.0;
     sky::Ref<ReplayBar> m_bar;
+    sky::Ref<MatchSummaryPanel> m_summary;
     // The scene the replay began in, where a seek backward starts over, and the store's values then
     // (the match writes some of its own).
     std::string m_startScene;

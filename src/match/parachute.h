@@ -4,14 +4,14 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Ref.h"
-#include "platform/engine/ui/Slider.h"  // a Ref to it is copied wherever the rig is added
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Text.h"
 
 namespace sky {
 class AudioClip;
-class AudioSource;
 class GameObject;
 class Rigidbody;
-class Text;
 }  // namespace sky
 
 // The skydiving rig: a jumper that flies forward at 16 units a second from its jump to its switch-off,

@@ -211,10 +211,13 @@ void zk_FlagInfo::RpcOnPickup(const sky::PlayerRef player, const int viewId,
         sky::Debug::LogWarning("A flag pickup with another player's character was refused");
         return;
     }
+    bool taken = false;
     if (logic != nullptr && CanBePickedUpBy(*logic)) {
         OnPickup(*logic);
+        taken = m_CarryingPlayer.get() == logic;
     }
-    if (IsLocalPlayer(player)) {
+    // The notice tells of a flag taken: a team-mate who sends his own flag home has taken nothing.
+    if (taken && IsLocalPlayer(player)) {
         const std::string myTeam = this->myTeam();
         const std::string other = myTeam == "Delta" ? "Recon" : "Delta";
         zk_EventHandler::KillEvent(LocalName(), "",

@@ -237,6 +237,7 @@ void zk_UIReferences::CheckPing() {
 
 void zk_UIReferences::StartPingKick() {
     startKickingByPing = false;
+    sky::Debug::LogWarning(fmt::format("Leaving the room: the ping stayed at {} ms or more", MaxRoomPing));
     if (zk_RelayGame* kick = sky::GameObject::FindObjectOfType<zk_RelayGame>()) {
         kick->OnPingKick();
     }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bots/zk_SimpleAI.h"
+#include "charkit/CharacterHealth.h"
 #include "charkit/ThirdPersonCamera.h"
 #include "charkit/ThirdPersonInput.h"
 #include "controls/zk_FirstPersonController.h"
@@ -208,9 +209,13 @@ std::string WalkTo(sky::ScriptContext& context, const nlohmann::json& step) {
             }
             if (!characterName.empty()) {
                 sky::GameObject* character = sky::ScriptRunner::FindObject(context.app, characterName);
-                if (character == nullptr) {
-                    failure = fmt::format("no character \"{}\"", characterName);
-                    return true;
+                const sky::CharacterHealth* health =
+                    character != nullptr ? character->GetComponent<sky::CharacterHealth>() : nullptr;
+                if (character == nullptr || (health != nullptr && health->isDead())) {
+                    // Fallen: on the training ground it comes back, and walks on then.
+                    context.app.input().SetAxis("Horizontal", 0.0f);
+                    context.app.input().SetAxis("Vertical", 0.0f);
+                    return false;
                 }
                 context.app.input().SetKey(sky::KeyCode::LeftShift, run);
                 return StepCharacter(context.app, *character, goal, within);

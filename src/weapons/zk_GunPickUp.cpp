@@ -10,13 +10,17 @@
 #include "platform/engine/physics/Collider.h"
 #include "platform/relay/RelayNetwork.h"
 #include "platform/relay/RelayView.h"
+#include "weapons/zk_GunManager.h"
 #include "weapons/zk_PickGunManager.h"
 
 namespace {
 
-// Whether the collider belongs to the local player's own object.
-bool IsLocalPlayer(const sky::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+// Whether the collider belongs to the local player's own object, and that player carries guns to
+// take this one into: the battle-royale character is tagged "Player" too, but has no gun manager, and
+// a pickup it sent would only make the weapon vanish for everyone.
+bool IsLocalPlayer(sky::Collider& other) {
+    if (!other.gameObject().CompareTag("Player") ||
+        other.transform().root().gameObject().GetComponentInChildren<zk_GunManager>(true) == nullptr) {
         return false;
     }
     const sky::RelayView* view = other.gameObject().GetComponentInParent<sky::RelayView>();

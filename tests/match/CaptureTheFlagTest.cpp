@@ -254,6 +254,8 @@ TEST_F(CaptureTheFlagTest, ACarrierScoresOnlyWhileTheOwnFlagIsHomeAndATeamMateRe
     Ticks(3);
     EXPECT_TRUE(delta->IsHome());
     EXPECT_TRUE(Flag(bravo(), Team::Delta)->IsHome());
+    // Sending the own flag home takes nothing: the feed tells only of the Recon flag taken.
+    EXPECT_EQ(feeds[0].lines, std::vector<std::string>{"Alpha|Obtained at the Recon flag|Delta"});
     // Back at the base with the own flag at home: captured, once.
     Walk(alpha(), *runner, kDeltaBase + sky::Vector3(2.0f, 0.0f, 0.0f));
     Ticks(10);

@@ -13,6 +13,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 
 using namespace sky;

@@ -7,6 +7,7 @@
 
 #include "SimMatch.h"
 #include "SimReplay.h"
+#include "match/MatchSummaryPanel.h"
 #include "match/ReplayDirector.h"
 #include "platform/engine/App.h"
 #include "platform/engine/InputState.h"
@@ -172,6 +173,21 @@ TEST_F(ReplaySeekTest, AClickOnTheSeekBarSeeksToTheTimeUnderThePointer) {
     watcher.WaitForSeek();
     EXPECT_GE(watcher.director().elapsed(), watcher.director().seekTarget());
     EXPECT_LT(watcher.director().elapsed(), watcher.director().seekTarget() + 0.5);
+}
+
+TEST_F(ReplaySeekTest, AWatcherOpensTheSummaryOfWhatItHasSeen) {
+    ReplayWatcher watcher(file, options);
+    watcher.PlayTo(watcher.director().duration() * 0.97);
+    const sky::App::Scope scope(watcher.app());
+    watcher.director().ToggleSummary();
+    const MatchSummaryPanel& summary = *watcher.director().summary();
+    ASSERT_TRUE(summary.isOpen());
+    // The human was shot down before this, by a bot.
+    EXPECT_GE(summary.deathsOnMap(), 1);
+    EXPECT_GE(summary.bars(), 1);
+    EXPECT_GE(summary.heatCells(), 1);
+    watcher.director().ToggleSummary();
+    EXPECT_FALSE(summary.isOpen());
 }
 
 }  // namespace

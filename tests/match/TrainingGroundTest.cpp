@@ -173,6 +173,8 @@ TEST_F(TrainingGroundTest, AFallenBattleRoyaleCharacterWatchesTheKillCameraAndCo
     EXPECT_FLOAT_EQ(phone.With([] { return sky::Time::timeScale(); }), 1.0f);
     ASSERT_EQ(killCam.size(), 2u);
     EXPECT_FALSE(killCam[1].first);
+    Seconds(2.0f, 1.0f);
+    EXPECT_EQ(back->GetComponent<CharacterDescent>()->phase(), CharacterDescent::kLanded);
     // Its death still counts for nothing that ends the session: the scene stays after a while.
     Seconds(6.0f, 1.0f);
     EXPECT_EQ(phone.scene(), "GAMETREINO");
@@ -197,7 +199,14 @@ TEST_F(TrainingGroundTest, TheRoomMenusTeamChoiceRespawnsByTheTeamsTemplateAndPl
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         sky::GameObject* before = Character(phone);
-        phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(c.id); });
+        // The room menu's change-team operation; joining with no team goes by JoinTeam.
+        phone.With([&] {
+            if (c.id == 0) {
+                phone.Get<zk_RoomMenu>()->JoinTeam(c.id);
+            } else {
+                phone.Get<zk_RoomMenu>()->ChangeTeam(c.id);
+            }
+        });
         Ticks(3);
         if (*c.team != '\0') {
             EXPECT_EQ(Team(phone), c.team);
@@ -210,9 +219,13 @@ TEST_F(TrainingGroundTest, TheRoomMenusTeamChoiceRespawnsByTheTeamsTemplateAndPl
         EXPECT_LE(now->transform().position().x, c.maxX);
         EXPECT_EQ(phone.Tagged("Player"), 1);
     }
-    phone.With([&] { phone.Get<zk_RoomMenu>()->JoinTeam(2); });
+    phone.With([&] { phone.Get<zk_RoomMenu>()->ChangeTeam(2); });
     Ticks(3);
+    // Asking again for the team the player is in changes nothing.
     const sky::GameObject* dead = Character(phone);
+    phone.With([&] { phone.Get<zk_RoomMenu>()->ChangeTeam(2); });
+    Ticks(3);
+    ASSERT_EQ(Character(phone), dead);
     Hurt(phone, 500.0f);
     ASSERT_TRUE(TickUntil([&] { return Character(phone) != nullptr && Character(phone) != dead; }, 400));
     EXPECT_EQ(Team(phone), "Recon");
@@ -255,6 +268,16 @@ TEST_F(TrainingGroundTest, TheWeaponsAndSupplyKitsOnThePadsServeTheFirstPersonPl
     // No creatures: only the kits change the player's health here.
     NoCreatures(host);
     MatchDevice& guest = Arrive("Guest", "TDM", false);
+    // The battle-royale character carries no first-person guns: a weapon on the ground is not
+    // offered to it, and E takes nothing away from the others.
+    StandAt(host, {-7.0f, 0.0f, 3.0f});
+    Seconds(3.5f, 1.0f);
+    StandAt(host, {-7.0f, 0.0f, 8.0f});
+    StandAt(host, {-7.0f, 0.0f, 3.0f});
+    EXPECT_FALSE(host.Shown("ArenaHud/PickUpPanel"));
+    Tap(host, sky::KeyCode::E);
+    Ticks(5);
+    EXPECT_NE(guest.Find("PickUpAK47Pad1"), nullptr);
     // Both first-person players, out of the battle-royale character's slow motion should it fall.
     ASSERT_EQ(host.Click("HUD/ChangeTeam"), "");
     ASSERT_EQ(guest.Click("HUD/ChangeTeam"), "");

@@ -28,6 +28,7 @@
 #include "player/zk_DamageIndicator.h"
 #include "player/zk_KillCam.h"
 #include "player/zk_SpectatorCamera.h"
+#include "weapons/zk_GunManager.h"
 #include "weapons/zk_GunPickUp.h"
 #include "weapons/zk_PickGunManager.h"
 
@@ -195,6 +196,10 @@ TEST_F(LocalPlayerTest, APickupIsOfferedAfterItsBlockAndTakenWithE) {
     player.SetTag("Player");
     player.transform().SetPosition({0.0f, 1.0f, -8.0f});
     player.AddComponent<sky::CharacterController>();
+    // Only a player with first-person guns is offered a weapon.
+    sky::GameObject& guns = sky::GameObject::Create("GunManager");
+    guns.transform().SetParent(&player.transform(), false);
+    guns.AddComponent<zk_GunManager>();
     sky::GameObject& panel = sky::GameObject::Create("PickUpPanel");
     panel.SetActive(false);
     zk_PlayerHudLinks::Current().PickUpPanel = panel;

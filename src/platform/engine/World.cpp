@@ -423,6 +423,7 @@ void World::DestroyObjectNow(GameObject& object) {
     }
     for (GameObject* o : subtree) {
         o->m_destroyed = true;
+        m_doomed.push_back(o);
         for (const auto& c : o->m_components) {
             c->m_destroyed = true;
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
@@ -471,9 +472,17 @@ void World::TakeMovedTransforms(std::vector<Transform*>& out) {
 }
 
 void World::PurgeDestroyed() {
-    const auto doomed = [](const std::shared_ptr<GameObject>& o) { return o->destroyed(); };
+    if (m_doomed.empty()) {
+        return;
+    }
+    // Only the objects destroyed since the last sweep are looked up, by address: the sweep over the
+    // object list reads the list alone, not every object.
+    std::sort(m_doomed.begin(), m_doomed.end());
+    const auto doomed = [this](const std::shared_ptr<GameObject>& o) {
+        return std::binary_search(m_doomed.begin(), m_doomed.end(), o.get());
+    };
     for (const auto& o : m_objects) {
-        if (o->destroyed()) {
+        if (doomed(o)) {
             m_byName.Remove(*o, o->m_name, o->m_serial);
             if (TagIndexed(o->m_tag)) {
                 m_byTag.Remove(*o, o->m_tag, o->m_serial);
@@ -485,6 +494,7 @@ void World::PurgeDestroyed() {
     for (auto& [type, typed] : m_typed) {
         std::erase_if(typed.objects, [](const GameObject* o) { return o->destroyed(); });
     }
+    m_doomed.clear();
 }
 
 void World::DestroyComponentNow(Component& component) {

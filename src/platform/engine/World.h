@@ -169,6 +169,8 @@ private:
     // Before the objects, so it outlives their transforms.
     std::vector<Transform*> m_movedTransforms;
     std::vector<std::shared_ptr<GameObject>> m_objects;
+    // Destroyed since the object list was last swept of them.
+    std::vector<GameObject*> m_doomed;
     std::vector<GameObject*> m_roots;
     ObjectIndex m_byName;
     ObjectIndex m_byTag;

@@ -811,6 +811,13 @@ double RelayClient::time() const {
 }
 
 int RelayClient::ping() const {
+    // A time reply is read when the App's frame comes round to it, so its round trip counts the
+    // frame too; a slow frame is no bad connection, so the link's own measure comes first.
+    if (m_connection) {
+        if (const int link = m_connection->linkRoundTripMs(); link >= 0) {
+            return link;
+        }
+    }
     return m_roundTripMs;
 }
 

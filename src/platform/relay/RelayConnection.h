@@ -93,6 +93,9 @@ public:
     // Hands what was sent this frame to the network.
     virtual void Flush() {}
     virtual void Close() = 0;
+    // The link's own round trip in milliseconds, as the transport measures it apart from the App's
+    // frames; -1 when the connection has none (the time replies then stand for it).
+    virtual int linkRoundTripMs() const { return -1; }
 
     virtual void JoinLobby() = 0;
     virtual void LeaveLobby() = 0;

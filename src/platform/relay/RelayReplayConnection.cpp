@@ -13,6 +13,51 @@
 
 namespace sky {
 
+namespace {
+
+// What the client holds of a replay: every call goes to the replay, which the client does not own.
+class ReplayFeed final : public RelayConnection {
+public:
+    explicit ReplayFeed(RelayConnection& replay) : m_replay(replay) {}
+
+    void Open(RelayInbox& inbox, const Identity& identity) override { m_replay.Open(inbox, identity); }
+    void Poll(RelayInbox& inbox) override { m_replay.Poll(inbox); }
+    void Flush() override { m_replay.Flush(); }
+    void Close() override { m_replay.Close(); }
+    void JoinLobby() override { m_replay.JoinLobby(); }
+    void LeaveLobby() override { m_replay.LeaveLobby(); }
+    void CreateRoom(const std::string& name, const RoomOptions& options,
+                    const Table& playerProperties) override {
+        m_replay.CreateRoom(name, options, playerProperties);
+    }
+    void JoinRoom(const std::string& name, const std::string& password,
+                  const Table& playerProperties) override {
+        m_replay.JoinRoom(name, password, playerProperties);
+    }
+    void JoinRandomRoom(const Table& expected, int maxPlayers, const Table& playerProperties) override {
+        m_replay.JoinRandomRoom(expected, maxPlayers, playerProperties);
+    }
+    void LeaveRoom() override { m_replay.LeaveRoom(); }
+    void SetNickName(const std::string&) override {}
+    void SetPlayerProperties(int, const Table&) override {}
+    void SetRoomProperties(const Table&, std::optional<bool>, std::optional<bool>) override {}
+    void SetMasterClient(int) override {}
+    void RaiseEvent(std::uint8_t, const Value&, const RaiseEventOptions&, bool) override {}
+    void Rpc(int, const std::string&, RpcTarget, int, std::uint32_t, const ValueList&) override {}
+    void Stream(int, std::uint32_t, const ValueList&, const std::vector<std::int32_t>&) override {}
+    void Instantiate(const RelayInstantiation&, bool) override {}
+    void Destroy(int) override {}
+
+private:
+    RelayConnection& m_replay;
+};
+
+}  // namespace
+
+std::unique_ptr<RelayConnection> RelayReplayConnection::Feed() {
+    return std::make_unique<ReplayFeed>(*this);
+}
+
 std::unique_ptr<RelayReplayConnection> RelayReplayConnection::Open(const std::string& path,
                                                                    std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -142,7 +187,11 @@ void RelayReplayConnection::Deliver(RelayInbox& inbox, std::vector<std::uint8_t>
 }
 
 void RelayReplayConnection::Poll(RelayInbox& inbox) {
-    if (!m_joined || m_left) {
+    if (m_left) {
+        m_finished = true;  // the watcher has left: nothing more is delivered
+        return;
+    }
+    if (!m_joined) {
         return;
     }
     const double real = inbox.app().clock().unscaledTimeAsDouble();
@@ -175,6 +224,7 @@ void RelayReplayConnection::Poll(RelayInbox& inbox) {
 
 void RelayReplayConnection::Close() {
     m_left = true;
+    m_finished = true;
 }
 
 void RelayReplayConnection::JoinLobby() {

@@ -24,6 +24,10 @@ public:
                                                             std::string& error);
     // The same recording again from its start, not yet joined (a seek back re-runs the match).
     std::unique_ptr<RelayReplayConnection> Reopen() const;
+    // A connection for a client that plays this replay while both live. The replay stays with its
+    // owner, so whatever the client does with its connection (drop it to reconnect, say) leaves the
+    // replay readable; a connection the client closes ends the replay.
+    std::unique_ptr<RelayConnection> Feed();
 
     const wire::RecordHeader& header() const { return m_reader->header(); }
     // The recording's clock: seconds of server time reached, and from the first frame.

@@ -176,6 +176,11 @@ void RelayWireConnection::Flush() {
     }
 }
 
+int RelayWireConnection::linkRoundTripMs() const {
+    const std::uint32_t measured = m_roundTripMs.load();
+    return measured > 0 ? static_cast<int>(measured) : -1;
+}
+
 double RelayWireConnection::NowSeconds(const RelayInbox& inbox) const {
     return static_cast<double>(inbox.app().clock().realtimeSinceStartup());
 }

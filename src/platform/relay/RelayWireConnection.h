@@ -45,6 +45,7 @@ public:
     void Open(RelayInbox& inbox, const Identity& identity) override;
     void Poll(RelayInbox& inbox) override;
     void Flush() override;
+    int linkRoundTripMs() const override;
     void Close() override;
 
     void JoinLobby() override;

@@ -290,6 +290,17 @@ TEST_F(DelayedRoomTest, NetworkClockFollowsTheServerWithinTheRoundTrip) {
     EXPECT_NEAR(ana.client().ping(), 80, 25);
 }
 
+TEST_F(DelayedRoomTest, SlowFramesDoNotCountAsPing) {
+    Device& ana = InLobby("ana");
+    // Frames of 300 ms: the time replies wait a whole frame to be read, the link does not.
+    for (int i = 0; i < 40; ++i) {
+        net.Advance(300);
+        server->Step();
+        ana.app.Step(0.3);
+    }
+    EXPECT_NEAR(ana.client().ping(), 80, 25);
+}
+
 }  // namespace
 
 namespace {

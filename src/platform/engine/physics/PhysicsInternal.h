@@ -45,6 +45,11 @@ inline Quaternion FromBt(const btQuaternion& q) {
 // What a btCollisionObject's user index says its user pointer is.
 enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
+// A broadphase group bit (above Bullet's own) on everything that moves as a body or a controller:
+// the pair filter turns away pairs without it before looking at their objects. Queries ask for
+// every group, so it changes nothing else.
+constexpr int kMovesGroup = 1 << 7;
+
 struct BodyNode;
 
 struct ColliderNode {

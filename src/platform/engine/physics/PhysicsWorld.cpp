@@ -144,7 +144,9 @@ void PhysicsWorld::Impl::AddObject(ColliderNode& node) {
     if (node.inWorld || !node.object) {
         return;
     }
-    world.addCollisionObject(node.object.get(), btBroadphaseProxy::DefaultFilter,
+    // Whether it moves is written into its broadphase group, where the pair filter reads it first.
+    const bool moves = node.body != nullptr || node.controller;
+    world.addCollisionObject(node.object.get(), btBroadphaseProxy::DefaultFilter | (moves ? kMovesGroup : 0),
                              btBroadphaseProxy::AllFilter);
     node.inWorld = true;
 }
@@ -161,7 +163,8 @@ void PhysicsWorld::Impl::AddBody(BodyNode& node) {
     if (node.inWorld || !node.body) {
         return;
     }
-    world.addRigidBody(node.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    world.addRigidBody(node.body.get(), btBroadphaseProxy::DefaultFilter | kMovesGroup,
+                       btBroadphaseProxy::AllFilter);
     node.inWorld = true;
     // Added after the world set its gravity, so a body without gravity stays without.
     node.body->setGravity(node.rigidbody->useGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
@@ -866,6 +869,10 @@ bool PhysicsWorld::Impl::ShouldPair(const btCollisionObject* a, const btCollisio
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+    // Neither side moves: no pair, decided from the proxies the broadphase already holds.
+    if (((proxy0->m_collisionFilterGroup | proxy1->m_collisionFilterGroup) & kMovesGroup) == 0) {
+        return false;
+    }
     return impl->ShouldPair(static_cast<const btCollisionObject*>(proxy0->m_clientObject),
                             static_cast<const btCollisionObject*>(proxy1->m_clientObject));
 }
