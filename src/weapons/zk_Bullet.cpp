@@ -9,7 +9,6 @@
 #include "match/MatchStatics.h"
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Rotations.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
@@ -52,9 +51,7 @@ void zk_Bullet::SetUp(const zk_BulletSettings& settings) {
     OwnGunID = settings.WeaponID;
     DirectionFrom = settings.Position;
     isNetwork = settings.isNetwork;
-    const float r1 = sky::Random::Range(-maxInaccuracy, maxInaccuracy);
-    const float r2 = sky::Random::Range(-maxInaccuracy, maxInaccuracy);
-    direction = transform().TransformDirection({r1 * variableInaccuracy, r2 * variableInaccuracy, 1.0f});
+    direction = SpreadDirection(transform(), maxInaccuracy, variableInaccuracy);
     newPos = oldPos = transform().position();
     velocity = speed * transform().forward();
     const zk_GameData* data = zk_GameData::Instance();

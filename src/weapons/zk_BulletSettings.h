@@ -4,6 +4,10 @@
 
 #include "platform/engine/MathTypes.h"
 
+namespace sky {
+class Transform;
+}
+
 // What a gun hands a new bullet or grenade.
 struct zk_BulletSettings {
     std::string WeaponName;
@@ -19,3 +23,7 @@ struct zk_BulletSettings {
     // A replay of another player's shot: effects only, never damage.
     bool isNetwork = false;
 };
+
+// The flight direction of a new bullet or grenade: the muzzle's forward, thrown off by a random spread
+// of up to `maxSpread` on each side, scaled by `spread`.
+sky::Vector3 SpreadDirection(const sky::Transform& muzzle, float maxSpread, float spread);

@@ -4,7 +4,6 @@
 
 #include "platform/engine/App.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Templates.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -26,9 +25,7 @@ void zk_Grenade::SetUp(const zk_BulletSettings& settings) {
     ID = settings.WeaponID;
     mName = settings.WeaponName;
     isNetwork = settings.isNetwork;
-    const float r1 = sky::Random::Range(-maxInaccuracy, maxInaccuracy);
-    const float r2 = sky::Random::Range(-maxInaccuracy, maxInaccuracy);
-    direction = transform().TransformDirection({r1 * variableInaccuracy, r2 * variableInaccuracy, 1.0f});
+    direction = SpreadDirection(transform(), maxInaccuracy, variableInaccuracy);
     velocity = speed * transform().forward();
     if (sky::Rigidbody* body = gameObject().GetComponent<sky::Rigidbody>()) {
         body->SetVelocity(velocity + direction);

@@ -152,8 +152,8 @@ TEST_F(TakenOverBotsTest, BotsANewMasterTakesOverCarryOnFromTheirLanding) {
             << "bot " << view;
     }
     EXPECT_TRUE(bia.With([] {
-        const auto bots = sky::GameObject::FindGameObjectsWithTag("Bot");
-        return std::all_of(bots.begin(), bots.end(), [](sky::GameObject* bot) {
+        const auto tagged = sky::GameObject::FindGameObjectsWithTag("Bot");
+        return std::all_of(tagged.begin(), tagged.end(), [](sky::GameObject* bot) {
             const CharacterDescent* descent = bot->GetComponent<CharacterDescent>();
             return descent->phase() == descent->passo;
         });
